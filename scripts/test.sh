@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build (desktop included),
+# then the core and CLI under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+scripts/build.sh build -DREGSNIPER_GUI=ON
+(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 300)
+
+# ThreadSanitizer needs fixed memory mappings; without ASLR it works on every kernel.
+scripts/build.sh build-tsan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPER_TSAN=ON
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    setarch "$(uname -m)" -R ctest --output-on-failure --parallel "$jobs" --timeout 600)

@@ -1,0 +1,63 @@
+#include "core/settings/ImplementerSettings.h"
+
+#include "core/text/Numbers.h"
+
+#include <algorithm>
+#include <array>
+
+namespace regsniper {
+
+namespace {
+constexpr std::array<SettingDefinition, 13> kDefinitions{{
+    {"access_password", "915302", "password of the shipped settings file (kept for old files)"},
+    {"caption", "RegSniper", "caption of the main window and name in the about box"},
+    {"vendor_site", "https://regsniper.example", "vendor site shown in the status bar"},
+    {"vendor_contact", "10000", "contact number shown in the status bar"},
+    {"notice_url", "", "notice page opened at start-up (empty: no notice window)"},
+    {"tutorial_url_1", "https://regsniper.example/tutorial/1", "first tutorial address"},
+    {"tutorial_url_2", "https://regsniper.example/tutorial/2", "second tutorial address"},
+    {"manifest_url", "", "folder address of new_vision.txt (empty: no update check)"},
+    {"deleted_list_server", "", "address of the daily deleted-domain lists (empty: none)"},
+    {"whois_alias_zone", "whois-servers.net", "DNS zone of the WHOIS server aliases"},
+    {"whois_server", "", "fixed WHOIS server (empty: suffix + alias zone)"},
+    {"whois_port", "43", "WHOIS port"},
+    {"ca_file", "", "extra CA certificate file trusted for HTTPS"},
+}};
+} // namespace
+
+std::span<const SettingDefinition> SettingDefinitions() {
+    return kDefinitions;
+}
+
+bool IsKnownSetting(std::string_view key) {
+    return std::any_of(kDefinitions.begin(), kDefinitions.end(),
+                       [&](const SettingDefinition& d) { return d.Key == key; });
+}
+
+SettingsTable::SettingsTable() {
+    for (const auto& d : kDefinitions) {
+        values_.emplace(std::string(d.Key), std::string(d.Default));
+    }
+}
+
+std::string SettingsTable::Get(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it == values_.end() ? std::string() : it->second;
+}
+
+int32_t SettingsTable::GetNumber(std::string_view key) const {
+    return ReadNumber(Get(key));
+}
+
+bool SettingsTable::Set(std::string_view key, std::string value) {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        return false;
+    }
+    it->second = std::move(value);
+    return true;
+}
+
+} // namespace regsniper

@@ -1,0 +1,145 @@
+// The one shared record of the program: every field that more than one page, dialog or thread
+// touches, in the program's order with its defaults.
+//
+// Thread rules: flags, counters and intervals are atomics. Lists and strings that workers read
+// while the window side changes them are guarded by the locks below; a worker copies what it
+// needs under the lock and works on its copy. No lock is held across a network call or a
+// message. Window handles are ports (empty until the window exists).
+#pragma once
+#include "core/batch/DomainInfo.h"
+#include "core/batch/PendingList.h"
+#include "core/interfaces/ApiInfo.h"
+#include "core/settings/ImplementerSettings.h"
+#include "core/shell/Ports.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace regsniper {
+
+// The status bar's four parts (0..3).
+struct StatusBarTarget {
+    virtual ~StatusBarTarget() = default;
+    virtual void SetPartText(int part, const std::string& text) = 0;
+};
+
+// The update confirmation dialog: asks the user, blocking the calling thread; true means
+// "update now".
+struct UpdatePrompt {
+    virtual ~UpdatePrompt() = default;
+    virtual bool AskToUpdate() = 0;
+};
+
+using Int32Flag = std::atomic<int32_t>;
+
+struct AppState;
+
+// The fields of one snipe task slot (1 or 2), so one piece of code serves both.
+struct TaskSlot {
+    int Number;
+    Int32Flag& Running;
+    Int32Flag& Interval;
+    ApiList& Interfaces; // guarded by AppState::InterfacesLock
+    DomainInfo& Domain;  // guarded by AppState::TasksLock
+    std::string& Log;    // guarded by AppState::TasksLock
+    Port<TextTarget>& CountLabel;
+};
+
+struct AppState {
+    AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    // --- batch collections: AllDomains and FilteredIndex are guarded by DomainsLock;
+    //     PendingDomains locks itself.
+    mutable std::mutex DomainsLock;
+    std::vector<DomainInfo> AllDomains;
+    PendingList PendingDomains;
+    std::vector<int32_t> FilteredIndex;
+    Int32Flag MinLength{0};
+    Int32Flag MaxLength{35};
+    Port<RefreshTarget> AllDomainsView;
+    Port<CellTarget> PendingView;
+    Port<TextTarget> LogEditHandle;
+    Port<TextTarget> Task1CountLabel;
+    Port<TextTarget> Task2CountLabel;
+
+    // --- settings database and update check (window thread and the update thread)
+    std::string DatabasePath;
+    Int32Flag OwnVersion{300};
+    Int32Flag RemoteVersion{0};
+    std::string ManifestUrl;
+
+    // Current directory at construction, no trailing separator; empty when it is 500 bytes or
+    // longer. Never changes afterwards.
+    std::string WorkDir;
+
+    // --- dial-up page (window thread only; the password stays in memory)
+    std::array<std::string, 15> DialEntryNames;
+    int32_t DialEntryCount = 0;
+    int32_t DialSelIndex = 0;
+    int32_t DialHasName = 0;
+    std::string DialConnName;
+    std::string DialUser;
+    std::string DialPassword;
+    int32_t DialWaitBeforeHangup = 0;
+    int32_t DialHangupWait = 0;
+    int32_t DialWaitAfterConnect = 0;
+
+    Port<StatusBarTarget> StatusBar;
+    Port<UpdatePrompt> UpdateDialog;
+
+    // --- filter suffix flags
+    Int32Flag SuffixCN{1};
+    Int32Flag SuffixCOM{1};
+    Int32Flag SuffixNET{1};
+    Int32Flag SuffixORG{1};
+    Int32Flag SuffixINFO{1};
+    Int32Flag SuffixCC{1};
+    Int32Flag SuffixOther{1};
+    Int32Flag SuffixAll{1};
+
+    // --- interface lists, guarded by InterfacesLock
+    mutable std::mutex InterfacesLock;
+    ApiList InterfaceList;
+    ApiList Task1Interfaces;
+    ApiList Task2Interfaces;
+
+    // --- snipe tasks: domains and logs guarded by TasksLock
+    mutable std::mutex TasksLock;
+    DomainInfo Task1Domain;
+    DomainInfo Task2Domain;
+    Int32Flag CurrentTask{0};
+    Int32Flag Task1Running{0};
+    Int32Flag Task2Running{0};
+    Int32Flag BatchRunning{0};
+    Int32Flag Task1Interval{6000};
+    Int32Flag Task2Interval{6000};
+    Int32Flag BatchInterval{6000};
+    std::string Task1Log;
+    std::string Task2Log;
+
+    // --- skins
+    std::array<std::string, 100> SkinFiles;
+    Int32Flag SkinIndex{0};
+    Int32Flag SkinApplyCount{0};
+
+    std::string DeletedListDate; // guarded by DomainsLock
+    Int32Flag ScheduleToggle{0};
+    Port<RefreshTarget> SnipePage;
+
+    // --- our own settings (defaults, then the settings database, then --set)
+    SettingsTable Settings;
+
+    // Task slot 1 or 2.
+    TaskSlot Task(int number);
+
+    // WorkDir + separator + name.
+    std::string PathInWorkDir(const std::string& name) const;
+};
+
+} // namespace regsniper

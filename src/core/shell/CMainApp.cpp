@@ -1,0 +1,38 @@
+#include "core/shell/CMainApp.h"
+
+#include "core/interfaces/ConfigFile.h"
+#include "core/shell/ThreadRegistry.h"
+
+#include <atomic>
+#include <cassert>
+
+namespace regsniper {
+
+namespace {
+std::atomic<CMainApp*> current{nullptr};
+}
+
+CMainApp::CMainApp() {
+    Threads().Reset();
+    current.store(this);
+    LoadInterfaces(State);
+}
+
+CMainApp::~CMainApp() {
+    // No thread may touch the state once its destruction begins.
+    Threads().StopAll();
+    SaveInterfaces(State);
+    current.store(nullptr);
+}
+
+CMainApp& App() {
+    CMainApp* app = current.load();
+    assert(app != nullptr);
+    return *app;
+}
+
+bool HasApp() {
+    return current.load() != nullptr;
+}
+
+} // namespace regsniper

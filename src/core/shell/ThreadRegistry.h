@@ -1,0 +1,49 @@
+// Every thread the program starts goes through here: it counts the live ones, carries the
+// program's stop flag and wakes sleepers at once when the flag rises or a flag they watch
+// changes. Exit raises the flag and waits until no thread is left.
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace regsniper {
+
+class ThreadRegistry {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Starts a detached, counted thread. Returns false (and runs nothing) once stopping.
+    bool Start(std::function<void()> body);
+
+    bool Stopping() const;
+    int Live() const;
+
+    // Wakes every sleeper so it re-checks its wake condition (call after changing a flag that a
+    // sleeper watches, such as a task's running flag).
+    void WakeAll();
+
+    // Sleeps until `deadline`, the stop flag, or `wakeIf()` turning true (checked on every wake).
+    // Returns true when the deadline passed undisturbed.
+    bool SleepUntil(Clock::time_point deadline, const std::function<bool()>& wakeIf = {});
+    bool SleepFor(std::chrono::milliseconds duration, const std::function<bool()>& wakeIf = {});
+
+    // Raises the stop flag, wakes every sleeper and waits for every counted thread to end.
+    void StopAll();
+
+    // Clears the stop flag for a new run of the program (a new CMainApp). No thread may be live.
+    void Reset();
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable ended_;
+    int live_ = 0;
+    bool stopping_ = false;
+    unsigned long generation_ = 0;
+};
+
+// The program's one registry.
+ThreadRegistry& Threads();
+
+} // namespace regsniper

@@ -1,0 +1,55 @@
+// Test fixtures shared by every test program: a throw-away working directory that the process
+// moves into, and a message sink that records the program's messages.
+#pragma once
+#include "core/shell/Ports.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace regsniper::test {
+
+// Creates a fresh directory under the system temp folder, makes it the current directory, and
+// on destruction goes back and removes it.
+class TestWorkDir {
+public:
+    TestWorkDir();
+    ~TestWorkDir();
+    TestWorkDir(const TestWorkDir&) = delete;
+    TestWorkDir& operator=(const TestWorkDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path File(const std::string& name) const { return path_ / name; }
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+// Records every message; installed as the program's message sink while it lives.
+class RecordingMessages : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override;
+    std::vector<std::string> Texts() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+};
+
+// Installs a fresh RecordingMessages as the message sink and removes it again at scope end.
+class ScopedMessageRecorder {
+public:
+    ScopedMessageRecorder();
+    ~ScopedMessageRecorder();
+    std::vector<std::string> Texts() const { return recorder_->Texts(); }
+
+private:
+    std::shared_ptr<RecordingMessages> recorder_;
+};
+
+} // namespace regsniper::test
