@@ -1,4 +1,4 @@
-#include "core/batch/ImportCommand.h"
+#include "core/batch/ImportBox.h"
 
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainImport.h"

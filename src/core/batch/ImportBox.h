@@ -1,5 +1,5 @@
-// The "导入" command of the batch page: the import box's text is either a file path (".txt"
-// and/or ".xml" in it) or a pasted list.
+// The import box of the batch page and its "导入" command: the box text is either a file path
+// (".txt" and/or ".xml" in it) or a pasted list.
 #pragma once
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "core/batch/ImportCommand.h"
+#include "core/batch/ImportBox.h"
 
 #include "core/shell/AppState.h"
 #include "support/TestWorkDir.h"
