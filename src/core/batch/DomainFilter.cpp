@@ -116,6 +116,8 @@ std::vector<int32_t> FilterRecords(const DomainTable& domains, const FilterSetti
     if (kind < kFilterAll || kind > kFilterRegistrable) {
         return kept;
     }
+    // Room for every record at once: growing would copy, and pages never written cost nothing.
+    kept.reserve(domains.size());
     for (size_t i = 0; i < domains.size(); ++i) {
         const std::string_view domain = domains.Domain(i);
         const auto length = static_cast<int64_t>(domain.size());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,13 +28,23 @@ constexpr std::array<std::pair<std::string_view, DomainField>, 8> kExportTags{{
 }};
 constexpr std::string_view kTagStart = "<qiv_";
 
-bool IsAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
+// Most of a line is ASCII: skipped eight bytes at a time. The position of the first byte that is
+// not ASCII, or npos.
+size_t FirstNonAscii(std::string_view text) {
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
         }
     }
-    return true;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 // Turns the lines of a list into records of the table.
@@ -43,6 +54,10 @@ public:
         : table_(table), format_(format), legacy_(legacy) {}
 
     void Line(std::string_view line) {
+        // CR LF files end nearly every line in one CR: cut it off without copying the line.
+        while (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         if (line.find('\r') != std::string_view::npos) {
             scratch_.clear();
             for (char c : line) {
@@ -55,15 +70,17 @@ public:
         if (line.empty() || sawInvalidUtf8_) {
             return;
         }
-        if (legacy_) {
-            if (!IsAscii(line)) {
+        // ASCII reads the same in both character sets; only the rest is checked or converted.
+        if (const size_t nonAscii = FirstNonAscii(line); nonAscii != std::string_view::npos) {
+            if (legacy_) {
                 converted_ = GbkToUtf8(line);
                 line = converted_;
+            } else if (!IsValidUtf8(line.substr(nonAscii))) {
+                // The whole file is read again as legacy text; nothing more is kept from this
+                // pass.
+                sawInvalidUtf8_ = true;
+                return;
             }
-        } else if (!IsValidUtf8(line)) {
-            // The whole file is read again as legacy text; nothing more is kept from this pass.
-            sawInvalidUtf8_ = true;
-            return;
         }
         if (format_ == ListFormat::PlainText) {
             table_.AppendDomain(line);
@@ -173,7 +190,9 @@ DomainFieldTexts ParseExportLine(std::string_view line) {
         const std::string_view rest = line.substr(at);
         for (size_t t = 0; t < kExportTags.size(); ++t) {
             const auto& [tag, field] = kExportTags[t];
-            if (found[t] || !rest.starts_with(tag)) {
+            // The byte after "<qiv_" tells most tags apart before the whole text is compared.
+            if (found[t] || rest.size() <= kTagStart.size() ||
+                rest[kTagStart.size()] != tag[kTagStart.size()] || !rest.starts_with(tag)) {
                 continue;
             }
             found[t] = true;

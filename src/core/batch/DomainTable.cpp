@@ -1,13 +1,43 @@
 #include "core/batch/DomainTable.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace regsniper {
 
 namespace {
+// Blocks of 4 MiB on 2 MiB boundaries: where the system offers huge pages, a block costs two
+// page faults instead of a thousand, which is most of the time of a big import.
+constexpr size_t kBlockSize = size_t{4} << 20;
+constexpr size_t kBlockAlignment = size_t{2} << 20;
+constexpr size_t kStartsPerBlock = kBlockSize / sizeof(uint64_t);
+constexpr int kOffsetBits = 40;
+constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
+constexpr size_t kMaxLengthBytes = 10; // a 64-bit varint
+
 uint16_t ReadMask(const char* p) {
     return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) |
                                  (static_cast<unsigned char>(p[1]) << 8));
+}
+
+char* WriteMask(char* p, uint16_t mask) {
+    *p++ = static_cast<char>(mask & 0xFF);
+    *p++ = static_cast<char>(mask >> 8);
+    return p;
+}
+
+char* WriteText(char* p, std::string_view text) {
+    size_t length = text.size();
+    while (length >= 0x80) {
+        *p++ = static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    *p++ = static_cast<char>(length);
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
 size_t ReadLength(const char*& p) {
@@ -29,42 +59,83 @@ template <class Record> auto FieldsOf(Record& r) {
 }
 } // namespace
 
-void DomainTable::clear() {
-    std::vector<uint64_t>().swap(starts_);
-    std::string().swap(bytes_);
+void DomainTable::FreeBlock::operator()(void* block) const {
+    std::free(block);
 }
 
-void DomainTable::AppendLength(size_t length) {
-    while (length >= 0x80) {
-        bytes_.push_back(static_cast<char>((length & 0x7F) | 0x80));
-        length >>= 7;
+template <class T> DomainTable::Block<T> DomainTable::NewBlock(size_t count) {
+    const size_t bytes =
+        (count * sizeof(T) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    void* block = std::aligned_alloc(kBlockAlignment, bytes);
+    if (block == nullptr) {
+        throw std::bad_alloc();
     }
-    bytes_.push_back(static_cast<char>(length));
+#ifdef MADV_HUGEPAGE
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    // Left uninitialised: pages that are never written cost no memory.
+    return Block<T>(static_cast<T*>(block));
+}
+
+uint64_t& DomainTable::StartAt(size_t position) {
+    return startBlocks_[position / kStartsPerBlock][position % kStartsPerBlock];
+}
+
+const uint64_t& DomainTable::StartAt(size_t position) const {
+    return startBlocks_[position / kStartsPerBlock][position % kStartsPerBlock];
+}
+
+void DomainTable::clear() {
+    std::vector<Block<uint64_t>>().swap(startBlocks_);
+    std::vector<Block<char>>().swap(blocks_);
+    size_ = lastUsed_ = lastSize_ = 0;
+}
+
+char* DomainTable::Room(size_t bytes) {
+    if (blocks_.empty() || lastSize_ - lastUsed_ < bytes) {
+        lastSize_ = std::max(kBlockSize, bytes);
+        blocks_.push_back(NewBlock<char>(lastSize_));
+        lastUsed_ = 0;
+    }
+    return blocks_.back().get() + lastUsed_;
+}
+
+size_t DomainTable::Commit(size_t bytes) {
+    if (size_ == startBlocks_.size() * kStartsPerBlock) {
+        startBlocks_.push_back(NewBlock<uint64_t>(kStartsPerBlock));
+    }
+    StartAt(size_) = (uint64_t{blocks_.size() - 1} << kOffsetBits) | lastUsed_;
+    lastUsed_ += bytes;
+    return size_++;
 }
 
 size_t DomainTable::AppendFields(const DomainFieldTexts& fields) {
     uint16_t mask = 0;
+    size_t bytes = 2;
     for (size_t f = 0; f < kDomainFieldCount; ++f) {
         if (!fields[f].empty()) {
             mask |= static_cast<uint16_t>(1u << f);
+            bytes += kMaxLengthBytes + fields[f].size();
         }
     }
-    starts_.push_back(bytes_.size());
-    bytes_.push_back(static_cast<char>(mask & 0xFF));
-    bytes_.push_back(static_cast<char>(mask >> 8));
+    char* const start = Room(bytes);
+    char* p = WriteMask(start, mask);
     for (const auto& text : fields) {
         if (!text.empty()) {
-            AppendLength(text.size());
-            bytes_.append(text);
+            p = WriteText(p, text);
         }
     }
-    return starts_.size() - 1;
+    return Commit(static_cast<size_t>(p - start));
 }
 
 size_t DomainTable::AppendDomain(std::string_view domain) {
-    DomainFieldTexts fields{};
-    fields[0] = domain;
-    return AppendFields(fields);
+    if (domain.empty()) {
+        return AppendFields({});
+    }
+    char* const start = Room(2 + kMaxLengthBytes + domain.size());
+    char* p = WriteMask(start, 1u << static_cast<unsigned>(DomainField::Domain));
+    p = WriteText(p, domain);
+    return Commit(static_cast<size_t>(p - start));
 }
 
 size_t DomainTable::push_back(const DomainInfo& record) {
@@ -77,11 +148,19 @@ size_t DomainTable::push_back(const DomainInfo& record) {
 }
 
 void DomainTable::erase(size_t position) {
-    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (size_t i = position; i + 1 < size_; ++i) {
+        StartAt(i) = StartAt(i + 1);
+    }
+    --size_;
+}
+
+const char* DomainTable::RecordStart(size_t position) const {
+    const uint64_t start = StartAt(position);
+    return blocks_[start >> kOffsetBits].get() + (start & kOffsetMask);
 }
 
 std::string_view DomainTable::Field(size_t position, DomainField field) const {
-    const char* p = bytes_.data() + starts_[position];
+    const char* p = RecordStart(position);
     const uint16_t mask = ReadMask(p);
     p += 2;
     const auto wanted = static_cast<unsigned>(field);

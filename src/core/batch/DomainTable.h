@@ -1,13 +1,15 @@
 // `AllDomains`: the imported domain records, packed for lists of millions of lines. Each record
-// is stored as its non-empty fields back to back in one byte arena, with one 8-byte offset per
-// record, so a plain-list record costs its domain text plus about 11 bytes instead of twelve
-// string objects (384 bytes). Records are read back as string views or as whole DomainInfo.
+// is stored as its non-empty fields back to back in large byte blocks, with one 8-byte position
+// per record, so a plain-list record costs its domain text plus about 11 bytes instead of
+// twelve string objects (384 bytes), and a growing list never copies what it holds. Records are
+// read back as string views or as whole DomainInfo.
 #pragma once
 #include "core/batch/DomainInfo.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +37,8 @@ using DomainFieldTexts = std::array<std::string_view, kDomainFieldCount>;
 
 class DomainTable {
 public:
-    size_t size() const { return starts_.size(); }
-    bool empty() const { return starts_.empty(); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     // Removes every record and gives the memory back.
     void clear();
 
@@ -54,12 +56,30 @@ public:
     DomainInfo At(size_t position) const;
 
 private:
-    void AppendLength(size_t length);
+    struct FreeBlock {
+        void operator()(void* block) const;
+    };
+    template <class T> using Block = std::unique_ptr<T[], FreeBlock>;
+    template <class T> static Block<T> NewBlock(size_t count);
 
-    std::vector<uint64_t> starts_; // where each record begins in bytes_
+    uint64_t& StartAt(size_t position);
+    const uint64_t& StartAt(size_t position) const;
+
+    // Room for `bytes` bytes at the end of the last block, a new block when it is full.
+    char* Room(size_t bytes);
+    // Records the record just written at Room()'s pointer, `bytes` long; returns its position.
+    size_t Commit(size_t bytes);
+    const char* RecordStart(size_t position) const;
+
     // Per record: a 2-byte mask of the non-empty fields, then for each of them a varint length
     // and the bytes. Erased records stay behind as unreferenced bytes until clear().
-    std::string bytes_;
+    std::vector<Block<char>> blocks_;
+    size_t lastUsed_ = 0;
+    size_t lastSize_ = 0;
+    // Block index (upper 24 bits) and offset in the block (lower 40 bits) of each record, in
+    // blocks of their own, so that growing never copies the positions already there.
+    std::vector<Block<uint64_t>> startBlocks_;
+    size_t size_ = 0;
 };
 
 } // namespace regsniper
