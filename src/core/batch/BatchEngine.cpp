@@ -48,9 +48,7 @@ public:
     }
 
     // The run is still the active one (no stop, and no newer run started after a stop).
-    bool Owned() const {
-        return State.BatchRunning == 1 && State.BatchGeneration == Generation;
-    }
+    bool Owned() const { return State.BatchRunning == 1 && State.BatchGeneration == Generation; }
 
     AppState& State;
     const uint32_t Generation;
@@ -238,9 +236,8 @@ bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp) {
     return true;
 }
 
-std::string BatchResultLine(std::string_view domain, size_t attempt,
-                            std::string_view interfaceName, std::string_view reply,
-                            RegistrationVerdict verdict) {
+std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
+                            std::string_view reply, RegistrationVerdict verdict) {
     std::string line = "|";
     line.append(domain).append("|$ESULT$|第").append(std::to_string(attempt));
     line.append("次抢注|使用接口:").append(interfaceName).append("|结果|").append(reply);

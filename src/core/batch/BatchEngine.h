@@ -36,8 +36,7 @@ void ResumeBatch(AppState& state);
 bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp = {});
 
 // The "状态" text of one attempt.
-std::string BatchResultLine(std::string_view domain, size_t attempt,
-                            std::string_view interfaceName, std::string_view reply,
-                            RegistrationVerdict verdict);
+std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
+                            std::string_view reply, RegistrationVerdict verdict);
 
 } // namespace regsniper
