@@ -2,6 +2,7 @@
 
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
+#include "core/batch/DeletedList.h"
 #include "core/batch/DomainFilter.h"
 #include "core/batch/ImportBox.h"
 #include "core/shell/CMainApp.h"
@@ -137,8 +138,13 @@ CRegAllDomain::CRegAllDomain(QWidget* parent) : QWidget(parent), state_(App().St
 }
 
 CRegAllDomain::~CRegAllDomain() {
-    state_.AllDomainsView.Clear();
-    state_.PendingView.Clear();
+    // Only the ports this page set: a newer page may have taken them over.
+    if (state_.AllDomainsView.Get() == allViewPort_) {
+        state_.AllDomainsView.Clear();
+    }
+    if (state_.PendingView.Get() == pendingViewPort_) {
+        state_.PendingView.Clear();
+    }
 }
 
 void CRegAllDomain::CreateLists() {
@@ -155,12 +161,14 @@ void CRegAllDomain::CreateLists() {
             &CRegAllDomain::OnPendingMenu);
 
     // Threads reach the views through these ports; each call is carried out on this thread.
-    state_.AllDomainsView.Set(
-        MakeRefreshTarget<AllDomainsModel>(allModel_, [](AllDomainsModel& m) { m.Refresh(); }));
-    state_.PendingView.Set(MakeCellTarget<PendingDomainsModel>(
+    allViewPort_ =
+        MakeRefreshTarget<AllDomainsModel>(allModel_, [](AllDomainsModel& m) { m.Refresh(); });
+    pendingViewPort_ = MakeCellTarget<PendingDomainsModel>(
         pendingModel_, [](PendingDomainsModel& m, int row, int column, const QString& text) {
             m.SetCell(row, column, text);
-        }));
+        });
+    state_.AllDomainsView.Set(allViewPort_);
+    state_.PendingView.Set(pendingViewPort_);
     allModel_->Refresh();
     pendingModel_->Refresh();
 
@@ -439,6 +447,10 @@ void CRegAllDomain::PauseBatch() {
     regsniper::PauseBatch(state_);
 }
 
-void CRegAllDomain::FetchClicked() {}
+// "今天" no longer holds the window for a second after the start: the download runs on its
+// own thread and the list shows up when it is in.
+void CRegAllDomain::FetchClicked() {
+    FetchDeletedList(state_, dayList_->currentText().toStdString());
+}
 
 } // namespace regsniper

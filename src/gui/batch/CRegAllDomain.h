@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +19,8 @@ class QTableView;
 namespace regsniper {
 
 struct AppState;
+struct CellTarget;
+struct RefreshTarget;
 class AllDomainsModel;
 class ClxEdit;
 class PendingDomainsModel;
@@ -73,6 +76,8 @@ private:
 
     AppState& state_;
     AllDomainsModel* allModel_ = nullptr;
+    std::shared_ptr<RefreshTarget> allViewPort_;
+    std::shared_ptr<CellTarget> pendingViewPort_;
     PendingDomainsModel* pendingModel_ = nullptr;
     QTableView* allView_ = nullptr;
     QTableView* pendingView_ = nullptr;

@@ -3,8 +3,10 @@
 #include "gui/batch/CRegAllDomain.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
+#include "core/batch/DeletedList.h"
 #include "core/shell/CMainApp.h"
 #include "gui/batch/ClxEdit.h"
+#include "support/FakeFileServer.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
 
@@ -24,11 +26,13 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 namespace regsniper {
 namespace {
 
+using test::FakeFileServer;
 using test::FakeRegistrar;
 using test::FakeReply;
 using test::ScopedMessageRecorder;
@@ -315,16 +319,29 @@ TEST_F(BatchPageTest, PauseHoldsTheRunUntilStartAndTheSettingsItemAsksForTheInte
     EXPECT_EQ(settings.count(), 1);
 }
 
-TEST_F(BatchPageTest, DownloadControlsShowOnlyWithAListServer) {
+TEST_F(BatchPageTest, DownloadControlsShowOnlyWithAListServerAndFetchTheChosenDay) {
     EXPECT_FALSE(Find<QPushButton>("FetchButton")->isVisible());
     EXPECT_FALSE(Find<QComboBox>("DayList")->isVisible());
-    State().Settings.Set("deleted_list_server", "http://127.0.0.1:9/");
+
+    FakeFileServer files;
+    const std::string date = *DeletedListDateFor("明天", std::time(nullptr));
+    std::string list;
+    for (int i = 0; i < 100; ++i) {
+        list += "deleted" + std::to_string(i) + ".com\r\n";
+    }
+    files.Serve("/" + DeletedListFileName(date), list);
+    State().Settings.Set("deleted_list_server", files.Url("/"));
     MakePage();
     EXPECT_TRUE(Find<QPushButton>("FetchButton")->isVisible());
     auto* days = Find<QComboBox>("DayList");
     EXPECT_TRUE(days->isVisible());
     EXPECT_EQ(days->currentText(), QString::fromUtf8("今天"));
-    EXPECT_EQ(days->count(), 4);
+    days->setCurrentIndex(days->findText(QString::fromUtf8("明天")));
+    Click("FetchButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().size() == 100; }, 10000));
+    EXPECT_EQ(Shown().first(), "deleted0.com");
+    EXPECT_EQ(State().DeletedListDate, date);
+    EXPECT_TRUE(messages_.Texts().empty());
 }
 
 } // namespace
