@@ -11,8 +11,8 @@
 
 int main(int argc, char** argv) {
     using namespace regsniper;
+    HttpGlobalInit(); // before Qt or the program start any thread
     QApplication application(argc, argv);
-    HttpGlobalInit();
     // Before the application object: a system.xml that cannot be read is reported in a box.
     SetMessageSink(std::make_shared<GuiMessageSink>());
     {

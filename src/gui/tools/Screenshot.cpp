@@ -29,6 +29,7 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HttpGlobalInit(); // before Qt or the program start any thread
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: regsniper-screenshot OUTPUT_FOLDER\n");
@@ -36,7 +37,6 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    HttpGlobalInit();
     SetMessageSink(std::make_shared<GuiMessageSink>());
     bool ok = true;
     {
