@@ -52,10 +52,8 @@ public:
     using Apply = std::function<void(W&, int row, int column, const QString&)>;
     WidgetCellTarget(W* widget, Apply apply) : widget_(widget), apply_(std::move(apply)) {}
     void SetCell(int row, int column, const std::string& text) override {
-        PostToWidget<W>(widget_, [apply = apply_, row, column,
-                                  text = QString::fromStdString(text)](W& w) {
-            apply(w, row, column, text);
-        });
+        PostToWidget<W>(widget_, [apply = apply_, row, column, text = QString::fromStdString(text)](
+                                     W& w) { apply(w, row, column, text); });
     }
 
 private:
@@ -77,10 +75,10 @@ private:
 // A text port for any widget with setText(QString) (labels, line edits, ...), or with an
 // action of its own.
 template <class W>
-std::shared_ptr<TextTarget> MakeTextTarget(W* widget, typename WidgetTextTarget<W>::Apply apply =
-                                                          [](W& w, const QString& text) {
-                                                              w.setText(text);
-                                                          }) {
+std::shared_ptr<TextTarget> MakeTextTarget(
+    W* widget, typename WidgetTextTarget<W>::Apply apply = [](W& w, const QString& text) {
+        w.setText(text);
+    }) {
     return std::make_shared<WidgetTextTarget<W>>(widget, std::move(apply));
 }
 
