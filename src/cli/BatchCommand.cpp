@@ -4,11 +4,10 @@
 // leaves at once.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
-#include "cli/DomainListOutput.h"
+#include "cli/DomainListCli.h"
 #include "cli/Interrupt.h"
 #include "core/batch/BatchEngine.h"
-#include "core/batch/ImportBox.h"
-#include "core/shell/Messages.h"
+#include "core/batch/PendingCommands.h"
 #include "core/shell/ThreadRegistry.h"
 
 #include <atomic>
@@ -72,25 +71,19 @@ std::atomic<int> interrupts{0};
 
 int RunBatch(const GlobalOptions& options, CliArgs& args) {
     const int32_t passes = TakeCount(args, "--passes", 1, 1);
-    const auto argument = args.TakePositional();
     const int32_t interval = TakeCount(args, "--interval", -1, 0);
-    if (!argument) {
-        throw UsageError("batch needs PATH-OR-TEXT");
-    }
+    const std::string argument = TakeImportArgument(args, "batch");
     args.ExpectEmpty();
 
     CliSession session(options);
     AppState& state = session.State();
-    if (ImportCommand(state, ImportArgumentText(*argument)) != ImportCommandResult::Imported) {
+    if (!ImportArgument(state, argument)) {
         return 1;
     }
     {
         std::lock_guard lock(state.DomainsLock);
         for (size_t i = 0; i < state.AllDomains.size(); ++i) {
-            const DomainInfo record = state.AllDomains.At(i);
-            if (!state.PendingDomains.Append(record)) {
-                ShowMessage("域名" + record.Domain + "已经存在在注册列表中");
-            }
+            AddPendingDomain(state, state.AllDomains.At(i));
         }
     }
     if (interval >= 0) {

@@ -3,9 +3,8 @@
 // command with those values; prints the all-domains view.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
-#include "cli/DomainListOutput.h"
+#include "cli/DomainListCli.h"
 #include "core/batch/DomainFilter.h"
-#include "core/batch/ImportBox.h"
 
 #include <algorithm>
 #include <array>
@@ -80,15 +79,12 @@ int RunImport(const GlobalOptions& options, CliArgs& args) {
     if (condition && !FilterKindFromItemText(*condition)) {
         throw UsageError("--condition takes an item of the condition list: " + *condition);
     }
-    const auto argument = args.TakePositional();
-    if (!argument) {
-        throw UsageError("import needs PATH-OR-TEXT");
-    }
+    const std::string argument = TakeImportArgument(args, "import");
     args.ExpectEmpty();
 
     CliSession session(options);
     AppState& state = session.State();
-    if (ImportCommand(state, ImportArgumentText(*argument)) != ImportCommandResult::Imported) {
+    if (!ImportArgument(state, argument)) {
         return 1;
     }
     if (minLength || maxLength || threshold || suffixes || condition) {

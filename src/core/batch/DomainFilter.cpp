@@ -5,6 +5,7 @@
 #include "core/text/Numbers.h"
 #include "core/text/Strings.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -37,33 +38,41 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 7> kItemTexts{{
     {"全部", kFilterAll},
 }};
 
+// Where each suffix text first occurs in the domain (npos when nowhere), indexed like
+// kSuffixTests[k].Texts[j] at 2k + j. Every text begins with ".", so one walk over the dots of
+// the domain finds them all, first occurrences first.
+std::array<size_t, 12> FirstOccurrences(std::string_view domain) {
+    std::array<size_t, 12> first;
+    first.fill(std::string_view::npos);
+    for (size_t dot = domain.find('.'); dot != std::string_view::npos;
+         dot = domain.find('.', dot + 1)) {
+        const std::string_view rest = domain.substr(dot);
+        for (size_t t = 0; t < first.size(); ++t) {
+            const std::string_view text = kSuffixTests[t / 2].Texts[t % 2];
+            if (first[t] == std::string_view::npos && rest.size() > 1 && rest[1] == text[1] &&
+                rest.starts_with(text)) {
+                first[t] = dot;
+            }
+        }
+    }
+    return first;
+}
+
 bool PassesSuffix(std::string_view domain, const FilterSettings& s) {
     if (s.All) {
         return true;
     }
-    for (const auto& test : kSuffixTests) {
-        if (!(s.*test.Flag)) {
-            continue;
-        }
-        for (auto text : test.Texts) {
-            // The first occurrence counts, and it must not stand at the very start.
-            const size_t at = domain.find(text);
-            if (at != std::string_view::npos && at > 0) {
-                return true;
-            }
+    const auto first = FirstOccurrences(domain);
+    for (size_t k = 0; k < kSuffixTests.size(); ++k) {
+        // The first occurrence counts, and it must not stand at the very start.
+        if ((s.*kSuffixTests[k].Flag) &&
+            ((first[2 * k] != std::string_view::npos && first[2 * k] > 0) ||
+             (first[2 * k + 1] != std::string_view::npos && first[2 * k + 1] > 0))) {
+            return true;
         }
     }
-    if (!s.Other) {
-        return false;
-    }
-    for (const auto& test : kSuffixTests) {
-        for (auto text : test.Texts) {
-            if (Contains(domain, text)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return s.Other && std::all_of(first.begin(), first.end(),
+                                  [](size_t at) { return at == std::string_view::npos; });
 }
 
 bool AtLeast(const DomainTable& domains, size_t i, DomainField field, int32_t threshold) {

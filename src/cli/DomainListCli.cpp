@@ -1,4 +1,6 @@
-#include "cli/DomainListOutput.h"
+#include "cli/DomainListCli.h"
+
+#include "core/batch/ImportBox.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,11 +46,19 @@ private:
 
 } // namespace
 
-std::string ImportArgumentText(const std::string& argument) {
-    if (argument != "-") {
-        return argument;
+std::string TakeImportArgument(CliArgs& args, const std::string& command) {
+    auto argument = args.TakePositional();
+    if (!argument) {
+        throw UsageError(command + " needs PATH-OR-TEXT");
     }
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return *argument;
+}
+
+bool ImportArgument(AppState& state, const std::string& argument) {
+    const std::string text = argument == "-" ? std::string(std::istreambuf_iterator<char>(std::cin),
+                                                           std::istreambuf_iterator<char>())
+                                             : argument;
+    return ImportCommand(state, text) == ImportCommandResult::Imported;
 }
 
 void PrintAllDomainsView(AppState& state, bool json) {
