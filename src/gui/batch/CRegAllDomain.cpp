@@ -5,8 +5,8 @@
 #include "core/batch/DeletedList.h"
 #include "core/batch/DomainFilter.h"
 #include "core/batch/ImportBox.h"
+#include "core/batch/PendingCommands.h"
 #include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
 #include "core/shell/ThreadRegistry.h"
 #include "gui/batch/AllDomainsModel.h"
 #include "gui/batch/ClxEdit.h"
@@ -393,11 +393,9 @@ void CRegAllDomain::AddToPending() {
         }
         record = state_.AllDomains.At(position);
     }
-    if (!state_.PendingDomains.Append(record)) {
-        ShowMessage("域名" + record.Domain + "已经存在在注册列表中");
-        return;
+    if (AddPendingDomain(state_, record)) {
+        RefreshPendingView();
     }
-    RefreshPendingView();
 }
 
 void CRegAllDomain::DeleteSelectedDomain() {

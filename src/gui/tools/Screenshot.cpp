@@ -5,6 +5,7 @@
 // scripts/screenshot.sh.
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
+#include "core/batch/PendingCommands.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
@@ -78,7 +79,7 @@ bool BatchShots(CMainDlg& dialog, const QString& folder) {
     bool ok = Save(dialog, folder, "8-batch-filtered");
 
     for (int row = 0; row < 6; ++row) {
-        state.PendingDomains.Append(state.AllDomains.At(state.FilteredIndex[row]));
+        AddPendingDomain(state, state.AllDomains.At(state.FilteredIndex[row]));
     }
     page.RefreshPendingView();
     state.BatchInterval = 100;
