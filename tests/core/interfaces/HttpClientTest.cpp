@@ -206,11 +206,12 @@ public:
 TEST(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("late").WithDelay(20s));
-    ScopedTimeouts timeouts({.ReceiveQuiet = 300ms});
+    ScopedTimeouts timeouts({.ReceiveQuiet = 1s});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Send(registrar.Url("/slow"), false, true, "order=1").Status, -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    EXPECT_EQ(registrar.RequestCount(), 1u);
+    EXPECT_TRUE(registrar.WaitForRequests(1, 5s));
+    EXPECT_FALSE(registrar.WaitForRequests(2, 200ms)) << "never sent again";
 }
 
 // A TCP listener on 127.0.0.1 that never accepts: the system completes connections into its
@@ -274,10 +275,7 @@ TEST(HttpClient, RaisingTheStopFlagEndsAnExchangeInFlight) {
     registrar.SetReply(FakeReply::Hang());
     Threads().Reset();
     auto call = std::async(std::launch::async, [&] { return Send(registrar.Url("/slow"), false); });
-    for (int i = 0; i < 500 && registrar.RequestCount() == 0; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_EQ(registrar.RequestCount(), 1u);
+    ASSERT_TRUE(registrar.WaitForRequests(1, 5s));
     Threads().StopAll();
     // The reply is held for a day; only the stop flag can end the call this soon.
     ASSERT_EQ(call.wait_for(10s), std::future_status::ready);
@@ -348,10 +346,7 @@ TEST(FakeRegistrar, HeldRepliesEndAtOnceWhenItGoesAway) {
         registrar.SetReply(FakeReply::Text("late").WithDelay(30s));
         call = std::async(std::launch::async,
                           [url = registrar.Url("/held")] { return Send(url, false); });
-        for (int i = 0; i < 500 && registrar.RequestCount() == 0; ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        ASSERT_EQ(registrar.RequestCount(), 1u);
+        ASSERT_TRUE(registrar.WaitForRequests(1, 5s));
     }
     ASSERT_EQ(call.wait_for(10s), std::future_status::ready) << "the 30 s hold must not delay";
     EXPECT_EQ(call.get().Reply, "late\r\n");
