@@ -43,15 +43,17 @@ struct SuffixBox {
     QRect Rect;
     Int32Flag AppState::*Flag;
 };
+// Each box reaches to the next column (the template's widths cut the captions short in our
+// fonts).
 const std::array<SuffixBox, 8> kSuffixBoxes{{
-    {"COM", DuRect(173, 37, 28, 13), &AppState::SuffixCOM},
-    {"NET", DuRect(217, 37, 25, 13), &AppState::SuffixNET},
-    {"ORG", DuRect(173, 53, 28, 13), &AppState::SuffixORG},
-    {"CN", DuRect(217, 53, 23, 13), &AppState::SuffixCN},
-    {"INFO", DuRect(173, 69, 28, 13), &AppState::SuffixINFO},
-    {"CC", DuRect(217, 69, 25, 13), &AppState::SuffixCC},
-    {"其它", DuRect(173, 85, 29, 13), &AppState::SuffixOther},
-    {"全部", DuRect(217, 85, 28, 13), &AppState::SuffixAll},
+    {"COM", DuRect(173, 37, 42, 13), &AppState::SuffixCOM},
+    {"NET", DuRect(217, 37, 40, 13), &AppState::SuffixNET},
+    {"ORG", DuRect(173, 53, 42, 13), &AppState::SuffixORG},
+    {"CN", DuRect(217, 53, 40, 13), &AppState::SuffixCN},
+    {"INFO", DuRect(173, 69, 42, 13), &AppState::SuffixINFO},
+    {"CC", DuRect(217, 69, 40, 13), &AppState::SuffixCC},
+    {"其它", DuRect(173, 85, 42, 13), &AppState::SuffixOther},
+    {"全部", DuRect(217, 85, 40, 13), &AppState::SuffixAll},
 }};
 constexpr int kAllBox = 7;
 
@@ -172,7 +174,8 @@ void CRegAllDomain::CreateLists() {
     allModel_->Refresh();
     pendingModel_->Refresh();
 
-    connect(Button(this, "开始注册", DuRect(18, 270, 42, 19), "StartButton"), &QPushButton::clicked,
+    // Wider than the template's 42 units, so that "开始注册" fits in our fonts.
+    connect(Button(this, "开始注册", DuRect(14, 270, 54, 19), "StartButton"), &QPushButton::clicked,
             this, &CRegAllDomain::StartBatch);
     connect(Button(this, "停止", DuRect(82, 271, 42, 19), "StopButton"), &QPushButton::clicked,
             this, &CRegAllDomain::StopBatch);

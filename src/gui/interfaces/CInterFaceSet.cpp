@@ -179,7 +179,7 @@ void CInterFaceSet::CreateContactGroup() {
     for (size_t i = 0; i < kContactRows.size(); ++i) {
         const ContactRow& row = kContactRows[i];
         const int y = 61 + static_cast<int>(i) * 14;
-        auto* button = Button(this, row.Caption, DuRect(276, y, 92, 12),
+        auto* button = Button(this, row.Caption, DuRect(276, y, 100, 12),
                               qPrintable(QString("Token_%1").arg(row.Name)));
         if (row.Placeholder == nullptr) {
             button->setEnabled(false);
@@ -189,7 +189,7 @@ void CInterFaceSet::CreateContactGroup() {
             connect(button, &QPushButton::clicked, this, [this, token] { InsertToken(token); });
         }
         contactEdits_[i] =
-            LineEdit(this, DuRect(372, y, 153, 12), qPrintable(QString("Field_%1").arg(row.Name)));
+            LineEdit(this, DuRect(380, y, 145, 12), qPrintable(QString("Field_%1").arg(row.Name)));
     }
 }
 

@@ -4,7 +4,6 @@
 // the batch page with a filtered list and with a running batch. Used by
 // scripts/screenshot.sh.
 #include "core/batch/AllDomainsList.h"
-#include "core/batch/BatchEngine.h"
 #include "core/batch/PendingCommands.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/CMainApp.h"
@@ -85,10 +84,9 @@ bool BatchShots(CMainDlg& dialog, const QString& folder) {
     state.BatchInterval = 100;
     page.StartBatch();
     QTest::qWait(1500);
-    ok = Save(dialog, folder, "9-batch-running") && ok;
-    page.StopBatch();
-    WaitForBatchThreads(state);
-    return ok;
+    // The run is left going: the program's exit below stops it (a stop here would show "退出"
+    // in a box that nobody closes).
+    return Save(dialog, folder, "9-batch-running") && ok;
 }
 } // namespace
 
