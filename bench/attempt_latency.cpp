@@ -1,7 +1,7 @@
 // Time per registration attempt against the fake registrar on 127.0.0.1, over HTTP and HTTPS:
 // SubmitRegistration and its verdict, next to a bare libcurl easy-handle loop in this process
 // (the floor) and to the curl command line run once per attempt (a do-it-yourself sniper
-// script). The three are interleaved so that a busy machine slows them alike.
+// script). The three take turns so that a busy machine slows them alike.
 //
 //   attempt_latency [ATTEMPTS]      (default 500)
 #include "core/interfaces/HttpClient.h"
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -129,10 +130,14 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
             s.Attempt();
         }
     }
+    // The rounds go through every order of the three, so each follows each other (a curl
+    // process in particular, which leaves cold caches behind) equally often.
+    int order[] = {0, 1, 2};
     for (int i = 0; i < attempts; ++i) {
-        for (auto& s : series) {
-            s.Run();
+        for (const int k : order) {
+            series[k].Run();
         }
+        std::next_permutation(std::begin(order), std::end(order));
     }
     const char* scheme = tls == FakeRegistrar::Tls::None ? "HTTP" : "HTTPS";
     std::printf("%s, %d attempts each\n", scheme, attempts);

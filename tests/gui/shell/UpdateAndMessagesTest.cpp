@@ -63,48 +63,52 @@ TEST_F(UpdateTest, DeclinedUpdateKeepsTheProgramRunningSilently) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST(GuiMessages, BoxFromAWorkerWaitsForOk) {
-    Threads().Reset(); // no application object here: a fresh run of the registry
+// A worker that shows one message through the desktop sink; `Returned` once it went on.
+class WorkerMessage : public ::testing::Test {
+protected:
     GuiMessageSink sink;
-    std::atomic<bool> returned{false};
-    ASSERT_TRUE(Threads().Start([&] {
-        sink.ShowMessage("抢注成功");
-        returned = true;
-    }));
+    std::atomic<bool> Returned{false};
+
+    void SetUp() override { Threads().Reset(); } // no application object: a fresh registry run
+    void TearDown() override {
+        Threads().StopAll();
+        SetGuiClosing(false);
+        Threads().Reset();
+    }
+    void Show(const std::string& text) {
+        ASSERT_TRUE(Threads().Start([this, text] {
+            sink.ShowMessage(text);
+            Returned = true;
+        }));
+    }
+};
+
+TEST_F(WorkerMessage, BoxWaitsForOk) {
+    Show("抢注成功");
     bool shown = false;
     OnModal<QMessageBox>([&](QMessageBox* box) {
         shown = true;
         EXPECT_EQ(box->text(), QString::fromUtf8("抢注成功"));
         QTest::qWait(50);
-        EXPECT_FALSE(returned) << "the worker waits for the user";
+        EXPECT_FALSE(Returned) << "the worker waits for the user";
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }));
-    Threads().StopAll();
-    Threads().Reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Returned.load(); }));
 }
 
-TEST(GuiMessages, ExitReleasesAWorkerWaitingForABox) {
-    Threads().Reset(); // no application object here: a fresh run of the registry
-    GuiMessageSink sink;
-    std::atomic<bool> returned{false};
-    ASSERT_TRUE(Threads().Start([&] {
-        sink.ShowMessage("批量注册完成");
-        returned = true;
-    }));
+TEST_F(WorkerMessage, ExitReleasesAWorkerWaitingForABox) {
+    Show("批量注册完成");
     // The GUI thread is busy (not serving events) while the worker asks: its box is queued.
     std::this_thread::sleep_for(100ms);
     const auto start = std::chrono::steady_clock::now();
     StopWorkersServingEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_TRUE(returned);
+    EXPECT_TRUE(Returned);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box at exit";
-    SetGuiClosing(false);
-    Threads().Reset();
 }
 
 TEST(WidgetTargets, TextsFromWorkersArriveInOrderAndStopWithTheWidget) {
