@@ -18,6 +18,8 @@ public:
     AppState& State() { return app_->State; }
     // The result of LoadSettings.
     int SettingsResult() const { return settingsResult_; }
+    // Ends the program now, as the desktop exit does; 1 when system.xml was written.
+    int Exit() { return app_->Exit(); }
 
 private:
     std::unique_ptr<CMainApp> app_;

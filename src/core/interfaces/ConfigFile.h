@@ -1,14 +1,21 @@
-// system.xml: the interface list and the skin index, in the program's tag layout.
+// system.xml of WorkDir: the interface list and the skin index, loaded at start-up and written
+// at exit.
 #pragma once
 #include "core/shell/AppState.h"
 
 namespace regsniper {
 
-// Reads system.xml of WorkDir into the three interface lists and SkinIndex; "接口加载失败"
-// when the file cannot be read.
+inline constexpr const char* kConfigFileName = "system.xml";
+
+// Appends every interface of the file to Task1Interfaces, Task2Interfaces and InterfaceList
+// (in that order) and sets SkinIndex. The whole file is read; a file that is not UTF-8 was
+// written by the Windows program and is converted from GBK. "接口加载失败" when it cannot be
+// read.
 void LoadInterfaces(AppState& state);
 
-// Writes InterfaceList and SkinIndex to system.xml of WorkDir.
-void SaveInterfaces(AppState& state);
+// Writes InterfaceList and SkinIndex to the file in one atomic replace, readable by the owner
+// only. When that fails (or the user made the file read-only) the old file stays as it was and
+// "接口保存失败: " + the system's reason is shown. 1 on success, 0 on failure.
+int SaveInterfaces(AppState& state);
 
 } // namespace regsniper

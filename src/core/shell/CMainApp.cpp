@@ -19,10 +19,18 @@ CMainApp::CMainApp() {
 }
 
 CMainApp::~CMainApp() {
-    // No thread may touch the state once its destruction begins.
-    Threads().StopAll();
-    SaveInterfaces(State);
+    Exit();
     current.store(nullptr);
+}
+
+int CMainApp::Exit() {
+    if (!exited_) {
+        exited_ = true;
+        // No thread may touch the state once its destruction begins.
+        Threads().StopAll();
+        saveResult_ = SaveInterfaces(State);
+    }
+    return saveResult_;
 }
 
 CMainApp& App() {

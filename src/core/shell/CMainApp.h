@@ -13,7 +13,15 @@ public:
     CMainApp(const CMainApp&) = delete;
     CMainApp& operator=(const CMainApp&) = delete;
 
+    // Ends the program as the desktop exit does: stops every thread, then writes system.xml.
+    // Runs once (the destructor runs it when nobody did); 1 when system.xml was written.
+    int Exit();
+
     AppState State;
+
+private:
+    bool exited_ = false;
+    int saveResult_ = 0;
 };
 
 // The one application object of this run (the "current application pointer").

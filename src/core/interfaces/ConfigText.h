@@ -1,0 +1,28 @@
+// The text of system.xml: the tag layout that the writer produces and the tag searches that read
+// it back. Pure text in, text out, so the rules can be held against each other without files.
+#pragma once
+#include "core/interfaces/ApiInfo.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace regsniper {
+
+struct ConfigContents {
+    ApiList Interfaces;
+    int32_t SkinIndex = 0;
+};
+
+// Interface blocks numbered from 0 in list order, then the SkinIndex and count header; every
+// line ends in CR LF and values are written verbatim.
+std::string WriteConfigText(const ApiList& interfaces, int32_t skinIndex);
+
+// Reads text as it arrives from the file (CR LF already turned into LF). The count comes from
+// <InterFaceApiNum>; a block below the count that is missing gives an empty record.
+ConfigContents ReadConfigText(std::string_view text);
+
+// The most records a file may ask for: a damaged count must not exhaust memory at start-up.
+inline constexpr int32_t kMaxConfigInterfaces = 10000;
+
+} // namespace regsniper

@@ -1,0 +1,23 @@
+// Whole-file reading and crash-safe replacing of the files the program keeps beside itself.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace regsniper {
+
+// Every byte of the file; nothing when it cannot be opened or read (a folder counts as
+// unreadable).
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces the file in one step: the bytes go to a temporary file in the same folder (readable
+// and writable by the owner only), are flushed to the disk, and the temporary file is renamed
+// over `path`. On any failure the old file is left as it was and no temporary file remains;
+// the system's reason is put in `error`.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// True when the file exists and may not be written: no write permission bit at all, or no
+// write access for this process.
+bool IsWriteProtected(const std::string& path);
+
+} // namespace regsniper

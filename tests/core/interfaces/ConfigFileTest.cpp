@@ -1,0 +1,188 @@
+#include "core/interfaces/ConfigFile.h"
+#include "core/interfaces/ConfigText.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace regsniper;
+using regsniper::test::ScopedMessageRecorder;
+using regsniper::test::TestWorkDir;
+
+namespace {
+
+ApiInfo Named(const std::string& name) {
+    ApiInfo r;
+    r.InterFaceName = name;
+    r.CommonUrl = "https://reg.example/?d=$DOMAIN$";
+    r.ApiKey = "secret-" + name;
+    r.Address = "第一行\r\n第二行";
+    return r;
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Lowers the largest file this process may write, so a write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
+    TestWorkDir dir;
+    {
+        AppState state;
+        state.InterfaceList = {Named("甲"), Named("乙")};
+        state.InterfaceList[1].Enabled = false;
+        state.SkinIndex = 6;
+        EXPECT_EQ(SaveInterfaces(state), 1);
+    }
+    EXPECT_EQ(std::filesystem::status(dir.File("system.xml")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the file holds API keys";
+
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    ApiInfo first = Named("甲");
+    ApiInfo second = Named("乙");
+    first.Address = second.Address = "第一行\n第二行";
+    const ApiList expected{first, second};
+    EXPECT_EQ(state.InterfaceList, expected);
+    EXPECT_EQ(state.Task1Interfaces, expected);
+    EXPECT_EQ(state.Task2Interfaces, expected);
+    EXPECT_EQ(state.SkinIndex, 6);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"});
+}
+
+TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
+    TestWorkDir dir;
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"接口加载失败"});
+    EXPECT_TRUE(state.InterfaceList.empty());
+    EXPECT_TRUE(state.Task1Interfaces.empty());
+    EXPECT_TRUE(state.Task2Interfaces.empty());
+    EXPECT_EQ(state.SkinIndex, 0);
+
+    // A folder in the file's place cannot be read either.
+    std::filesystem::create_directory(dir.File("system.xml"));
+    AppState again;
+    LoadInterfaces(again);
+    EXPECT_EQ(messages.Texts().size(), 2u);
+}
+
+TEST(ConfigFile, LegacyGbkFileIsConverted) {
+    TestWorkDir dir;
+    // "测试" and "北京" in GBK, as the Windows program wrote them.
+    dir.Write("system.xml",
+              "<InterFaceApi(0)>\r\n<InterFaceName>\xB2\xE2\xCA\xD4</InterFaceName>\r\n"
+              "<City>\xB1\xB1\xBE\xA9</City>\r\n<IsPost>True</IsPost>\r\n"
+              "</InterFaceApi(0)>\r\n<SkinIndex>2</SkinIndex>\r\n"
+              "<InterFaceApiNum>1</InterFaceApiNum>\r\n");
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    ASSERT_EQ(state.InterfaceList.size(), 1u);
+    EXPECT_EQ(state.InterfaceList[0].InterFaceName, "测试");
+    EXPECT_EQ(state.InterfaceList[0].City, "北京");
+    EXPECT_TRUE(state.InterfaceList[0].IsPost);
+    EXPECT_EQ(state.SkinIndex, 2);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST(ConfigFile, LargeFileLoadsWhole) {
+    TestWorkDir dir;
+    ApiList written;
+    for (int i = 0; i < 200; ++i) {
+        written.push_back(Named("接口" + std::to_string(i)));
+    }
+    {
+        AppState state;
+        state.InterfaceList = written;
+        state.SkinIndex = 9;
+        ASSERT_EQ(SaveInterfaces(state), 1);
+    }
+    ASSERT_GT(std::filesystem::file_size(dir.File("system.xml")), 100000u);
+    AppState state;
+    LoadInterfaces(state);
+    ASSERT_EQ(state.InterfaceList.size(), 200u);
+    EXPECT_EQ(state.InterfaceList[199].InterFaceName, "接口199");
+    EXPECT_EQ(state.SkinIndex, 9);
+}
+
+TEST(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
+    TestWorkDir dir;
+    const std::string original = WriteConfigText({Named("keep")}, 1);
+    dir.Write("system.xml", original);
+    std::filesystem::permissions(dir.File("system.xml"), std::filesystem::perms::owner_read);
+
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    ASSERT_EQ(state.InterfaceList.size(), 1u);
+    EXPECT_TRUE(messages.Texts().empty());
+
+    state.InterfaceList.clear();
+    EXPECT_EQ(SaveInterfaces(state), 0);
+    EXPECT_EQ(dir.Read("system.xml"), original);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
+}
+
+TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
+    TestWorkDir dir;
+    const std::string original = WriteConfigText({Named("old")}, 4);
+    dir.Write("system.xml", original);
+    AppState state;
+    for (int i = 0; i < 20; ++i) {
+        state.InterfaceList.push_back(Named("new" + std::to_string(i)));
+    }
+    ScopedMessageRecorder messages;
+    {
+        // The new text is far larger than the limit: the write stops part-way, as on a full disk.
+        FileSizeLimit limit(original.size() + 100);
+        EXPECT_EQ(SaveInterfaces(state), 0);
+    }
+    EXPECT_EQ(dir.Read("system.xml"), original);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"})
+        << "no temporary file is left behind";
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
+
+    // Once the disk has room again the save goes through.
+    EXPECT_EQ(SaveInterfaces(state), 1);
+    AppState reloaded;
+    LoadInterfaces(reloaded);
+    EXPECT_EQ(reloaded.InterfaceList.size(), 20u);
+}

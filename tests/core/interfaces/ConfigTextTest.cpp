@@ -1,0 +1,235 @@
+#include "core/interfaces/ConfigText.h"
+#include "core/text/Strings.h"
+
+#include <gtest/gtest.h>
+
+using namespace regsniper;
+
+namespace {
+
+// A record whose every field holds a different text, so a field written to or read from the
+// wrong tag shows.
+ApiInfo DistinctRecord(const std::string& tag) {
+    ApiInfo r;
+    r.InterFaceName = "名称" + tag;
+    r.CommonUrl = "https://api.example/reg?d=$DOMAIN$&k=$APIKEY$" + tag;
+    r.IsPost = true;
+    r.IsGet = false;
+    r.SuccessValue = "成功" + tag;
+    r.FailureValue = "失败" + tag;
+    r.PostData = "domain=$DOMAIN$&year=$REGYEAR$" + tag;
+    r.FirstName = "三" + tag;
+    r.LastName = "张" + tag;
+    r.Address = "长安街1号" + tag;
+    r.Provice = "北京" + tag;
+    r.PostCode = "100000" + tag;
+    r.Country = "CN" + tag;
+    r.PhoneNum = "+86.1012345678" + tag;
+    r.Email = "a@b.cn" + tag;
+    r.Organization = "某公司" + tag;
+    r.City = "北京市" + tag;
+    r.ApiKey = "key" + tag;
+    r.ApiName = "apiname" + tag;
+    r.ClientIP = "127.0.0.1" + tag;
+    r.AccountUserName = "user" + tag;
+    r.RegYear = "1" + tag;
+    return r;
+}
+
+// What the file gives the reader: the Windows program read it in text mode.
+ConfigContents ReadBack(const std::string& written) {
+    return ReadConfigText(ReplaceAll(written, "\r\n", "\n"));
+}
+
+std::string Block(int k, const std::string& body) {
+    const std::string n = std::to_string(k);
+    return "<InterFaceApi(" + n + ")>\n" + body + "</InterFaceApi(" + n + ")>\n";
+}
+
+} // namespace
+
+TEST(ConfigText, WritesTheProgramsLayoutByteForByte) {
+    ApiInfo r;
+    r.InterFaceName = "N";
+    r.CommonUrl = "U";
+    r.IsPost = false;
+    r.IsGet = true;
+    r.SuccessValue = "S";
+    r.FailureValue = "F";
+    r.PostData = "P";
+    r.FirstName = "a";
+    r.LastName = "b";
+    r.Address = "c";
+    r.Provice = "d";
+    r.PostCode = "e";
+    r.Country = "f";
+    r.PhoneNum = "g";
+    r.Email = "h";
+    r.Organization = "i";
+    r.City = "j";
+    r.ApiKey = "k";
+    r.ApiName = "l";
+    r.ClientIP = "m";
+    r.AccountUserName = "n";
+    r.RegYear = "o";
+    const std::string block =
+        "<InterFaceName>N</InterFaceName>\r\n<CommonUrl>U</CommonUrl>\r\n"
+        "<SuccessValue>S</SuccessValue>\r\n<FailureValue>F</FailureValue>\r\n"
+        "<PostData>P</PostData>\r\n<IsPost>False</IsPost>\r\n<IsGet>True</IsGet>\r\n"
+        "<FirstName>a</FirstName>\r\n<LastName>b</LastName>\r\n<Address>c</Address>\r\n"
+        "<Provice>d</Provice>\r\n<PostCode>e</PostCode>\r\n<Country>f</Country>\r\n"
+        "<PhoneNum>g</PhoneNum>\r\n<Email>h</Email>\r\n<Organization>i</Organization>\r\n"
+        "<City>j</City>\r\n<ApiKey>k</ApiKey>\r\n<ApiName>l</ApiName>\r\n"
+        "<ClientIP>m</ClientIP>\r\n<AccountUserName>n</AccountUserName>\r\n"
+        "<RegYear>o</RegYear>\r\n";
+    ApiInfo second = r;
+    second.IsPost = true;
+    second.IsGet = false;
+    std::string secondBlock = ReplaceAll(block, "<IsPost>False</IsPost>", "<IsPost>True</IsPost>");
+    secondBlock = ReplaceAll(secondBlock, "<IsGet>True</IsGet>", "<IsGet>False</IsGet>");
+
+    EXPECT_EQ(WriteConfigText({r, second}, 7),
+              "<InterFaceApi(0)>\r\n" + block + "</InterFaceApi(0)>\r\n" + "<InterFaceApi(1)>\r\n" +
+                  secondBlock + "</InterFaceApi(1)>\r\n" +
+                  "<SkinIndex>7</SkinIndex>\r\n<InterFaceApiNum>2</InterFaceApiNum>\r\n");
+    // Tags and markers: 559 bytes per block with a one-digit number, plus the two flag words.
+    EXPECT_EQ(WriteConfigText({ApiInfo{}}, 0).size() - WriteConfigText({}, 0).size(), 559u + 4 + 5);
+}
+
+TEST(ConfigText, EmptyListIsTheHeaderAlone) {
+    EXPECT_EQ(WriteConfigText({}, 0), "<SkinIndex>0</SkinIndex>\r\n"
+                                      "<InterFaceApiNum>0</InterFaceApiNum>\r\n");
+    const ConfigContents read = ReadBack(WriteConfigText({}, 12));
+    EXPECT_TRUE(read.Interfaces.empty());
+    EXPECT_EQ(read.SkinIndex, 12);
+}
+
+TEST(ConfigText, EveryFieldRoundTrips) {
+    ApiInfo odd = DistinctRecord("-2");
+    odd.IsPost = false;
+    odd.IsGet = true;
+    odd.PostData = "";                           // an empty value
+    odd.Address = "第一行\n第二行";              // a line break
+    odd.Organization = "<b>粗体</b> & <i>x</i>"; // tags that are not its own
+    odd.Enabled = false;                         // never stored: every loaded record is enabled
+    const ApiList written{DistinctRecord("-0"), DistinctRecord("-1"), odd};
+
+    const ConfigContents read = ReadBack(WriteConfigText(written, 5));
+    ApiList expected = written;
+    expected[2].Enabled = true;
+    EXPECT_EQ(read.Interfaces, expected);
+    EXPECT_EQ(read.SkinIndex, 5);
+}
+
+TEST(ConfigText, LineBreakInsideAValueComesBackAsLf) {
+    ApiInfo r = DistinctRecord("");
+    r.PostData = "a=1\r\nb=2";
+    const ConfigContents read = ReadBack(WriteConfigText({r}, 0));
+    ASSERT_EQ(read.Interfaces.size(), 1u);
+    EXPECT_EQ(read.Interfaces[0].PostData, "a=1\nb=2");
+}
+
+TEST(ConfigText, TwoHundredInterfacesRoundTrip) {
+    ApiList written;
+    for (int i = 0; i < 200; ++i) {
+        written.push_back(DistinctRecord(std::to_string(i)));
+    }
+    const std::string text = WriteConfigText(written, 3);
+    ASSERT_GT(text.size(), 10000u);
+    const ConfigContents read = ReadBack(text);
+    EXPECT_EQ(read.Interfaces, written);
+    EXPECT_EQ(read.SkinIndex, 3);
+}
+
+TEST(ConfigText, CountComesFromTheHeaderNotFromTheBlocks) {
+    const std::string body = "<InterFaceName>x</InterFaceName>\n<IsGet>True</IsGet>\n";
+    // Blocks 0 and 2 of a count of 3: three records, the second one empty with both flags clear.
+    const ConfigContents gap =
+        ReadConfigText(Block(0, body) + Block(2, body) + "<InterFaceApiNum>3</InterFaceApiNum>\n");
+    ASSERT_EQ(gap.Interfaces.size(), 3u);
+    EXPECT_EQ(gap.Interfaces[0].InterFaceName, "x");
+    ApiInfo empty;
+    empty.IsGet = false;
+    EXPECT_EQ(gap.Interfaces[1], empty);
+    EXPECT_EQ(gap.Interfaces[2].InterFaceName, "x");
+
+    // Blocks at or above the count are ignored; without a count nothing loads.
+    EXPECT_EQ(
+        ReadConfigText(Block(0, body) + Block(1, body) + "<InterFaceApiNum>1</InterFaceApiNum>")
+            .Interfaces.size(),
+        1u);
+    EXPECT_TRUE(ReadConfigText(Block(0, body) + "<SkinIndex>4</SkinIndex>").Interfaces.empty());
+    // The header may stand anywhere, and the count is read like any number.
+    EXPECT_EQ(ReadConfigText("<InterFaceApiNum>  2abc</InterFaceApiNum>\n" + Block(1, body) +
+                             Block(0, body))
+                  .Interfaces.size(),
+              2u);
+}
+
+TEST(ConfigText, BlockNumbersMatchWhole) {
+    // Block 10 stands first; block 1 is missing and must not borrow block 10's text.
+    std::string text;
+    for (int k : {10, 0, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        text += Block(k, "<InterFaceName>b" + std::to_string(k) + "</InterFaceName>\n");
+    }
+    text += "<InterFaceApi(01)>\n<InterFaceName>zero-one</InterFaceName>\n</InterFaceApi(01)>\n";
+    text += "<InterFaceApiNum>11</InterFaceApiNum>\n";
+    const ConfigContents read = ReadConfigText(text);
+    ASSERT_EQ(read.Interfaces.size(), 11u);
+    EXPECT_EQ(read.Interfaces[0].InterFaceName, "b0");
+    EXPECT_EQ(read.Interfaces[1].InterFaceName, "");
+    EXPECT_EQ(read.Interfaces[9].InterFaceName, "b9");
+    EXPECT_EQ(read.Interfaces[10].InterFaceName, "b10");
+}
+
+TEST(ConfigText, OnlyTheExactWordTrueSetsAFlag) {
+    struct Case {
+        std::string Line;
+        bool IsPost;
+    };
+    const Case cases[] = {
+        {"<IsPost>True</IsPost>", true},  {"<IsPost>true</IsPost>", false},
+        {"<IsPost>TRUE</IsPost>", false}, {"<IsPost> True</IsPost>", false},
+        {"<IsPost>1</IsPost>", false},    {"<IsPost>False</IsPost>", false},
+        {"<ISPOST>True</ISPOST>", false},
+    };
+    for (const Case& c : cases) {
+        const ConfigContents read =
+            ReadConfigText(Block(0, c.Line + "\n") + "<InterFaceApiNum>1</InterFaceApiNum>");
+        ASSERT_EQ(read.Interfaces.size(), 1u);
+        EXPECT_EQ(read.Interfaces[0].IsPost, c.IsPost) << c.Line;
+        EXPECT_FALSE(read.Interfaces[0].IsGet) << c.Line;
+    }
+    // At the block's very first character the flag does not count.
+    const ConfigContents atStart =
+        ReadConfigText("<InterFaceApi(0)><IsGet>True</IsGet></InterFaceApi(0)><InterFaceApiNum>1</"
+                       "InterFaceApiNum>");
+    EXPECT_FALSE(atStart.Interfaces.at(0).IsGet);
+}
+
+TEST(ConfigText, FieldsAreSearchedFromTheTopOfTheirBlock) {
+    const std::string text =
+        Block(0, "<Address>Main <City>Fake</City> St</Address>\n<City>Real</City>\n"
+                 "<Email>x</Email>y</Email>\n") +
+        "<InterFaceApiNum>1</InterFaceApiNum>";
+    const ApiInfo r = ReadConfigText(text).Interfaces.at(0);
+    EXPECT_EQ(r.Address, "Main <City>Fake</City> St");
+    EXPECT_EQ(r.City, "Fake") << "another field's tag above its own line wins";
+    EXPECT_EQ(r.Email, "x") << "a value holding its own end tag is cut there";
+    EXPECT_EQ(r.Country, "") << "missing tags give empty text";
+}
+
+TEST(ConfigText, NulByteDoesNotHideTheRestOfTheFile) {
+    std::string text = Block(0, std::string("<InterFaceName>a\0b</InterFaceName>\n", 36)) +
+                       "<SkinIndex>2</SkinIndex><InterFaceApiNum>1</InterFaceApiNum>";
+    const ConfigContents read = ReadConfigText(text);
+    ASSERT_EQ(read.Interfaces.size(), 1u);
+    EXPECT_EQ(read.Interfaces[0].InterFaceName, std::string("a\0b", 3));
+    EXPECT_EQ(read.SkinIndex, 2);
+}
+
+TEST(ConfigText, DamagedCountDoesNotExhaustMemory) {
+    const ConfigContents read = ReadConfigText("<InterFaceApiNum>2000000000</InterFaceApiNum>");
+    EXPECT_EQ(read.Interfaces.size(), static_cast<size_t>(kMaxConfigInterfaces));
+    EXPECT_TRUE(ReadConfigText("<InterFaceApiNum>-5</InterFaceApiNum>").Interfaces.empty());
+}
