@@ -9,7 +9,8 @@ namespace regsniper {
 
 namespace {
 constexpr std::array<SettingDefinition, 13> kDefinitions{{
-    {"access_password", "915302", "password of the shipped settings file (kept for old files)"},
+    {"access_password", "915302",
+     "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
     {"vendor_site", "https://regsniper.example", "vendor site shown in the status bar"},
     {"vendor_contact", "10000", "contact number shown in the status bar"},

@@ -10,19 +10,25 @@ using namespace std::chrono_literals;
 
 TEST(ThreadRegistry, StopWakesSleepersAndWaitsForThemAll) {
     Threads().Reset();
+    std::atomic<int> asleep{0};
     std::atomic<int> ended{0};
     std::atomic<int> sleptFully{0};
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(Threads().Start([&] {
+            ++asleep;
             if (Threads().SleepFor(60s)) {
                 ++sleptFully;
             }
             ++ended;
         }));
     }
-    while (Threads().Live() != 20 && ended == 0) {
+    EXPECT_EQ(Threads().Live(), 20);
+    // Let every worker reach its sleep, so the stop has to wake them.
+    while (asleep != 20) {
         std::this_thread::yield();
     }
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(ended, 0);
     const auto start = std::chrono::steady_clock::now();
     Threads().StopAll();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);

@@ -1,0 +1,73 @@
+#include "core/settings/ImplementerSettings.h"
+#include "support/CliRunner.h"
+#include "support/SettingsDb.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using regsniper::test::RunCli;
+using regsniper::test::SettingsSql;
+using regsniper::test::TestWorkDir;
+using regsniper::test::WriteSettingsDb;
+
+TEST(SettingsCommand, JsonShowsTheLoadAndEveryOwnSettingInTableOrder) {
+    TestWorkDir dir;
+    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+    const auto result = RunCli({"settings", "--json"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "接口加载失败\n") << "system.xml is loaded as at every start";
+    const auto json = nlohmann::ordered_json::parse(result.Out);
+    EXPECT_EQ(json["LoadSettings"], 1);
+    EXPECT_EQ(json["DatabasePath"], "system.mdb");
+    const auto& settings = json["settings"];
+    ASSERT_EQ(settings.size(), regsniper::SettingDefinitions().size());
+    auto it = settings.begin();
+    for (const auto& definition : regsniper::SettingDefinitions()) {
+        EXPECT_EQ(it.key(), definition.Key);
+        EXPECT_EQ(it.value(), definition.Default) << definition.Key;
+        ++it;
+    }
+}
+
+TEST(SettingsCommand, DatabaseRowsThenSetOverrideTheDefaults) {
+    TestWorkDir dir;
+    dir.Write("system.xml", "<SkinIndex>0</SkinIndex><InterFaceApiNum>0</InterFaceApiNum>");
+    WriteSettingsDb(dir.File("system.mdb"),
+                    SettingsSql("INSERT INTO info VALUES ('caption', '域名抢注'),"
+                                " ('whois_port', '4343');"
+                                "UPDATE info SET select_value = 'other.db'"
+                                " WHERE select_name = 'database_path';"));
+    const auto result = RunCli({"--set", "whois_port=1043", "settings"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out.rfind("LoadSettings: 1\nDatabasePath: other.db\n", 0), 0u) << result.Out;
+    EXPECT_NE(result.Out.find("\ncaption=域名抢注\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\nwhois_port=1043\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\nwhois_alias_zone=whois-servers.net\n"), std::string::npos);
+}
+
+TEST(SettingsCommand, MissingDatabaseGivesOneMessageAndTheDefaults) {
+    TestWorkDir dir;
+    dir.Write("system.xml", "<SkinIndex>0</SkinIndex><InterFaceApiNum>0</InterFaceApiNum>");
+    const auto result = RunCli({"settings", "--json"});
+    ASSERT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err, "unable to open database file\n");
+    const auto json = nlohmann::json::parse(result.Out);
+    EXPECT_EQ(json["LoadSettings"], 0);
+    EXPECT_EQ(json["DatabasePath"], "");
+    EXPECT_EQ(json["settings"]["access_password"], "915302");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("system.mdb")));
+}
+
+TEST(SettingsCommand, UsageErrors) {
+    TestWorkDir dir;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"settings", "extra"},
+                                                 {"--set", "nokey=1", "settings"},
+                                                 {"--set", "caption", "settings"},
+                                                 {"settings", "--set"}}) {
+        EXPECT_EQ(RunCli(args).ExitCode, 2) << args[0] << " " << args[1];
+    }
+}

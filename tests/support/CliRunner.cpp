@@ -1,0 +1,111 @@
+#include "support/CliRunner.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace regsniper::test {
+
+namespace {
+
+struct Pipe {
+    int Read = -1;
+    int Write = -1;
+    Pipe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        Read = fds[0];
+        Write = fds[1];
+    }
+    ~Pipe() {
+        CloseRead();
+        CloseWrite();
+    }
+    void CloseRead() {
+        if (Read >= 0) {
+            close(Read);
+            Read = -1;
+        }
+    }
+    void CloseWrite() {
+        if (Write >= 0) {
+            close(Write);
+            Write = -1;
+        }
+    }
+};
+
+} // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit) {
+    Pipe out;
+    Pipe err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.Write, 1);
+    posix_spawn_file_actions_adddup2(&actions, err.Write, 2);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    out.CloseWrite();
+    err.CloseWrite();
+
+    ProgramResult result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool killed = false;
+    while (out.Read >= 0 || err.Read >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 && !killed) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+        pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
+        const int ready = poll(fds, 2, killed ? 1000 : static_cast<int>(left.count()) + 1);
+        if ((ready < 0 && errno != EINTR) || (ready == 0 && killed)) {
+            break;
+        }
+        const std::pair<Pipe*, std::string*> streams[2] = {{&out, &result.Out},
+                                                           {&err, &result.Err}};
+        for (int i = 0; i < 2; ++i) {
+            auto [pipe, text] = streams[i];
+            if (pipe->Read < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(pipe->Read, buffer, sizeof buffer);
+            if (got > 0) {
+                text->append(buffer, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                pipe->CloseRead();
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.ExitCode = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+} // namespace regsniper::test

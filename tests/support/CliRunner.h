@@ -1,0 +1,28 @@
+// Runs a program (regsniper-cli in the CLI tests) in the current directory and collects its
+// exit code, standard output and standard error.
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace regsniper::test {
+
+struct ProgramResult {
+    int ExitCode = -1; // -1 when it did not end by itself (killed at the time limit, or a signal)
+    std::string Out;
+    std::string Err;
+};
+
+// Runs `program` with `args`, standard input empty; kills it when it is still running after
+// `limit`.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+#ifdef REGSNIPER_CLI_PATH
+inline ProgramResult RunCli(const std::vector<std::string>& args,
+                            std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return RunProgram(REGSNIPER_CLI_PATH, args, limit);
+}
+#endif
+
+} // namespace regsniper::test
