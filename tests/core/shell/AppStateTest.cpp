@@ -92,4 +92,5 @@ TEST(CMainApp, LoadsAtConstructionStopsThreadsThenSavesAtExit) {
     EXPECT_NE(dir.Read("system.xml").find("<InterFaceApiNum>2</InterFaceApiNum>"),
               std::string::npos);
     EXPECT_TRUE(messages.Texts().empty());
+    Threads().Reset(); // the next test of this program may start threads of its own
 }
