@@ -1,6 +1,7 @@
 // regsniper-cli: the headless front end on the program's core.
 #include "cli/CliCommand.h"
 #include "cli/Interrupt.h"
+#include "core/interfaces/HttpClient.h"
 #include "core/settings/ImplementerSettings.h"
 
 #include <cstdio>
@@ -34,6 +35,7 @@ const CommandEntry* FindCommand(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HttpGlobalInit();
     BlockInterruptSignals();
     GlobalOptions options;
     std::vector<std::string> words(argv + 1, argv + argc);

@@ -5,8 +5,14 @@
 
 namespace regsniper {
 
-// Once at start-up, before any thread starts.
+// Once at start-up, before any thread starts (later calls do nothing). Also makes writes to a
+// closed connection fail instead of raising SIGPIPE.
 void HttpGlobalInit();
+
+// An extra CA certificate file (PEM) trusted for HTTPS beside the system store, for programs and
+// tests without an application object. The `ca_file` setting of the running application, when
+// not empty, takes precedence. Empty: the system store alone.
+void SetProcessCaFile(const std::string& path);
 
 struct HttpRequestInfo {
     std::string URL;
@@ -21,7 +27,9 @@ struct HttpRequestInfo {
 // failure (with whatever had been appended).
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply);
 
-// A plain GET for the program's own downloads (manifest, notice page, daily lists).
+// A plain GET for the program's own downloads (manifest, notice page, daily lists), under the
+// same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).
+// A longer body is cut at maxBytes and the transfer ends there.
 struct HttpGetResult {
     int Status = -1;   // the HTTP status, -1 when no reply was had
     std::string Body;  // the body bytes, at most maxBytes of them

@@ -1,0 +1,403 @@
+#include "core/interfaces/HttpClient.h"
+
+#include "core/shell/CMainApp.h"
+#include "core/shell/ThreadRegistry.h"
+#include "core/text/Strings.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace regsniper {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The fixed settings of every exchange.
+constexpr long kConnectTimeoutMs = 100000;    // name look-up, TCP connect and TLS handshake
+constexpr auto kSendQuietLimit = 100000ms;    // the request stopped going out
+constexpr auto kReceiveQuietLimit = 700000ms; // no byte of the reply arrived
+constexpr int kConnectRetries = 2;
+// A quiet exchange still looks at the stop flag this often, so exit never waits for a registrar.
+constexpr int kStopPollMs = 50;
+
+std::mutex processCaLock;
+std::string processCaFile;
+
+std::string ExtraCaFile() {
+    if (HasApp()) {
+        std::string file = App().State.Settings.Get("ca_file");
+        if (!file.empty()) {
+            return file;
+        }
+    }
+    std::lock_guard lock(processCaLock);
+    return processCaFile;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The URL as libcurl gets it: the caller's TLS choice sets the scheme. Without an explicit port
+// the default of the scheme as written stays, so "http://host/?back=https://..." sent with TLS
+// goes to port 80. A space (a contact value such as an address, put in verbatim) is sent as %20:
+// a request line cannot carry it and libcurl refuses it. Empty when the URL has no http or
+// https scheme or cannot be split.
+std::string EffectiveUrl(const std::string& written, bool https) {
+    const std::string url = ReplaceAll(written, " ", "%20");
+    const bool writtenHttps = StartsWithNoCase(url, "https://");
+    if (!writtenHttps && !StartsWithNoCase(url, "http://")) {
+        return {};
+    }
+    if (writtenHttps == https) {
+        return url;
+    }
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), curl_url_cleanup);
+    char* port = nullptr;
+    char* rebuilt = nullptr;
+    std::string result;
+    if (parts && curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parts.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK &&
+        curl_url_set(parts.get(), CURLUPART_PORT, port, 0) == CURLUE_OK &&
+        curl_url_set(parts.get(), CURLUPART_SCHEME, https ? "https" : "http", 0) == CURLUE_OK &&
+        curl_url_get(parts.get(), CURLUPART_URL, &rebuilt, 0) == CURLUE_OK) {
+        result = rebuilt;
+    }
+    curl_free(port);
+    curl_free(rebuilt);
+    return result;
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// The caller's header block, one entry per line.
+HeaderList MakeHeaderList(std::string_view block) {
+    // libcurl would add "Expect: 100-continue" to a larger POST and wait for the go-ahead; the
+    // request goes out whole instead.
+    curl_slist* list = curl_slist_append(nullptr, "Expect:");
+    while (!block.empty()) {
+        const size_t lf = block.find('\n');
+        std::string line(block.substr(0, lf));
+        block.remove_prefix(lf == std::string_view::npos ? block.size() : lf + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty()) {
+            continue;
+        }
+        // "Name:" alone would tell libcurl to drop the header; "Name;" sends it empty.
+        if (line.back() == ':') {
+            line.back() = ';';
+        }
+        list = curl_slist_append(list, line.c_str());
+    }
+    return HeaderList(list);
+}
+
+// Receives the reply body as it arrives, with the HTTP status; returns false to end the
+// transfer there (the exchange still counts as completed).
+using BodySink = std::function<bool(long status, std::string_view chunk)>;
+
+struct Exchange {
+    std::string Url;
+    bool Post = false;
+    std::string_view Headers;
+    std::string_view Body;
+};
+
+struct Outcome {
+    CURLcode Code = CURLE_OK;
+    long Status = 0;
+    std::string Error;
+    bool Retryable = false; // failed before any byte of the request can have left
+};
+
+// What the callbacks of one try share.
+struct Transfer {
+    CURL* Easy;
+    const BodySink* Sink;
+    curl_off_t Received = 0;
+    long Status = 0;
+    bool EndedBySink = false;
+};
+
+size_t OnHeaderBytes(char*, size_t, size_t count, void* data) {
+    static_cast<Transfer*>(data)->Received += static_cast<curl_off_t>(count);
+    return count;
+}
+
+size_t OnBodyBytes(char* bytes, size_t, size_t count, void* data) {
+    auto& transfer = *static_cast<Transfer*>(data);
+    transfer.Received += static_cast<curl_off_t>(count);
+    if (transfer.Status == 0) {
+        curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &transfer.Status);
+    }
+    if (!(*transfer.Sink)(transfer.Status, std::string_view(bytes, count))) {
+        transfer.EndedBySink = true;
+        return 0; // ends the transfer
+    }
+    return count;
+}
+
+// Ends an exchange that has gone quiet. Until the connection is up the connect time-out rules;
+// after that the clock restarts with every byte that moves either way. While the request is
+// still going out it may rest for the send time-out, after that the reply may keep us waiting
+// for the receive time-out.
+class QuietWatch {
+public:
+    QuietWatch(const Transfer& transfer, curl_off_t bodySize)
+        : transfer_(transfer), bodySize_(bodySize) {}
+
+    bool Exceeded() {
+        curl_off_t pretransfer = 0;
+        curl_off_t sent = 0;
+        long requestSize = 0;
+        curl_easy_getinfo(transfer_.Easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        curl_easy_getinfo(transfer_.Easy, CURLINFO_REQUEST_SIZE, &requestSize);
+        curl_easy_getinfo(transfer_.Easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+        const auto now = Clock::now();
+        const bool connected = pretransfer > 0 || requestSize > 0;
+        if (!connected || sent != sent_ || transfer_.Received != received_) {
+            since_ = now;
+            sent_ = sent;
+            received_ = transfer_.Received;
+            return false;
+        }
+        const bool sending = requestSize == 0 || sent < bodySize_;
+        return now - since_ >= (sending ? kSendQuietLimit : kReceiveQuietLimit);
+    }
+
+private:
+    const Transfer& transfer_;
+    curl_off_t bodySize_;
+    Clock::time_point since_ = Clock::now();
+    curl_off_t sent_ = 0;
+    curl_off_t received_ = 0;
+};
+
+void SetCommonOptions(CURL* easy, const std::string& url, curl_slist* headers, char* errorText) {
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    // Every exchange stands alone: its own connection, TLS session and name look-up.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The built-in CA directory stays in use beside this file, so the file adds trust.
+    const std::string caFile = ExtraCaFile();
+    if (!caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+    }
+}
+
+// Runs the transfer to its end on a multi handle of its own, so that a quiet exchange can still
+// watch the stop flag and the quiet limits between socket events.
+CURLcode Drive(CURL* easy, QuietWatch& watch, std::string& ownError) {
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    CURLcode result = CURLE_OK;
+    while (true) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+            result = message != nullptr ? message->data.result : CURLE_RECV_ERROR;
+            break;
+        }
+        if (Threads().Stopping()) {
+            ownError = "stopped: the program is exiting";
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (watch.Exceeded()) {
+            ownError = "no data moved for longer than the time-out";
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, kStopPollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
+
+bool IsConnectFailure(CURLcode code) {
+    // OPERATION_TIMEDOUT from libcurl itself is the connect time-out: no total or speed limit
+    // is set, and our own quiet limit is not retried.
+    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+           code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
+}
+
+Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
+    Outcome outcome;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+    HeaderList headers = MakeHeaderList(exchange.Headers);
+    if (!easy || !headers) {
+        outcome.Code = CURLE_OUT_OF_MEMORY;
+        outcome.Error = curl_easy_strerror(outcome.Code);
+        return outcome;
+    }
+    char errorText[CURL_ERROR_SIZE] = {};
+    Transfer transfer{easy.get(), &sink};
+    SetCommonOptions(easy.get(), exchange.Url, headers.get(), errorText);
+    curl_easy_setopt(easy.get(), CURLOPT_HEADERFUNCTION, OnHeaderBytes);
+    curl_easy_setopt(easy.get(), CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, OnBodyBytes);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &transfer);
+    if (exchange.Post) {
+        curl_easy_setopt(easy.get(), CURLOPT_POST, 1L);
+        curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(exchange.Body.size()));
+        curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDS, exchange.Body.data());
+    } else {
+        curl_easy_setopt(easy.get(), CURLOPT_HTTPGET, 1L);
+    }
+
+    QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0));
+    std::string ownError;
+    outcome.Code = Drive(easy.get(), watch, ownError);
+    if (outcome.Code == CURLE_WRITE_ERROR && transfer.EndedBySink) {
+        outcome.Code = CURLE_OK;
+    }
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.Status);
+    if (outcome.Code != CURLE_OK) {
+        long requestSize = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_REQUEST_SIZE, &requestSize);
+        outcome.Retryable = ownError.empty() && requestSize == 0 && IsConnectFailure(outcome.Code);
+        outcome.Error = !ownError.empty()      ? ownError
+                        : errorText[0] != '\0' ? std::string(errorText)
+                                               : std::string(curl_easy_strerror(outcome.Code));
+    }
+    return outcome;
+}
+
+// One exchange with the connection retries: a try is repeated only when it failed before any
+// byte of the request can have reached the server, since a second registration order costs
+// real money.
+Outcome Perform(const std::string& url, bool https, bool post, std::string_view headers,
+                std::string_view body, const BodySink& sink) {
+    Exchange exchange{EffectiveUrl(url, https), post, headers, body};
+    if (exchange.Url.empty()) {
+        return {CURLE_URL_MALFORMAT, 0, curl_easy_strerror(CURLE_URL_MALFORMAT), false};
+    }
+    Outcome outcome;
+    for (int attempt = 0; attempt <= kConnectRetries && !Threads().Stopping(); ++attempt) {
+        outcome = TryOnce(exchange, sink);
+        if (!outcome.Retryable) {
+            break;
+        }
+    }
+    return outcome;
+}
+
+// Cuts the body into lines at each LF, drops the LF and appends each line, a CR before the LF
+// included, followed by CR LF. The bytes are not converted.
+class LineWriter {
+public:
+    explicit LineWriter(std::string& reply) : reply_(reply) {}
+
+    void Add(std::string_view chunk) {
+        for (size_t lf; (lf = chunk.find('\n')) != std::string_view::npos;
+             chunk.remove_prefix(lf + 1)) {
+            reply_.append(pending_).append(chunk.substr(0, lf)).append("\r\n");
+            pending_.clear();
+        }
+        pending_.append(chunk);
+    }
+
+    // A last line without LF counts as a line too.
+    void Finish() {
+        if (!pending_.empty()) {
+            reply_.append(pending_).append("\r\n");
+        }
+    }
+
+private:
+    std::string& reply_;
+    std::string pending_;
+};
+
+bool IsSuccessStatus(long status) {
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+void HttpGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone; a registrar that drops the
+        // connection must end one exchange, not the program.
+        std::signal(SIGPIPE, SIG_IGN);
+    });
+}
+
+void SetProcessCaFile(const std::string& path) {
+    std::lock_guard lock(processCaLock);
+    processCaFile = path;
+}
+
+int SendHttpRequest(const HttpRequestInfo& request, std::string& reply) {
+    LineWriter lines(reply);
+    const Outcome outcome = Perform(request.URL, request.IsHttps, request.IsPost, request.Headers,
+                                    request.Body, [&](long status, std::string_view chunk) {
+                                        if (!IsSuccessStatus(status)) {
+                                            return false; // completed; the reply stays empty
+                                        }
+                                        lines.Add(chunk);
+                                        return true;
+                                    });
+    if (outcome.Code != CURLE_OK || outcome.Status == 0) {
+        return -1;
+    }
+    if (IsSuccessStatus(outcome.Status)) {
+        lines.Finish();
+    }
+    return 0;
+}
+
+HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
+    HttpGetResult result;
+    const Outcome outcome =
+        Perform(url, StartsWithNoCase(url, "https://"), false, headers, {},
+                [&](long, std::string_view chunk) {
+                    result.Body.append(chunk.substr(0, maxBytes - result.Body.size()));
+                    return result.Body.size() < maxBytes;
+                });
+    if (outcome.Code != CURLE_OK || outcome.Status == 0) {
+        result.Error = outcome.Code != CURLE_OK ? outcome.Error : "no HTTP status in the reply";
+        return result;
+    }
+    result.Status = static_cast<int>(outcome.Status);
+    return result;
+}
+
+} // namespace regsniper

@@ -1,0 +1,250 @@
+// One registration attempt: template expansion, the request it sends to the fake registrar, and
+// the verdict on the reply.
+#include "core/interfaces/Registration.h"
+#include "support/FakeRegistrar.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace regsniper;
+using namespace regsniper::test;
+
+namespace {
+
+ApiInfo Contact() {
+    ApiInfo api;
+    api.ApiName = "user1";
+    api.ApiKey = "key1";
+    api.AccountUserName = "acct";
+    api.ClientIP = "10.0.0.1";
+    api.RegYear = "1";
+    api.FirstName = "San";
+    api.LastName = "Zhang";
+    api.Address = "Road 5";
+    api.Provice = "Zhejiang";
+    api.PostCode = "310000";
+    api.Country = "CN";
+    api.PhoneNum = "+86.123";
+    api.Email = "a@b.cn";
+    api.Organization = "Org";
+    api.City = "Hangzhou";
+    return api;
+}
+
+} // namespace
+
+TEST(ExpandPlaceholders, ReplacesEveryPlaceholderInOrderAndNothingElse) {
+    struct Case {
+        const char* Name;
+        std::string Template;
+        void (*Edit)(ApiInfo&);
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"all fifteen",
+         "$APINAME$|$APIKEY$|$ACCOUNTUSERNAME$|$CLIENTIP$|$DOMAIN$|$REGYEAR$|$FIRSRNAME$|"
+         "$LASTNAME$|$ADDRESS$|$PROVINCE$|$POSTCODE$|$COUNTRY$|$PHONENUM$|$EMAIL$|$ORGANIZATION$",
+         nullptr,
+         "user1|key1|acct|10.0.0.1|abc.com|1|San|Zhang|Road "
+         "5|Zhejiang|310000|CN|+86.123|a@b.cn|Org"},
+        {"domain twice", "d=$DOMAIN$&again=$DOMAIN$", nullptr, "d=abc.com&again=abc.com"},
+        {"later step expands a value", "n=$APINAME$", [](ApiInfo& a) { a.ApiName = "$DOMAIN$"; },
+         "n=abc.com"},
+        {"earlier step stays literal", "e=$EMAIL$", [](ApiInfo& a) { a.Email = "$APIKEY$"; },
+         "e=$APIKEY$"},
+        {"FIRSTNAME with T and City are not placeholders", "$FIRSTNAME$ $CITY$ $City$", nullptr,
+         "$FIRSTNAME$ $CITY$ $City$"},
+        {"lower case is not a placeholder", "$domain$", nullptr, "$domain$"},
+        {"empty value removes it", "k=$APIKEY$;", [](ApiInfo& a) { a.ApiKey = ""; }, "k=;"},
+        {"values go in verbatim", "a=$ADDRESS$", [](ApiInfo& a) { a.Address = "x&y=%20 中"; },
+         "a=x&y=%20 中"},
+        {"no overlap", "$DOMAIN$DOMAIN$", nullptr, "abc.comDOMAIN$"},
+    };
+    for (const auto& c : cases) {
+        ApiInfo api = Contact();
+        if (c.Edit != nullptr) {
+            c.Edit(api);
+        }
+        EXPECT_EQ(ExpandPlaceholders(c.Template, api, "abc.com"), c.Expected) << c.Name;
+    }
+}
+
+TEST(JudgeReply, SuccessBeforeFailureAndEmptyMarkersMatchEverything) {
+    struct Case {
+        std::string Success, Failure, Reply;
+        RegistrationVerdict Expected;
+    };
+    const Case cases[] = {
+        {"OK", "ERR", "code=OK", RegistrationVerdict::Success},
+        {"OK", "ERR", "code=ERR", RegistrationVerdict::Failure},
+        {"OK", "ERR", "code=ERR OK", RegistrationVerdict::Success},
+        {"OK", "ERR", "code=ok err", RegistrationVerdict::NoMarker},
+        {"", "ERR", "", RegistrationVerdict::Success},
+        {"OK", "", "", RegistrationVerdict::Failure},
+        {"OK", "ERR", "", RegistrationVerdict::NoMarker},
+        {"成功", "失败", "注册成功\r\n", RegistrationVerdict::Success},
+    };
+    for (const auto& c : cases) {
+        ApiInfo api;
+        api.SuccessValue = c.Success;
+        api.FailureValue = c.Failure;
+        EXPECT_EQ(JudgeReply(api, c.Reply), c.Expected)
+            << c.Success << "/" << c.Failure << " in " << c.Reply;
+    }
+}
+
+TEST(SubmitRegistration, SendsTheExpandedRequestWithTheFixedHeaderBlock) {
+    FakeRegistrar plain;
+    FakeRegistrar secure(FakeRegistrar::Tls::Trusted);
+    plain.SetReply(FakeReply::Text("plain ok"));
+    secure.SetReply(FakeReply::Text("secure ok"));
+    const std::string plainBase = plain.Url("");
+    const std::string secureHost = "127.0.0.1:" + std::to_string(secure.Port());
+
+    struct Case {
+        const char* Name;
+        std::string Url;
+        bool IsPost, IsGet;
+        std::string PostData;
+        bool ExpectSecure;
+        std::string Method, Target, Body;
+    };
+    const Case cases[] = {
+        {"TLS with the query expanded",
+         "https://" + secureHost + "/r?name=$DOMAIN$&years=$REGYEAR$", false, true, "", true, "GET",
+         "/r?name=abc.com&years=1", ""},
+        {"https:// in the query switches TLS on", "http://" + secureHost + "/r?cb=https://x", false,
+         true, "", true, "GET", "/r?cb=https://x", ""},
+        {"HTTPS:// in capitals too", "http://" + secureHost + "/r?cb=HTTPS://x", false, true, "",
+         true, "GET", "/r?cb=HTTPS://x", ""},
+        {"GET sends no PostData", plainBase + "/g?d=$DOMAIN$", false, true, "d=$DOMAIN$", false,
+         "GET", "/g?d=abc.com", ""},
+        {"POST sends the expanded PostData", plainBase + "/p", true, false, "d=$DOMAIN$&k=$APIKEY$",
+         false, "POST", "/p", "d=abc.com&k=key1"},
+        {"both flags: POST wins", plainBase + "/p", true, true, "d=$DOMAIN$", false, "POST", "/p",
+         "d=abc.com"},
+        {"neither flag: GET", plainBase + "/n?d=$DOMAIN$", false, false, "x=1", false, "GET",
+         "/n?d=abc.com", ""},
+    };
+    for (const auto& c : cases) {
+        ApiInfo api = Contact();
+        api.CommonUrl = c.Url;
+        api.IsPost = c.IsPost;
+        api.IsGet = c.IsGet;
+        api.PostData = c.PostData;
+        FakeRegistrar& target = c.ExpectSecure ? secure : plain;
+        const size_t before = target.RequestCount();
+        EXPECT_EQ(SubmitRegistration(api, "abc.com"),
+                  c.ExpectSecure ? "secure ok\r\n" : "plain ok\r\n")
+            << c.Name;
+        const auto requests = target.Requests();
+        ASSERT_EQ(requests.size(), before + 1) << c.Name;
+        const RecordedRequest& request = requests.back();
+        EXPECT_EQ(request.Method, c.Method) << c.Name;
+        EXPECT_EQ(request.Target, c.Target) << c.Name;
+        EXPECT_EQ(request.Body, c.Body) << c.Name;
+        EXPECT_EQ(request.HasHeader("Content-Length"), c.Method == "POST") << c.Name;
+        EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded;charset=UTF-8")
+            << c.Name;
+        EXPECT_EQ(request.Header("Pragma"), "no-cache") << c.Name;
+        EXPECT_EQ(request.Header("User-Agent"),
+                  "Mozilla/5.0 (Windows NT 5.1; rv:30.0) Gecko/20100101 Firefox/30.0")
+            << c.Name;
+        EXPECT_FALSE(request.HasHeader("Cookie")) << c.Name;
+        EXPECT_FALSE(request.HasHeader("Referer")) << c.Name;
+    }
+}
+
+TEST(SubmitRegistration, AFailedExchangeIsJudgedByItsEmptyText) {
+    FakeRegistrar registrar(FakeRegistrar::Tls::UntrustedIssuer);
+    ApiInfo api = Contact();
+    api.CommonUrl = registrar.Url("/r?d=$DOMAIN$");
+    const std::string reply = SubmitRegistration(api, "abc.com");
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(registrar.RequestCount(), 0u);
+
+    api.SuccessValue = "";
+    api.FailureValue = "ERR";
+    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::Success);
+    api.SuccessValue = "OK";
+    api.FailureValue = "";
+    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::Failure);
+    api.FailureValue = "ERR";
+    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::NoMarker);
+
+    api.CommonUrl = "http://registrar.invalid/r?d=$DOMAIN$";
+    EXPECT_EQ(SubmitRegistration(api, "abc.com"), "");
+}
+
+TEST(SubmitRegistration, ARequestThatReachedTheRegistrarIsNeverSentAgain) {
+    FakeRegistrar registrar;
+    ApiInfo api = Contact();
+    api.IsPost = true;
+    api.PostData = "order=$DOMAIN$";
+    api.CommonUrl = registrar.Url("/order");
+    for (const FakeReply& reply : {FakeReply::Reset(), FakeReply::Reset("half a line"),
+                                   FakeReply::Text("").WithStatus(500)}) {
+        registrar.SetReply(reply);
+        const size_t before = registrar.RequestCount();
+        SubmitRegistration(api, "abc.com");
+        EXPECT_EQ(registrar.RequestCount(), before + 1);
+    }
+}
+
+TEST(SubmitRegistration, ManyAttemptsAtOnceOnOneRecord) {
+    FakeRegistrar plain;
+    FakeRegistrar secure(FakeRegistrar::Tls::Trusted);
+    const auto script = [](const RecordedRequest& request, size_t number) {
+        return FakeReply::Text(number % 4 == 3 ? "result=OK " + request.Target : "result=BUSY");
+    };
+    plain.SetScript(script);
+    secure.SetScript(script);
+    ApiInfo http = Contact();
+    http.CommonUrl = plain.Url("/r?d=$DOMAIN$");
+    http.SuccessValue = "OK";
+    http.FailureValue = "BUSY";
+    ApiInfo https = http;
+    https.CommonUrl = secure.Url("/r?d=$DOMAIN$");
+
+    constexpr int kAttempts = 64;
+    std::atomic<int> successes{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kAttempts; ++i) {
+        threads.emplace_back([&, i] {
+            const ApiInfo& api = i % 2 == 0 ? http : https;
+            const std::string reply = SubmitRegistration(api, "d" + std::to_string(i) + ".com");
+            switch (JudgeReply(api, reply)) {
+            case RegistrationVerdict::Success:
+                ++successes;
+                break;
+            case RegistrationVerdict::Failure:
+                ++failures;
+                break;
+            case RegistrationVerdict::NoMarker:
+                break;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(successes, kAttempts / 4);
+    EXPECT_EQ(failures, kAttempts - kAttempts / 4);
+    EXPECT_EQ(plain.RequestCount() + secure.RequestCount(), static_cast<size_t>(kAttempts));
+}
+
+TEST(SubmitRegistration, TheHeaderBlockIs160Bytes) {
+    FakeRegistrar registrar;
+    ApiInfo api = Contact();
+    api.CommonUrl = registrar.Url("/r");
+    SubmitRegistration(api, "abc.com");
+    const RecordedRequest request = registrar.Requests().at(0);
+    size_t bytes = 0;
+    for (const char* name : {"Content-Type", "Pragma", "User-Agent"}) {
+        bytes += std::string(name).size() + 2 + request.Header(name).size() + 2;
+    }
+    EXPECT_EQ(bytes, 160u);
+}

@@ -1,0 +1,264 @@
+#include "support/FakeRegistrar.h"
+
+#include "core/interfaces/HttpClient.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <optional>
+#include <stdexcept>
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+namespace regsniper::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Enough workers that many attempts in flight (held replies included) are all served at once.
+constexpr size_t kWorkers = 64;
+// The server library listens with a backlog of 5; a burst of attempts would overflow it and
+// wait a second for the SYN to be sent again.
+constexpr int kBacklog = 1024;
+
+int PortOf(const sockaddr_in& address) {
+    return ntohs(address.sin_port);
+}
+
+// Our socket on `port`: the listening one, or the one connected to the client port `peerPort`.
+int FindSocket(int port, std::optional<int> peerPort) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            local.sin_family != AF_INET || PortOf(local) != port) {
+            continue;
+        }
+        const bool connected = getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0;
+        if (peerPort ? connected && PortOf(peer) == *peerPort : !connected) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Lets what was written reach the client (bounded), then resets the connection. Disconnecting
+// a TCP socket sends a reset while the descriptor stays with the server library, which then
+// fails its next write and closes it.
+void ResetConnection(int port, const httplib::Request& request) {
+    const int fd = FindSocket(port, request.remote_port);
+    if (fd < 0) {
+        return;
+    }
+    for (int i = 0; i < 200; ++i) {
+        int unacknowledged = 0;
+        if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) {
+            break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    connect(fd, &unspecified, sizeof unspecified);
+}
+
+std::unique_ptr<httplib::Server> MakeServer(FakeRegistrar::Tls tls) {
+    if (tls == FakeRegistrar::Tls::None) {
+        return std::make_unique<httplib::Server>();
+    }
+    const ServerCertificate kind = tls == FakeRegistrar::Tls::Trusted ? ServerCertificate::Trusted
+                                   : tls == FakeRegistrar::Tls::UntrustedIssuer
+                                       ? ServerCertificate::UntrustedIssuer
+                                       : ServerCertificate::WrongHost;
+    const ServerIdentity identity = GetServerIdentity(kind);
+    return std::make_unique<httplib::SSLServer>(identity.Certificate, identity.Key);
+}
+
+bool IsServerNote(const std::string& name) {
+    // The server library files the peer's and its own address as headers; they were not sent.
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+           name == "LOCAL_PORT";
+}
+
+} // namespace
+
+FakeReply FakeReply::Text(std::string body) {
+    FakeReply reply;
+    reply.Body = std::move(body);
+    return reply;
+}
+
+FakeReply FakeReply::Reset(std::string bodyBefore) {
+    FakeReply reply = Text(std::move(bodyBefore));
+    reply.Do = Action::Reset;
+    return reply;
+}
+
+FakeReply FakeReply::Hang() {
+    FakeReply reply;
+    reply.Do = Action::Hang;
+    return reply;
+}
+
+FakeReply FakeReply::WithStatus(int status) const {
+    FakeReply reply = *this;
+    reply.Status = status;
+    return reply;
+}
+
+FakeReply FakeReply::WithLocation(std::string location) const {
+    FakeReply reply = *this;
+    reply.Location = std::move(location);
+    return reply;
+}
+
+FakeReply FakeReply::WithDelay(std::chrono::milliseconds delay) const {
+    FakeReply reply = *this;
+    reply.Delay = delay;
+    return reply;
+}
+
+std::string RecordedRequest::Header(std::string_view name) const {
+    for (const auto& [key, value] : Headers) {
+        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+bool RecordedRequest::HasHeader(std::string_view name) const {
+    for (const auto& header : Headers) {
+        if (header.first.size() == name.size() &&
+            strncasecmp(header.first.data(), name.data(), name.size()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+FakeRegistrar::FakeRegistrar(Tls tls) : tls_(tls), server_(MakeServer(tls)) {
+    HttpGlobalInit();
+    SetProcessCaFile(TestCaFile());
+    if (!server_->is_valid()) {
+        throw std::runtime_error("fake registrar: server not usable");
+    }
+    // Short socket time-outs keep shutdown prompt when a client went quiet mid-request.
+    server_->set_read_timeout(2, 0);
+    server_->set_write_timeout(2, 0);
+    // One request per connection, as the program's client sends: no worker lingers waiting
+    // for a next request on a connection (a reset one included).
+    server_->set_keep_alive_max_count(1);
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        Handle(request, response);
+    };
+    server_->Get(".*", handler);
+    server_->Post(".*", handler);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) {
+        throw std::runtime_error("fake registrar: cannot bind to 127.0.0.1");
+    }
+    if (const int fd = FindSocket(port_, std::nullopt); fd >= 0) {
+        listen(fd, kBacklog); // listening again only changes the backlog
+    }
+    listener_ = std::thread([this] { server_->listen_after_bind(); });
+    for (int i = 0; i < 500 && !server_->is_running(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    // Even before is_running() turns true the bound socket queues connections, so a slow start
+    // only delays the first request.
+}
+
+FakeRegistrar::~FakeRegistrar() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    closing_.notify_all();
+    server_->stop();
+    listener_.join();
+}
+
+std::string FakeRegistrar::Url(std::string_view pathAndQuery) const {
+    return std::string(tls_ == Tls::None ? "http" : "https") +
+           "://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+}
+
+void FakeRegistrar::SetReply(FakeReply reply) {
+    SetScript([reply = std::move(reply)](const RecordedRequest&, size_t) { return reply; });
+}
+
+void FakeRegistrar::SetScript(Script script) {
+    std::lock_guard lock(mutex_);
+    script_ = std::move(script);
+}
+
+std::vector<RecordedRequest> FakeRegistrar::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+size_t FakeRegistrar::RequestCount() const {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+}
+
+bool FakeRegistrar::Hold(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    return !closing_.wait_for(lock, duration, [this] { return closed_; });
+}
+
+void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded{
+        request.method, request.target, {}, request.body, std::chrono::steady_clock::now()};
+    for (const auto& [name, value] : request.headers) {
+        if (!IsServerNote(name)) {
+            recorded.Headers.emplace_back(name, value);
+        }
+    }
+    FakeReply reply;
+    {
+        std::lock_guard lock(mutex_);
+        const size_t number = requests_.size();
+        requests_.push_back(recorded);
+        if (script_) {
+            reply = script_(recorded, number);
+        }
+    }
+    if (reply.Do == FakeReply::Action::Hang) {
+        Hold(std::chrono::hours(24));
+        ResetConnection(port_, request);
+        return;
+    }
+    Hold(reply.Delay);
+    if (reply.Do == FakeReply::Action::Reset && reply.Body.empty()) {
+        ResetConnection(port_, request);
+        return;
+    }
+    response.status = reply.Status;
+    if (!reply.Location.empty()) {
+        response.set_header("Location", reply.Location);
+    }
+    if (reply.Do == FakeReply::Action::Reset) {
+        response.set_content_provider(
+            reply.Body.size() + 1, "text/plain",
+            [this, &request, body = reply.Body](size_t, size_t, httplib::DataSink& sink) {
+                sink.write(body.data(), body.size());
+                ResetConnection(port_, request);
+                return false;
+            });
+        return;
+    }
+    response.set_content(reply.Body, "text/plain");
+}
+
+} // namespace regsniper::test
