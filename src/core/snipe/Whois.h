@@ -19,7 +19,8 @@ struct WhoisConnection {
 // Sends `query` to `server` (first IPv4 address) and returns what one read of at most 102399
 // bytes gives, up to its first zero byte (empty when the server sent nothing in time), or one of
 // the error words "INVALID_SOCKET", "SNDTIMEO_ERROR", "RCTIMEO_ERROR", "Connect_Error". Every
-// wait ends at once when the program stops (the reply is then empty or "Connect_Error").
+// wait but the name resolution ends at once when the program stops (the reply is then empty
+// or "Connect_Error").
 std::string WhoisExchange(const std::string& server, const std::string& query,
                           const WhoisConnection& how = {});
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -60,54 +59,25 @@ bool WaitFor(int fd, short events, milliseconds timeout) {
     return false;
 }
 
-// A name resolution in the resolver's own threads, so that a slow DNS server cannot hold up the
-// program's stop. The request must outlive the resolver's use of it; one that cannot be
-// cancelled at stop is left to the ending process.
-struct Resolution {
-    std::string Name;
-    addrinfo Hints{};
-    gaicb Request{};
-    gaicb* List[1] = {&Request};
-
-    ~Resolution() {
-        if (Request.ar_result != nullptr) {
-            freeaddrinfo(Request.ar_result);
-        }
-    }
-};
-
-bool ResolveIpv4(const std::string& name, milliseconds timeout, sockaddr_in& address) {
-    auto resolution = std::make_unique<Resolution>();
-    resolution->Name = name;
-    resolution->Hints.ai_family = AF_INET;
-    resolution->Hints.ai_socktype = SOCK_STREAM;
-    resolution->Request.ar_name = resolution->Name.c_str();
-    resolution->Request.ar_request = &resolution->Hints;
-    if (getaddrinfo_a(GAI_NOWAIT, resolution->List, 1, nullptr) != 0) {
+// The first IPv4 address of `name`. The system resolver bounds this wait with its own
+// time-outs; it is the one wait of the exchange that the program's stop cannot cut short.
+bool ResolveIpv4(const std::string& name, sockaddr_in& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) {
         return false;
     }
-    const auto deadline = Clock::now() + timeout;
-    while (gai_error(&resolution->Request) == EAI_INPROGRESS) {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        if (Threads().Stopping() || left.count() <= 0) {
-            if (gai_cancel(&resolution->Request) == EAI_NOTCANCELED) {
-                resolution.release();
-            }
-            return false;
-        }
-        const auto slice = std::min(left, kStopSlice);
-        const timespec wait{0, static_cast<long>(slice.count()) * 1'000'000L};
-        gai_suspend(resolution->List, 1, &wait);
-    }
-    const addrinfo* found =
-        gai_error(&resolution->Request) == 0 ? resolution->Request.ar_result : nullptr;
-    for (; found != nullptr; found = found->ai_next) {
-        if (found->ai_family == AF_INET && found->ai_addrlen >= sizeof(sockaddr_in)) {
-            std::memcpy(&address, found->ai_addr, sizeof(sockaddr_in));
-            return true;
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry != nullptr && !resolved; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addrlen >= sizeof(sockaddr_in)) {
+            std::memcpy(&address, entry->ai_addr, sizeof(sockaddr_in));
+            resolved = true;
         }
     }
-    return false;
+    freeaddrinfo(found);
+    return resolved;
 }
 
 // Connects without blocking beyond the time-out or the program's stop; the socket stays
@@ -148,7 +118,7 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
         return "RCTIMEO_ERROR";
     }
     sockaddr_in address{};
-    if (!ResolveIpv4(server, how.Timeout, address)) {
+    if (!ResolveIpv4(server, address)) {
         return "Connect_Error";
     }
     address.sin_port = htons(static_cast<uint16_t>(how.Port));
