@@ -17,16 +17,25 @@
 
 namespace regsniper::test {
 
-// Records what the engine writes into a label.
+// Records what the engine writes into a label, and when.
 class RecordingLabel : public TextTarget {
 public:
     void SetText(const std::string& text) override {
         std::lock_guard lock(mutex_);
         texts_.push_back(text);
+        times_.push_back(std::chrono::steady_clock::now());
     }
     std::vector<std::string> Texts() const {
         std::lock_guard lock(mutex_);
         return texts_;
+    }
+    std::vector<std::chrono::steady_clock::time_point> Times() const {
+        std::lock_guard lock(mutex_);
+        return times_;
+    }
+    size_t Size() const {
+        std::lock_guard lock(mutex_);
+        return texts_.size();
     }
     std::string Last() const {
         std::lock_guard lock(mutex_);
@@ -36,6 +45,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> texts_;
+    std::vector<std::chrono::steady_clock::time_point> times_;
 };
 
 class SnipeFixture : public ::testing::Test {

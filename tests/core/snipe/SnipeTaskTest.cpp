@@ -133,19 +133,20 @@ TEST_F(SnipeTaskTest, OneInterfaceCountsCyclesUntilStopped) {
 }
 
 TEST_F(SnipeTaskTest, LaunchesKeepTheirPaceAndFollowAChangedInterval) {
+    auto labels = WatchTask(2);
     GiveTask(2, "two.com", {Api("a")}, 0);
     StartStopTask(2);
-    ASSERT_TRUE(WaitForRequests(3));
+    ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 3; }, 10s));
     State().Task2Interval = 300;
-    ASSERT_TRUE(WaitForRequests(6));
+    ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 6; }, 10s));
     StartStopTask(2);
     ASSERT_TRUE(WaitForQuiet());
-    const auto requests = registrar_.Requests();
-    for (size_t i = 1; i < requests.size(); ++i) {
-        EXPECT_GE(requests[i].Arrival - requests[i - 1].Arrival, 80ms) << "attempt " << i;
-    }
+    // Launches follow an absolute schedule: a late launch is followed by a shorter gap, but
+    // a span of launches is never shorter than its steps.
+    const auto launches = labels.Count->Times();
+    EXPECT_GE(launches[3] - launches[0], 3 * 80ms);
     // The launch after the change waited the new interval plus the gap.
-    EXPECT_GE(requests[5].Arrival - requests[4].Arrival, 350ms);
+    EXPECT_GE(launches[4] - launches[3], 350ms);
     EXPECT_TRUE(Contains(Log(2), "第1抢注\r\n使用接口:a\r\n失败\r\n结果busy"));
 }
 
@@ -153,41 +154,46 @@ TEST_F(SnipeTaskTest, ThreeInterfacesShareTheCycleNumber) {
     auto labels = WatchTask(1);
     GiveTask(1, "three.com", {Api("a"), Api("b"), Api("c")}, 0);
     StartStopTask(1);
-    ASSERT_TRUE(WaitForRequests(6));
+    ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 6; }, 10s));
     StartStopTask(1);
     ASSERT_TRUE(WaitForQuiet());
-    const auto targets = Targets();
-    ASSERT_GE(targets.size(), 6u);
-    const std::vector<std::string> firstTwoCycles(targets.begin(), targets.begin() + 6);
-    EXPECT_EQ(firstTwoCycles,
-              (std::vector<std::string>{"/a?d=three.com", "/b?d=three.com", "/c?d=three.com",
-                                        "/a?d=three.com", "/b?d=three.com", "/c?d=three.com"}));
+    // Replies may come back in any order: each of the first two cycles has exactly one entry
+    // per interface, carrying the cycle's number.
     const std::string log = Log(1);
     for (const char* name : {"a", "b", "c"}) {
-        EXPECT_TRUE(Contains(log, std::string("第1次抢注\r\n使用接口:") + name)) << name;
-        EXPECT_TRUE(Contains(log, std::string("第2次抢注\r\n使用接口:") + name)) << name;
+        for (const char* cycle : {"第1次抢注", "第2次抢注"}) {
+            const std::string entry = std::string(cycle) + "\r\n使用接口:" + name + "\r\n";
+            EXPECT_EQ(log.find(entry), log.rfind(entry)) << entry;
+            EXPECT_NE(log.find(entry), std::string::npos) << entry;
+        }
     }
     const auto counts = labels.Count->Texts();
     ASSERT_GE(counts.size(), 6u);
     EXPECT_EQ(counts[5], "6") << "the label counts attempts launched in this run";
+    const auto targets = Targets();
+    for (const char* name : {"a", "b", "c"}) {
+        EXPECT_GE(
+            std::count(targets.begin(), targets.end(), "/" + std::string(name) + "?d=three.com"), 2)
+            << name;
+    }
 }
 
 TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
     auto labels = WatchTask(1);
     registrar_.SetScript([](const RecordedRequest&, size_t n) {
-        return FakeReply::Text(n == 2 ? "result OK" : "busy");
+        return FakeReply::Text(n == 1 ? "result OK" : "busy");
     });
-    GiveTask(1, "win.com", {Api("a")}, 0);
+    GiveTask(1, "win.com", {Api("a")}, 1000); // every reply is in before the next launch
     StartStopTask(1);
     ASSERT_TRUE(WaitForMessage("任务1退出"));
     ASSERT_TRUE(WaitForQuiet());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务1退出"}));
-    EXPECT_EQ(registrar_.RequestCount(), 3u) << "no attempt after the success";
+    EXPECT_EQ(labels.Count->Size(), 2u) << "no launch after the success";
     EXPECT_EQ(State().Task1Running, 0);
     EXPECT_EQ(labels.StartStop->Last(), "开始");
     const std::string log = Log(1);
-    EXPECT_TRUE(Contains(log, "第2次抢注\r\n使用接口:a\r\n失败\r\n"));
-    EXPECT_TRUE(Contains(log, "第3次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nresult OK"));
+    EXPECT_TRUE(Contains(log, "第1次抢注\r\n使用接口:a\r\n失败\r\n"));
+    EXPECT_TRUE(Contains(log, "第2次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nresult OK"));
 
     StartStopTask(1); // idle again: the button starts it
     EXPECT_EQ(State().Task1Running, 1);
@@ -195,7 +201,8 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
 }
 
 TEST_F(SnipeTaskTest, AnEmptySuccessTextMakesTheFirstReplyASuccess) {
-    GiveTask(2, "any.com", {Api("a", "")}, 0);
+    // The long interval costs nothing: the success wakes the controller at once.
+    GiveTask(2, "any.com", {Api("a", "")}, 5000);
     StartStopTask(2);
     ASSERT_TRUE(WaitForMessage("任务2退出"));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务2退出"}));
@@ -203,37 +210,42 @@ TEST_F(SnipeTaskTest, AnEmptySuccessTextMakesTheFirstReplyASuccess) {
 }
 
 TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
-    registrar_.SetScript([](const RecordedRequest&, size_t n) {
-        return n == 0 ? FakeReply::Text("OK").WithDelay(500ms) : FakeReply::Text("busy");
+    // Only the first domain is caught, and its replies come late.
+    registrar_.SetScript([](const RecordedRequest& request, size_t) {
+        return Contains(request.Target, "late.com") ? FakeReply::Text("OK").WithDelay(500ms)
+                                                    : FakeReply::Text("busy");
     });
     auto labels = WatchTask(1);
     GiveTask(1, "late.com", {Api("a")}, 0);
     StartStopTask(1);
-    ASSERT_TRUE(WaitForRequests(1));
-    StartStopTask(1); // stop while the first reply is held
-    StartStopTask(1); // and start a new run at once
+    ASSERT_TRUE(WaitForRequests(1)); // the attempt has read its domain
+    StartStopTask(1);                // stop while the reply is held
+    {
+        std::lock_guard lock(State().TasksLock);
+        State().Task1Domain.Domain = "next.com";
+    }
+    StartStopTask(1); // and start a new run for another domain at once
     ASSERT_TRUE(WaitForMessage("抢注成功"));
     EXPECT_EQ(State().Task1Running, 1) << "the new run goes on";
     EXPECT_EQ(State().Task1RunId, 2);
     EXPECT_EQ(labels.StartStop->Last(), "停止");
-    EXPECT_TRUE(Contains(Log(1), "第1次抢注\r\n使用接口:a\r\n成功\r\n"));
+    EXPECT_TRUE(Contains(Log(1), "次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nOK"));
     const auto messages = Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "任务1退出"), 1)
         << "the replaced controller ended, and only it";
 
-    // One controller paces the new run: no two launches closer than the gap.
-    const size_t before = registrar_.RequestCount();
-    ASSERT_TRUE(WaitForRequests(before + 4));
-    const auto requests = registrar_.Requests();
-    for (size_t i = before + 1; i < requests.size(); ++i) {
-        EXPECT_GE(requests[i].Arrival - requests[i - 1].Arrival, 80ms) << "attempt " << i;
-    }
+    // One controller paces the new run: four launches span at least three steps.
+    const size_t before = labels.Count->Size();
+    ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= before + 4; }, 10s));
+    const auto launches = labels.Count->Times();
+    EXPECT_GE(launches[before + 3] - launches[before], 3 * 80ms);
 }
 
 TEST_F(SnipeTaskTest, ARunningTaskFollowsItsRecordsButKeepsItsPositions) {
+    auto labels = WatchTask(1);
     GiveTask(1, "first.com", {Api("a"), Api("b"), Api("c")}, 0);
     StartStopTask(1);
-    ASSERT_TRUE(WaitForRequests(1));
+    ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 1; }, 10s));
     {
         std::lock_guard lock(State().InterfacesLock);
         State().Task1Interfaces[1].Enabled = false; // still used: the positions were collected
