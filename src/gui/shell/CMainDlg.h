@@ -1,13 +1,84 @@
-// The main window: banner, tabs with the pages, status bar.
+// The main window: banner, the tab area with the pages, the four-part status bar. It loads the
+// settings, lists the dial-up entries, applies the skin, starts the update check and opens the
+// notice window; Esc or the close box end the program, Enter does nothing.
 #pragma once
 #include <QDialog>
+#include <QPixmap>
+#include <QPointer>
+
+#include <array>
+#include <chrono>
+
+class QLabel;
+class QTabBar;
 
 namespace regsniper {
+
+class CDialig_news;
+class CDialog_Soft_Set;
+class CInterFaceSet;
+class CRegAllDomain;
+class CRegOneDomain;
+class CStatusBar;
+class CTeachVideo;
 
 class CMainDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CMainDlg(QWidget* parent = nullptr);
+    // The tabs, in order.
+    enum Tab { SnipeTab, BatchTab, InterfaceTab, TutorialTab, SkinTab };
+
+    // `updateDelay`: how long after initialisation the update check runs.
+    explicit CMainDlg(QWidget* parent = nullptr,
+                      std::chrono::milliseconds updateDelay = std::chrono::seconds(5));
+    ~CMainDlg() override;
+
+    QTabBar* Tabs() const { return tabs_; }
+    CStatusBar* StatusBar() const { return statusBar_; }
+    QLabel* Banner() const { return banner_; }
+    // The page on screen in the tab area (nullptr when none).
+    QWidget* VisiblePage() const;
+    CRegOneDomain* SnipePage() const { return snipePage_; }
+    CRegAllDomain* BatchPage() const { return batchPage_; }
+    CDialog_Soft_Set* DialUpPage() const { return dialUpPage_; }
+    CTeachVideo* TutorialPage() const { return tutorialPage_; }
+    CInterFaceSet* InterfacePage() const { return interfacePage_; }
+    CDialig_news* NoticeWindow() const;
+
+    // The banner menu's two entries.
+    void ShowAboutBox();
+    void ShowDialUpPage();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The pages in their order of creation.
+    std::array<QWidget*, 5> Pages() const;
+    void CreateStatusBar();
+    void CreateTabs();
+    void CreatePages();
+    void OnTabChanged(int index);
+    void ShowOnly(QWidget* page);
+    void OpenNoticeWindow();
+    void OnBannerMenu(const QPoint& position);
+
+    QLabel* banner_;
+    QWidget* tabArea_;
+    QTabBar* tabs_ = nullptr;
+    CStatusBar* statusBar_ = nullptr;
+    CRegOneDomain* snipePage_ = nullptr;
+    CRegAllDomain* batchPage_ = nullptr;
+    CDialog_Soft_Set* dialUpPage_ = nullptr;
+    CTeachVideo* tutorialPage_ = nullptr;
+    CInterFaceSet* interfacePage_ = nullptr;
+    QPointer<CDialig_news> noticeWindow_;
+    // The page of the last page tab, shown again when the dial-up page closes.
+    QWidget* tabPage_ = nullptr;
+    QPixmap background_;
+    bool shownOnce_ = false;
 };
 
 } // namespace regsniper

@@ -1,8 +1,10 @@
 // The HTTP client against the fake registrar: how replies become reply text, what goes on the
 // wire, and how failures end an exchange without ever repeating a request.
 #include "core/interfaces/HttpClient.h"
+#include "core/shell/CMainApp.h"
 #include "core/shell/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,25 @@ TEST(HttpClient, TheTlsFlagDecidesTheSchemeWhateverTheUrlSays) {
     plain.SetReply(FakeReply::Text("plain"));
     const std::string mixedCase = "HtTpS://127.0.0.1:" + std::to_string(plain.Port()) + "/r";
     EXPECT_EQ(Send(mixedCase, false).Reply, "plain\r\n");
+}
+
+TEST(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
+    FakeRegistrar registrar(FakeRegistrar::Tls::Trusted);
+    registrar.SetReply(FakeReply::Text("ok"));
+    SetProcessCaFile("");
+    {
+        TestWorkDir dir;
+        ScopedMessageRecorder messages;
+        CMainApp app;
+        EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1) << "the system store alone";
+        app.State.Settings.Set("ca_file", TestCaFile());
+        EXPECT_EQ(Send(registrar.Url("/r"), true).Reply, "ok\r\n");
+        app.State.Settings.Set("ca_file", "/nonexistent/ca.pem");
+        EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1);
+    }
+    Threads().Reset();
+    SetProcessCaFile(TestCaFile());
+    EXPECT_EQ(registrar.RequestCount(), 1u);
 }
 
 TEST(HttpClient, FailuresGiveMinusOneAndKeepOnlyTheLinesAlreadyRead) {

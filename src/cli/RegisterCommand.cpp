@@ -1,0 +1,65 @@
+// regsniper-cli register --interface NAME DOMAIN: one registration attempt through an interface
+// of system.xml, to try an interface before a drop. Prints the reply text, then the verdict.
+#include "cli/CliCommand.h"
+#include "cli/CliSession.h"
+#include "cli/Interrupt.h"
+#include "core/interfaces/Registration.h"
+#include "core/shell/ThreadRegistry.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace regsniper::cli {
+
+namespace {
+
+// The words the batch list shows for the three verdicts.
+const char* VerdictWord(RegistrationVerdict verdict) {
+    switch (verdict) {
+    case RegistrationVerdict::Success:
+        return "*成功*";
+    case RegistrationVerdict::Failure:
+        return "*失败*";
+    case RegistrationVerdict::NoMarker:
+        break;
+    }
+    return "*未知状态*";
+}
+
+// The first interface with exactly that name, copied so the attempt works on its own record.
+std::optional<ApiInfo> FindInterface(AppState& state, const std::string& name) {
+    std::lock_guard lock(state.InterfacesLock);
+    for (const ApiInfo& api : state.InterfaceList) {
+        if (api.InterFaceName == name) {
+            return api;
+        }
+    }
+    return std::nullopt;
+}
+
+int RunRegister(const GlobalOptions& options, CliArgs& args) {
+    const auto name = args.TakeOption("--interface");
+    const auto domain = args.TakePositional();
+    args.ExpectEmpty();
+    if (!name || !domain) {
+        throw UsageError("register needs --interface NAME and a DOMAIN");
+    }
+    CliSession session(options);
+    const std::optional<ApiInfo> api = FindInterface(session.State(), *name);
+    if (!api) {
+        std::fprintf(stderr, "regsniper-cli: no interface named %s\n", name->c_str());
+        return 1;
+    }
+    // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
+    OnInterrupt([] { Threads().StopAll(); });
+    const std::string reply = SubmitRegistration(*api, *domain);
+    std::fwrite(reply.data(), 1, reply.size(), stdout);
+    std::printf("%s\n", VerdictWord(JudgeReply(*api, reply)));
+    return 0;
+}
+
+const RegisterCommand registration("register", "register --interface NAME DOMAIN", RunRegister);
+
+} // namespace
+
+} // namespace regsniper::cli

@@ -1,0 +1,14 @@
+// The batch page ("批量注册" tab). For now a placeholder; the page's own work fills this class.
+#pragma once
+#include <QWidget>
+
+namespace regsniper {
+
+class CRegAllDomain : public QWidget {
+    Q_OBJECT
+public:
+    // Created by the main window as a child of its tab area, hidden until its tab is chosen.
+    explicit CRegAllDomain(QWidget* parent);
+};
+
+} // namespace regsniper

@@ -1,0 +1,14 @@
+// The interface page ("接口设置" tab). For now a placeholder; the page's own work fills this class.
+#pragma once
+#include <QWidget>
+
+namespace regsniper {
+
+class CInterFaceSet : public QWidget {
+    Q_OBJECT
+public:
+    // Created by the main window as a child of its tab area, hidden until its tab is chosen.
+    explicit CInterFaceSet(QWidget* parent);
+};
+
+} // namespace regsniper

@@ -1,0 +1,104 @@
+#include "gui/shell/CDialog_Soft_Set.h"
+
+#include "core/shell/CMainApp.h"
+#include "core/shell/DialEntries.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace regsniper {
+
+namespace {
+QLineEdit* DigitsEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    return edit;
+}
+} // namespace
+
+CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
+    : QWidget(parent), connection_(new QComboBox(this)), user_(new QLineEdit(this)),
+      password_(new QLineEdit(this)), waitBeforeHangup_(DigitsEdit(this)),
+      hangupWait_(DigitsEdit(this)), waitAfterConnect_(DigitsEdit(this)),
+      ok_(new QPushButton(QString::fromUtf8("确定"), this)),
+      cancel_(new QPushButton(QString::fromUtf8("取消"), this)) {
+    setObjectName("DialUpPage");
+    connection_->setEditable(true);
+    connection_->setInsertPolicy(QComboBox::InsertAlphabetically);
+    // The entries found at start-up are the program's only list of dial-up connections.
+    const AppState& state = App().State;
+    QStringList names;
+    for (int i = 0; i < state.DialEntryCount; ++i) {
+        names << QString::fromStdString(state.DialEntryNames[i]);
+    }
+    names.sort();
+    connection_->addItems(names);
+    connection_->setCurrentIndex(-1);
+    password_->setEchoMode(QLineEdit::Password);
+
+    auto* box = new QGroupBox("ADSL", this);
+    auto* form = new QFormLayout(box);
+    form->addRow(QString::fromUtf8("连接名"), connection_);
+    form->addRow(QString::fromUtf8("用户名"), user_);
+    form->addRow(QString::fromUtf8("密码"), password_);
+    form->addRow(QString::fromUtf8("断开前等待"), waitBeforeHangup_);
+    form->addRow(QString::fromUtf8("断开等待"), hangupWait_);
+    form->addRow(QString::fromUtf8("连接后等待"), waitAfterConnect_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    form->addRow(buttons);
+    box->setFixedWidth(360);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch();
+    connect(ok_, &QPushButton::clicked, this, &CDialog_Soft_Set::OnOK);
+    connect(cancel_, &QPushButton::clicked, this, &CDialog_Soft_Set::OnCancel);
+}
+
+void CDialog_Soft_Set::FillEdits() {
+    const AppState& state = App().State;
+    user_->setText(QString::fromStdString(state.DialUser));
+    password_->setText(QString::fromStdString(state.DialPassword));
+    waitBeforeHangup_->setText(QString::number(state.DialWaitBeforeHangup));
+    hangupWait_->setText(QString::number(state.DialHangupWait));
+    waitAfterConnect_->setText(QString::number(state.DialWaitAfterConnect));
+}
+
+void CDialog_Soft_Set::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FillEdits();
+}
+
+void CDialog_Soft_Set::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    FillEdits();
+}
+
+void CDialog_Soft_Set::OnOK() {
+    const int selected = connection_->currentIndex();
+    StoreDialPage(App().State,
+                  {selected,
+                   selected < 0 ? std::string() : connection_->itemText(selected).toStdString(),
+                   user_->text().toStdString(), password_->text().toStdString(),
+                   waitBeforeHangup_->text().toStdString(), hangupWait_->text().toStdString(),
+                   waitAfterConnect_->text().toStdString()});
+    hide();
+    emit Closed();
+}
+
+void CDialog_Soft_Set::OnCancel() {
+    hide();
+    emit Closed();
+}
+
+} // namespace regsniper

@@ -1,0 +1,68 @@
+#include "gui/shell/GuiThread.h"
+
+#include "core/shell/ThreadRegistry.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace regsniper {
+
+namespace {
+std::atomic<bool> closing{false};
+}
+
+bool OnGuiThread() {
+    auto* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+bool RunOnGuiThread(const std::function<void()>& work) {
+    if (closing.load()) {
+        return false;
+    }
+    if (OnGuiThread()) {
+        work();
+        return true;
+    }
+    auto* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return false;
+    }
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        application,
+        [&] {
+            // Checked again here: the program may have begun closing while this call waited.
+            if (!closing.load()) {
+                work();
+                ran = true;
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return ran;
+}
+
+void SetGuiClosing(bool value) {
+    closing.store(value);
+}
+
+bool GuiClosing() {
+    return closing.load();
+}
+
+void StopWorkersServingEvents() {
+    SetGuiClosing(true);
+    QEventLoop loop;
+    std::thread stopper([&loop] {
+        Threads().StopAll();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    stopper.join();
+}
+
+} // namespace regsniper

@@ -1,0 +1,110 @@
+// regsniper-cli register against the fake registrar: the interface comes from system.xml, the
+// reply text and the verdict word come out.
+#include "support/CliRunner.h"
+#include "support/FakeRegistrar.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace regsniper::test;
+
+namespace {
+
+struct Interface {
+    std::string Name, Url, Success, Failure, PostData;
+    bool IsPost = false;
+};
+
+// One interface block as the program writes it (the fields these tests do not need are empty).
+std::string Block(int k, const Interface& api) {
+    const auto line = [](const std::string& tag, const std::string& value) {
+        return "<" + tag + ">" + value + "</" + tag + ">\r\n";
+    };
+    std::string block = "<InterFaceApi(" + std::to_string(k) + ")>\r\n" +
+                        line("InterFaceName", api.Name) + line("CommonUrl", api.Url) +
+                        line("SuccessValue", api.Success) + line("FailureValue", api.Failure) +
+                        line("PostData", api.PostData) +
+                        line("IsPost", api.IsPost ? "True" : "False") +
+                        line("IsGet", api.IsPost ? "False" : "True");
+    for (const char* tag :
+         {"FirstName", "LastName", "Address", "Provice", "PostCode", "Country", "PhoneNum", "Email",
+          "Organization", "City", "ApiKey", "ApiName", "ClientIP", "AccountUserName"}) {
+        block += line(tag, "");
+    }
+    return block + line("RegYear", "1") + "</InterFaceApi(" + std::to_string(k) + ")>\r\n";
+}
+
+// A working directory with the shipped settings database and these interfaces in system.xml.
+struct RegistrarWorkDir : TestWorkDir {
+    explicit RegistrarWorkDir(const std::vector<Interface>& interfaces) {
+        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
+        std::string xml;
+        for (size_t k = 0; k < interfaces.size(); ++k) {
+            xml += Block(static_cast<int>(k), interfaces[k]);
+        }
+        Write("system.xml", xml + "<SkinIndex>0</SkinIndex>\r\n<InterFaceApiNum>" +
+                                std::to_string(interfaces.size()) + "</InterFaceApiNum>\r\n");
+    }
+};
+
+} // namespace
+
+TEST(RegisterCommand, PrintsTheReplyAndTheVerdictWord) {
+    FakeRegistrar registrar(FakeRegistrar::Tls::Trusted);
+    RegistrarWorkDir dir({
+        {"reg", registrar.Url("/r?d=$DOMAIN$&y=$REGYEAR$"), "OK", "ERR", "", false},
+        {"post", registrar.Url("/p"), "OK", "ERR", "domain=$DOMAIN$", true},
+        {"reg", registrar.Url("/second"), "", "", "", false},
+    });
+    const std::string trustTestCa = "ca_file=" + TestCaFile();
+    struct Case {
+        const char* Name;
+        std::string Interface;
+        FakeReply Reply;
+        std::string Out;
+    };
+    const Case cases[] = {
+        {"success", "reg", FakeReply::Text("result=OK\nid=7"), "result=OK\r\nid=7\r\n*成功*\n"},
+        {"failure", "reg", FakeReply::Text("result=ERR\n"), "result=ERR\r\n*失败*\n"},
+        {"no marker", "reg", FakeReply::Text("busy\n"), "busy\r\n*未知状态*\n"},
+        {"error status", "reg", FakeReply::Text("OK\n").WithStatus(500), "*未知状态*\n"},
+        {"post", "post", FakeReply::Text("OK\n"), "OK\r\n*成功*\n"},
+    };
+    for (const auto& c : cases) {
+        registrar.SetReply(c.Reply);
+        const auto result =
+            RunCli({"--set", trustTestCa, "register", "--interface", c.Interface, "abc.com"});
+        EXPECT_EQ(result.ExitCode, 0) << c.Name << ": " << result.Err;
+        EXPECT_EQ(result.Out, c.Out) << c.Name;
+    }
+    const auto requests = registrar.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0].Target, "/r?d=abc.com&y=1") << "the first interface of that name";
+    EXPECT_EQ(requests[4].Method, "POST");
+    EXPECT_EQ(requests[4].Body, "domain=abc.com");
+}
+
+TEST(RegisterCommand, AnUntrustedCertificateIsAFailedAttemptNotACrash) {
+    FakeRegistrar registrar(FakeRegistrar::Tls::Trusted);
+    registrar.SetReply(FakeReply::Text("OK"));
+    RegistrarWorkDir dir({{"reg", registrar.Url("/r"), "OK", "ERR", "", false}});
+    // Without the test CA the system store alone does not know this server.
+    const auto result = RunCli({"register", "--interface", "reg", "abc.com"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "*未知状态*\n");
+    EXPECT_EQ(registrar.RequestCount(), 0u);
+}
+
+TEST(RegisterCommand, UnknownInterfaceOrMissingArgumentsFail) {
+    RegistrarWorkDir dir({{"reg", "http://registrar.invalid/r", "OK", "ERR", "", false}});
+    const auto unknown = RunCli({"register", "--interface", "Reg", "abc.com"});
+    EXPECT_EQ(unknown.ExitCode, 1);
+    EXPECT_EQ(unknown.Out, "");
+    EXPECT_NE(unknown.Err.find("Reg"), std::string::npos) << unknown.Err;
+
+    EXPECT_EQ(RunCli({"register", "--interface", "reg"}).ExitCode, 2);
+    EXPECT_EQ(RunCli({"register", "abc.com"}).ExitCode, 2);
+    EXPECT_EQ(RunCli({"register", "--interface", "reg", "a.com", "b.com"}).ExitCode, 2);
+}

@@ -1,0 +1,147 @@
+#include "ShellFixture.h"
+
+#include "core/shell/ConnectionType.h"
+#include "core/shell/ThreadRegistry.h"
+#include "gui/batch/CRegAllDomain.h"
+#include "gui/interfaces/CInterFaceSet.h"
+#include "gui/shell/CAboutDlg.h"
+#include "gui/shell/CDialog_Soft_Set.h"
+#include "gui/shell/CStatusBar.h"
+#include "gui/shell/CTeachVideo.h"
+#include "gui/snipe/CRegOneDomain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+using namespace regsniper;
+using namespace regsniper::test;
+
+TEST_F(ShellTest, WindowHasItsFixedSizeTabsAndFont) {
+    MakeWindow();
+    EXPECT_EQ(window->size(), QSize(803, 593)) << "535 x 365 dialog units";
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+    EXPECT_EQ(window->windowTitle(), "RegSniper");
+    EXPECT_EQ(window->Banner()->geometry(), QRect(0, 0, 801, 70));
+    QTabBar* tabs = window->Tabs();
+    ASSERT_EQ(tabs->count(), 5);
+    const char* captions[] = {"单个抢注", "批量注册", "接口设置", "视频教程", "更换皮肤"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(captions[i]));
+    }
+    const QFont font = tabs->font();
+    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.underline());
+    EXPECT_TRUE(QFontInfo(font).exactMatch() || !QFontInfo(font).family().isEmpty());
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
+    MakeWindow();
+    EXPECT_EQ(window->VisiblePage(), static_cast<QWidget*>(window->SnipePage()));
+    EXPECT_EQ(state.SkinIndex, 292);
+    EXPECT_EQ(state.SkinApplyCount, 1);
+    EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "the skin is attached at start-up";
+
+    struct Step {
+        int Tab;
+        QWidget* Page;
+    } steps[] = {{CMainDlg::BatchTab, window->BatchPage()},
+                 {CMainDlg::InterfaceTab, window->InterfacePage()},
+                 {CMainDlg::TutorialTab, window->TutorialPage()},
+                 {CMainDlg::SkinTab, window->TutorialPage()},
+                 {CMainDlg::SnipeTab, window->SnipePage()},
+                 {CMainDlg::SkinTab, window->SnipePage()}};
+    bool skinChosen = false;
+    for (const auto& step : steps) {
+        std::filesystem::remove(dir.File("system.xml"));
+        QTest::mouseClick(window->Tabs(), Qt::LeftButton, {},
+                          window->Tabs()->tabRect(step.Tab).center());
+        EXPECT_EQ(window->Tabs()->currentIndex(), step.Tab);
+        EXPECT_EQ(window->VisiblePage(), step.Page) << "tab " << step.Tab;
+        int visible = 0;
+        for (QWidget* page : {static_cast<QWidget*>(window->SnipePage()),
+                              static_cast<QWidget*>(window->BatchPage()),
+                              static_cast<QWidget*>(window->DialUpPage()),
+                              static_cast<QWidget*>(window->TutorialPage()),
+                              static_cast<QWidget*>(window->InterfacePage())}) {
+            visible += page->isVisible() ? 1 : 0;
+        }
+        EXPECT_EQ(visible, 1) << "one page at a time";
+        const bool skin = step.Tab == CMainDlg::SkinTab;
+        skinChosen = skinChosen || skin;
+        EXPECT_EQ(std::filesystem::exists(dir.File("system.xml")), skin)
+            << "every skin change saves the configuration at once";
+        EXPECT_EQ(state.SkinIndex, skinChosen ? 293 : 292);
+    }
+    EXPECT_NE(dir.Read("system.xml").find("293"), std::string::npos);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(ShellTest, MissingSkinFileGivesThePlainLookSilently) {
+    std::filesystem::remove(dir.File("skin/积木.she"));
+    MakeWindow();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(state.SkinApplyCount, 1);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(ShellTest, EnterDoesNothingEscEndsTheWindow) {
+    MakeWindow();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QTest::keyClick(window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(ShellTest, StatusBarShowsItsFourPartsAndTakesTextsFromWorkers) {
+    state.Settings.Set("vendor_site", "www.example.test");
+    state.Settings.Set("vendor_contact", "12345");
+    MakeWindow();
+    CStatusBar* bar = window->StatusBar();
+    EXPECT_EQ(bar->PartText(0), QString::fromUtf8("程序就绪"));
+    EXPECT_EQ(bar->PartText(1), QString::fromUtf8("官网www.example.test"));
+    EXPECT_EQ(bar->PartText(2), QString::fromUtf8("联系QQ 12345"));
+    EXPECT_EQ(bar->PartText(3),
+              QString::fromStdString(ConnectionText(DecideConnection(ReadConnectionFacts()))));
+    EXPECT_EQ(bar->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(bar->width(), window->width());
+    const QList<QLabel*> parts = bar->findChildren<QLabel*>();
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[0]->geometry().right() + 1, 200);
+    EXPECT_EQ(parts[1]->geometry().right() + 1, 450);
+    EXPECT_EQ(parts[2]->geometry().right() + 1, 680);
+    EXPECT_EQ(parts[3]->geometry().right() + 1, window->width());
+
+    // A worker writes through the port in the state; after the window is gone, the same port
+    // is harmless.
+    auto port = state.StatusBar.Get();
+    ASSERT_TRUE(port);
+    ASSERT_TRUE(Threads().Start([port] { port->SetPartText(0, "工作中"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PartText(0) == QString::fromUtf8("工作中"); }));
+    window.reset();
+    EXPECT_FALSE(state.StatusBar) << "the window takes its port away";
+    port->SetPartText(0, "late");
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ShellTest, AboutBoxShowsTheNameWithTheVersion) {
+    MakeWindow();
+    bool checked = false;
+    OnModal<CAboutDlg>([&](CAboutDlg* about) {
+        auto* name = about->findChild<QLabel*>("AboutName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QString::fromUtf8("RegSniper，1.0 版"));
+        auto* ok = about->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        checked = true;
+    });
+    window->ShowAboutBox();
+    EXPECT_TRUE(checked);
+}
