@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 constexpr int kConnectRetries = 2;
 // A quiet exchange still looks at the stop flag this often, so exit never waits for a registrar.
 constexpr int kStopPollMs = 50;
+constexpr const char* kStoppedText = "stopped: the program is exiting";
 
 std::mutex processLock; // guards the two process-wide settings below
 std::string processCaFile;
@@ -237,7 +238,7 @@ CURLcode Drive(CURL* easy, QuietWatch& watch, std::string& ownError) {
             break;
         }
         if (Threads().Stopping()) {
-            ownError = "stopped: the program is exiting";
+            ownError = kStoppedText;
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
@@ -313,7 +314,7 @@ Outcome Perform(const std::string& url, bool https, bool post, std::string_view 
     if (exchange.Url.empty()) {
         return {CURLE_URL_MALFORMAT, 0, curl_easy_strerror(CURLE_URL_MALFORMAT), false};
     }
-    Outcome outcome;
+    Outcome outcome{CURLE_ABORTED_BY_CALLBACK, 0, kStoppedText, false}; // stopping before a try
     for (int attempt = 0; attempt <= kConnectRetries && !Threads().Stopping(); ++attempt) {
         outcome = TryOnce(exchange, sink);
         if (!outcome.Retryable) {
