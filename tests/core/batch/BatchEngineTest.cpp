@@ -144,7 +144,10 @@ TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
           {0, 3, "|a.com|*成功*|第1次抢注|使用接口:i1|结果|FAIL\r\n:|"}}},
     };
     for (const auto& c : cases) {
-        state.InterfaceList.clear();
+        {
+            std::lock_guard lock(state.InterfacesLock);
+            state.InterfaceList.clear();
+        }
         state.PendingDomains.Clear();
         auto recorder = std::make_shared<RecordingCells>();
         state.PendingView.Set(recorder);
