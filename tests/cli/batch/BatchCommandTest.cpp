@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 using regsniper::test::FakeRegistrar;
 using regsniper::test::FakeReply;
@@ -41,22 +43,27 @@ TEST(BatchCommand, PrintsEveryCellWriteOfEachPass) {
     PrepareWorkDir(dir, 2,
                    Interface(0, "one", registrar.Url("/one?d=$DOMAIN$"), "done", "taken") +
                        Interface(1, "two", registrar.Url("/two?d=$DOMAIN$"), "done", "taken"));
+    // Launches 0.6 s apart: the success of a.com is in before its row comes round again.
     const auto result =
-        RunCli({"batch", "a.com\nb.com\na.com", "--passes", "2", "--interval", "0"});
+        RunCli({"batch", "a.com\nb.com\na.com", "--passes", "2", "--interval", "500"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "域名a.com已经存在在注册列表中\n");
-    const std::string bLine = "|b.com|*失败*|第%d次抢注|使用接口:%s|结果|taken\\there\\r\\n:|";
-    auto b = [&](int attempt, const char* name) {
-        char text[200];
-        std::snprintf(text, sizeof text, bLine.c_str(), attempt, name);
-        return std::string("1\t3\t") + text + "\n";
-    };
-    EXPECT_EQ(result.Out,
-              "0\t3\t开始\n0\t2\t0\n0\t3\t|a.com|*成功*|第0次抢注|使用接口:one|结果|done\\r\\n:|\n"
-              "1\t3\t开始\n1\t2\t0\n" +
-                  b(0, "one") + "1\t2\t1\n" + b(1, "two") + "1\t3\t开始\n1\t2\t0\n" + b(0, "one") +
-                  "1\t2\t1\n" + b(1, "two"))
+    // The writes of different rows may interleave; each row's own writes keep their order.
+    std::map<std::string, std::string> rows;
+    std::istringstream lines(result.Out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string row = line.substr(0, line.find('\t'));
+        rows[row] += line.substr(row.size() + 1) + "\n";
+    }
+    ASSERT_EQ(rows.size(), 2u) << result.Out;
+    EXPECT_EQ(rows["0"],
+              "3\t开始\n2\t0\n3\t|a.com|*成功*|第0次抢注|使用接口:one|结果|done\\r\\n:|\n")
         << "a.com succeeded in the first pass and is not tried again";
+    const std::string bPass = "3\t开始\n2\t0\n"
+                              "3\t|b.com|*失败*|第0次抢注|使用接口:one|结果|taken\\there\\r\\n:|\n"
+                              "2\t1\n"
+                              "3\t|b.com|*失败*|第1次抢注|使用接口:two|结果|taken\\there\\r\\n:|\n";
+    EXPECT_EQ(rows["1"], bPass + bPass);
     EXPECT_EQ(registrar.RequestCount(), 5u);
 }
 
