@@ -218,6 +218,7 @@ void StopBatch(AppState& state) {
 
 void PauseBatch(AppState& state) {
     state.BatchPaused = 1;
+    Threads().WakeAll();
 }
 
 void ResumeBatch(AppState& state) {
