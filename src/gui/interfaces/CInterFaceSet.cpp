@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -207,6 +208,15 @@ bool CInterFaceSet::eventFilter(QObject* watched, QEvent* event) {
         insertTarget_ = watched == postDataEdit_ ? postDataEdit_ : urlEdit_;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Esc while editing an interface must not end the program with the main window.
+void CInterFaceSet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CInterFaceSet::InsertToken(const QString& token) {

@@ -1,9 +1,10 @@
-// The batch page inside the main window: "注册接口设置" of its pending-list menu opens the
-// interface page as the "接口设置" tab does.
+// The pages inside the main window: "注册接口设置" of the batch page's pending-list menu opens
+// the interface page as the "接口设置" tab does; Esc on the interface page keeps the window.
 #include "gui/batch/CRegAllDomain.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "gui/shell/ShellFixture.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
 
@@ -22,6 +23,17 @@ TEST_F(ShellTest, InterfaceSettingsItemOfTheBatchMenuShowsTheInterfaceTab) {
     }
     EXPECT_EQ(window->Tabs()->currentIndex(), CMainDlg::InterfaceTab);
     EXPECT_EQ(window->VisiblePage(), static_cast<QWidget*>(window->InterfacePage()));
+}
+
+TEST_F(ShellTest, EscOnTheInterfacePageKeepsTheWindowOpen) {
+    MakeWindow();
+    window->Tabs()->setCurrentIndex(CMainDlg::InterfaceTab);
+    auto* name = window->InterfacePage()->findChild<QLineEdit*>("NameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->result(), 0);
 }
 
 } // namespace
