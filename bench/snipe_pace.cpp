@@ -12,9 +12,11 @@
 // Part 2: 500 attempts in flight (launched with a short interval and gap set
 // through the state), then the program's exit: under 1 s, with system.xml
 // written.
+#include "core/interfaces/Registration.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/ThreadRegistry.h"
 #include "core/snipe/SnipeTask.h"
+#include "core/text/Strings.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
 
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -34,6 +37,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+constexpr const char* kWarmUp = "warm.up";
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Counts launches (count label) and answered attempts (log entries); keeps the
 // peak of the difference, and stops the task after its last allowed launch.
@@ -46,6 +55,10 @@ public:
         FlightCounter& owner_;
     };
     void SetText(const std::string& count) override {
+        {
+            std::lock_guard lock(mutex_);
+            launchTimes_.push_back(Clock::now());
+        }
         launched_ = std::stoi(count);
         peak_ = std::max(peak_.load(), launched_ - answered_.load());
         if (launched_ >= launches_) {
@@ -54,6 +67,10 @@ public:
     }
     int Launched() const { return launched_; }
     int Peak() const { return peak_; }
+    std::vector<Clock::time_point> LaunchTimes() const {
+        std::lock_guard lock(mutex_);
+        return launchTimes_;
+    }
 
 private:
     const int task_;
@@ -61,7 +78,30 @@ private:
     std::atomic<int> launched_{0};
     std::atomic<int> answered_{0};
     std::atomic<int> peak_{0};
+    mutable std::mutex mutex_;
+    std::vector<Clock::time_point> launchTimes_;
 };
+
+struct Spread {
+    double Median = 0; // of the gaps
+    double Worst = 0;  // largest deviation of a gap from the step
+    double Drift = 0;  // of the last moment from first + (n-1) steps
+};
+
+Spread SpreadOf(const std::vector<Clock::time_point>& moments, Clock::duration step) {
+    std::vector<double> gaps;
+    Spread spread;
+    for (size_t i = 1; i < moments.size(); ++i) {
+        const double gap = Ms(moments[i] - moments[i - 1]);
+        gaps.push_back(gap);
+        spread.Worst = std::max(spread.Worst, std::abs(gap - Ms(step)));
+    }
+    std::sort(gaps.begin(), gaps.end());
+    spread.Median = gaps[gaps.size() / 2];
+    const auto n = static_cast<int>(moments.size());
+    spread.Drift = Ms(moments.back() - (moments.front() + (n - 1) * step));
+    return spread;
+}
 
 ApiInfo HeldApi(const FakeRegistrar& registrar) {
     ApiInfo api;
@@ -92,55 +132,53 @@ long PeakRssKb() {
     return usage.ru_maxrss;
 }
 
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 bool PacePart() {
     constexpr int kLaunches = 60;
     constexpr auto kStep = 1100ms;
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("held").WithDelay(30s));
+    // Every attempt's reply is held; one warm-up request first pays the process's one-time
+    // network set-up, which would otherwise delay the first arrival and skew every figure.
+    registrar.SetScript([](const RecordedRequest& request, size_t) {
+        return Contains(request.Target, kWarmUp) ? FakeReply::Text("warm")
+                                                 : FakeReply::Text("held").WithDelay(30s);
+    });
     TestWorkDir dir;
     auto app = std::make_unique<CMainApp>();
     auto counter = std::make_shared<FlightCounter>(1, kLaunches);
     Prepare(app->State, HeldApi(registrar), 1000, counter);
+    SubmitRegistration(HeldApi(registrar), kWarmUp);
 
     std::printf("part 1: %d launches at interval 1000 ms, replies held 30 s "
                 "(about %d s)\n",
                 kLaunches, kLaunches * 11 / 10 + 1);
     StartStopTask(1);
     const auto limit = Clock::now() + 120s;
-    while (registrar.RequestCount() < kLaunches && Clock::now() < limit) {
+    while (registrar.RequestCount() < kLaunches + 1 && Clock::now() < limit) {
         std::this_thread::sleep_for(50ms);
     }
-    const auto requests = registrar.Requests();
+    auto requests = registrar.Requests();
+    requests.erase(requests.begin()); // the warm-up
     const int peak = counter->Peak();
     app.reset();
     if (requests.size() < kLaunches) {
         std::printf("only %zu of %d attempts arrived\n", requests.size(), kLaunches);
         return false;
     }
-    std::vector<double> gaps;
-    double worst = 0;
-    for (int i = 1; i < kLaunches; ++i) {
-        const double gap = Ms(requests[i].Arrival - requests[i - 1].Arrival);
-        gaps.push_back(gap);
-        worst = std::max(worst, std::abs(gap - Ms(kStep)));
+    std::vector<Clock::time_point> arrivals;
+    for (const auto& request : requests) {
+        arrivals.push_back(request.Arrival);
     }
-    std::sort(gaps.begin(), gaps.end());
-    const double median = gaps[gaps.size() / 2];
-    const double drift =
-        Ms(requests[kLaunches - 1].Arrival - (requests[0].Arrival + (kLaunches - 1) * kStep));
+    const Spread server = SpreadOf(arrivals, kStep);
+    const Spread engine = SpreadOf(counter->LaunchTimes(), kStep);
     const double rssMb = PeakRssKb() / 1024.0;
-    std::printf("  gap median %.3f ms, worst deviation from 1100 ms %.3f ms "
-                "(target < 5)\n",
-                median, worst);
-    std::printf("  drift of launch %d from its ideal moment %+.3f ms (target < 5)\n", kLaunches,
-                drift);
+    std::printf("  at the registrar: gap median %.3f ms, worst deviation from 1100 ms %.3f ms "
+                "(target < 5), drift of attempt %d %+.3f ms (target < 5)\n",
+                server.Median, server.Worst, kLaunches, server.Drift);
+    std::printf("  at the launches:  gap median %.3f ms, worst deviation %.3f ms, drift %+.3f ms\n",
+                engine.Median, engine.Worst, engine.Drift);
     std::printf("  peak attempts in flight %d\n", peak);
     std::printf("  peak RSS %.1f MB, registrar included (target < 100)\n", rssMb);
-    return worst < 5 && std::abs(drift) < 5 && rssMb < 100;
+    return server.Worst < 5 && std::abs(server.Drift) < 5 && rssMb < 100;
 }
 
 bool ExitPart() {
@@ -177,6 +215,7 @@ bool ExitPart() {
 } // namespace
 
 int main() {
+    ScopedMessageRecorder quiet; // the program's messages ("任务1退出") are not figures
     const bool pace = PacePart();
     const bool exit = ExitPart();
     std::printf("%s\n", pace && exit ? "all targets met" : "TARGET MISSED");
