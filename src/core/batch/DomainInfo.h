@@ -6,18 +6,18 @@
 namespace regsniper {
 
 struct DomainInfo {
-    std::string Domain;
-    std::string BaiduIndexed;
-    std::string BaiduBacklinks;
-    std::string BaiduWeight;
-    std::string PageRank;
-    std::string FilingNo;
-    std::string CreateDate;
-    std::string RegStatus;
-    std::string Attempts;
-    std::string Status;
-    std::string ExpiryDate;
-    std::string RegisteredDate;
+    std::string Domain{};
+    std::string BaiduIndexed{};
+    std::string BaiduBacklinks{};
+    std::string BaiduWeight{};
+    std::string PageRank{};
+    std::string FilingNo{};
+    std::string CreateDate{};
+    std::string RegStatus{};
+    std::string Attempts{};
+    std::string Status{};
+    std::string ExpiryDate{};
+    std::string RegisteredDate{};
 
     bool operator==(const DomainInfo&) const = default;
 };

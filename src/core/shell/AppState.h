@@ -7,6 +7,7 @@
 // message. Window handles are ports (empty until the window exists).
 #pragma once
 #include "core/batch/DomainInfo.h"
+#include "core/batch/DomainTable.h"
 #include "core/batch/PendingList.h"
 #include "core/interfaces/ApiInfo.h"
 #include "core/settings/ImplementerSettings.h"
@@ -57,7 +58,7 @@ struct AppState {
     // --- batch collections: AllDomains and FilteredIndex are guarded by DomainsLock;
     //     PendingDomains locks itself.
     mutable std::mutex DomainsLock;
-    std::vector<DomainInfo> AllDomains;
+    DomainTable AllDomains;
     PendingList PendingDomains;
     std::vector<int32_t> FilteredIndex;
     Int32Flag MinLength{0};
@@ -120,6 +121,13 @@ struct AppState {
     Int32Flag Task1Interval{6000};
     Int32Flag Task2Interval{6000};
     Int32Flag BatchInterval{6000};
+    // Batch run control beside BatchRunning: "暂停批量查询" holds new launches while set; the
+    // generation tells a controller whether it still owns the run (a stop and a new start may
+    // come before it wakes); the count of live batch threads lets a caller wait for the end.
+    Int32Flag BatchPaused{0};
+    std::atomic<uint32_t> BatchGeneration{0};
+    Int32Flag BatchThreadsLive{0};
+    std::mutex BatchControlLock;
     std::string Task1Log;
     std::string Task2Log;
 

@@ -49,8 +49,12 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string GbkToUtf8(std::string_view text) {
+    return ConvertToUtf8(text, "GB18030");
+}
+
+std::string ConvertToUtf8(std::string_view text, const char* charset) {
     std::string out;
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    iconv_t cd = iconv_open("UTF-8", charset);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::string(text);
     }

@@ -11,6 +11,9 @@ bool IsValidUtf8(std::string_view text);
 // dropped.
 std::string GbkToUtf8(std::string_view text);
 
+// Converts from any character set iconv knows (bytes that do not convert are dropped).
+std::string ConvertToUtf8(std::string_view text, const char* charset);
+
 // Text read from outside: kept as it is when it is valid UTF-8, otherwise converted from GBK.
 std::string LegacyTextToUtf8(std::string_view text);
 

@@ -1,0 +1,117 @@
+// regsniper-cli batch PATH-OR-TEXT [--passes N] [--interval MS]: imports as the import command
+// does, puts every imported record into the pending list, runs the batch engine and prints every
+// cell write of the pending view. Ctrl-C stops the run (running workers finish); a second Ctrl-C
+// leaves at once.
+#include "cli/CliCommand.h"
+#include "cli/CliSession.h"
+#include "cli/DomainListCli.h"
+#include "cli/Interrupt.h"
+#include "core/batch/BatchEngine.h"
+#include "core/batch/PendingCommands.h"
+#include "core/shell/ThreadRegistry.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace regsniper::cli {
+
+namespace {
+
+// One line per cell write: row, column and text, tab-separated; the reply's line breaks, tabs
+// and backslashes are written as \r, \n, \t and \\ so that one write stays one line.
+class PrintedCells : public CellTarget {
+public:
+    void SetCell(int row, int column, const std::string& text) override {
+        std::string line = std::to_string(row) + "\t" + std::to_string(column) + "\t";
+        for (char c : text) {
+            switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            default:
+                line += c;
+            }
+        }
+        line += '\n';
+        std::lock_guard lock(mutex_);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    std::mutex mutex_;
+};
+
+int32_t TakeCount(CliArgs& args, const std::string& name, int32_t fallback, int32_t least) {
+    const auto text = args.TakeOption(name);
+    if (!text) {
+        return fallback;
+    }
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || value < least) {
+        throw UsageError(name + " takes a whole number of at least " + std::to_string(least));
+    }
+    return value;
+}
+
+std::atomic<int> interrupts{0};
+
+int RunBatch(const GlobalOptions& options, CliArgs& args) {
+    const int32_t passes = TakeCount(args, "--passes", 1, 1);
+    const int32_t interval = TakeCount(args, "--interval", -1, 0);
+    const std::string argument = TakeImportArgument(args, "batch");
+    args.ExpectEmpty();
+
+    CliSession session(options);
+    AppState& state = session.State();
+    if (!ImportArgument(state, argument)) {
+        return 1;
+    }
+    {
+        std::lock_guard lock(state.DomainsLock);
+        for (size_t i = 0; i < state.AllDomains.size(); ++i) {
+            AddPendingDomain(state, state.AllDomains.At(i));
+        }
+    }
+    if (interval >= 0) {
+        state.BatchInterval = interval;
+    }
+    bool runnable = state.PendingDomains.Size() != 0;
+    {
+        std::lock_guard lock(state.InterfacesLock);
+        runnable = runnable && !state.InterfaceList.empty();
+    }
+    state.PendingView.Set(std::make_shared<PrintedCells>());
+
+    // The signal thread only counts and wakes: it never touches the state, which it may outlive.
+    OnInterrupt([] {
+        ++interrupts;
+        Threads().WakeAll();
+    });
+    StartBatch(state, passes);
+    if (!WaitForBatchThreads(state, [] { return interrupts >= 1; })) {
+        StopBatch(state);
+        WaitForBatchThreads(state, [] { return interrupts >= 2; });
+    }
+    return runnable ? 0 : 1;
+}
+
+const RegisterCommand registration("batch", "batch PATH-OR-TEXT [--passes N] [--interval MS]",
+                                   RunBatch);
+
+} // namespace
+
+} // namespace regsniper::cli

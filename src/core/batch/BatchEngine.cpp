@@ -1,0 +1,251 @@
+#include "core/batch/BatchEngine.h"
+
+#include "core/shell/AppState.h"
+#include "core/shell/Messages.h"
+#include "core/shell/ThreadRegistry.h"
+#include "core/text/Strings.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+
+namespace regsniper {
+
+namespace {
+
+using Clock = ThreadRegistry::Clock;
+using std::chrono::milliseconds;
+
+// What the controller and the workers of one run share: the domains that have succeeded in it.
+// A succeeded domain is not tried again in this run, and no later cell write of another worker
+// of the same domain may overwrite its success line.
+class BatchRun {
+public:
+    BatchRun(AppState& state, uint32_t generation, int32_t passes)
+        : State(state), Generation(generation), Passes(passes) {}
+
+    bool HasSucceeded(const std::string& domain) const {
+        std::lock_guard lock(mutex_);
+        return succeeded_.count(domain) != 0;
+    }
+
+    // Writes a cell of the domain's row unless the domain has succeeded in this run meanwhile;
+    // false then, and the worker ends.
+    bool WriteCell(int row, int column, const std::string& text, const std::string& domain) {
+        std::lock_guard lock(mutex_);
+        if (succeeded_.count(domain) != 0) {
+            return false;
+        }
+        SetCell(row, column, text);
+        return true;
+    }
+
+    void RecordSuccess(int row, const std::string& line, const std::string& domain) {
+        std::lock_guard lock(mutex_);
+        if (succeeded_.insert(domain).second) {
+            SetCell(row, kPendingColumnStatus, line);
+        }
+    }
+
+    // The run is still the active one (no stop, and no newer run started after a stop).
+    bool Owned() const { return State.BatchRunning == 1 && State.BatchGeneration == Generation; }
+
+    AppState& State;
+    const uint32_t Generation;
+    const int32_t Passes;
+
+private:
+    void SetCell(int row, int column, const std::string& text) {
+        if (auto view = State.PendingView.Get()) {
+            view->SetCell(row, column, text);
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::unordered_set<std::string> succeeded_;
+};
+
+// Every batch thread is counted, so that a caller can wait for the last one.
+bool StartBatchThread(AppState& state, std::function<void()> body) {
+    ++state.BatchThreadsLive;
+    const bool started = Threads().Start([&state, body = std::move(body)] {
+        body();
+        --state.BatchThreadsLive;
+        Threads().WakeAll();
+    });
+    if (!started) {
+        --state.BatchThreadsLive;
+    }
+    return started;
+}
+
+void BatchWorker(const std::shared_ptr<BatchRun>& run, int row) {
+    AppState& state = run->State;
+    // The domain found at the row when the worker starts; the list may have changed since the
+    // launch.
+    const auto record = state.PendingDomains.At(static_cast<size_t>(row));
+    if (!record) {
+        return;
+    }
+    const std::string& domain = record->Domain;
+    if (!run->WriteCell(row, kPendingColumnStatus, "开始", domain)) {
+        return;
+    }
+    ApiList interfaces;
+    {
+        std::lock_guard lock(state.InterfacesLock);
+        interfaces = state.InterfaceList;
+    }
+    for (size_t i = 0; i < interfaces.size() && !Threads().Stopping(); ++i) {
+        if (!run->WriteCell(row, kPendingColumnAttempts, std::to_string(i), domain)) {
+            return;
+        }
+        const std::string reply = SubmitRegistration(interfaces[i], domain);
+        const RegistrationVerdict verdict = JudgeReply(interfaces[i], reply);
+        const std::string line =
+            BatchResultLine(domain, i, interfaces[i].InterFaceName, reply, verdict);
+        if (verdict == RegistrationVerdict::Success) {
+            run->RecordSuccess(row, line, domain);
+            return;
+        }
+        if (!run->WriteCell(row, kPendingColumnStatus, line, domain)) {
+            return;
+        }
+    }
+}
+
+void EndRun(const BatchRun& run) {
+    std::lock_guard lock(run.State.BatchControlLock);
+    if (run.State.BatchGeneration == run.Generation) {
+        run.State.BatchRunning = 0;
+    }
+}
+
+// Holds the controller while the run is paused. False when the program is stopping.
+bool WaitWhilePaused(const BatchRun& run) {
+    while (run.State.BatchPaused == 1 && run.Owned()) {
+        Threads().SleepFor(std::chrono::hours(1),
+                           [&] { return run.State.BatchPaused == 0 || !run.Owned(); });
+        if (Threads().Stopping()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Launches the workers of one pass over the live list. False when the run is over (stopped,
+// or the program is stopping); `launched` tells whether any worker started.
+bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool& launched) {
+    AppState& state = run->State;
+    launched = false;
+    // The walk reads the live list row by row: rows removed meanwhile end the pass earlier, and
+    // no reference into the list is kept across a pause.
+    for (int row = 0;; ++row) {
+        const auto record = state.PendingDomains.At(static_cast<size_t>(row));
+        if (!record) {
+            return true;
+        }
+        if (run->HasSucceeded(record->Domain)) {
+            continue;
+        }
+        const bool paused = state.BatchPaused == 1;
+        if (!WaitWhilePaused(*run)) {
+            return false;
+        }
+        if (!run->Owned()) {
+            ShowMessage("退出");
+            return false;
+        }
+        const Clock::time_point now = Clock::now();
+        if (paused) {
+            next = now; // a resumed run starts again at once, not with a burst of launches
+        }
+        StartBatchThread(state, [run, row] { BatchWorker(run, row); });
+        launched = true;
+        // An absolute schedule: the time of launching does not add up over a long run.
+        next = std::max(next + milliseconds(std::max(0, state.BatchInterval + 100)), now);
+        Threads().SleepUntil(next, [&] { return !run->Owned(); });
+        if (Threads().Stopping()) {
+            return false;
+        }
+    }
+}
+
+void BatchController(const std::shared_ptr<BatchRun>& run) {
+    AppState& state = run->State;
+    bool noInterface = false;
+    {
+        std::lock_guard lock(state.InterfacesLock);
+        noInterface = state.InterfaceList.empty();
+    }
+    if (noInterface) {
+        ShowMessage("没有接口");
+    } else if (state.PendingDomains.Size() == 0) {
+        ShowMessage("域名");
+    } else {
+        Clock::time_point next = Clock::now();
+        bool launched = true;
+        // A pass that launches nothing (the list emptied, or every domain succeeded) ends the
+        // run quietly.
+        for (int32_t pass = 0; pass < run->Passes && launched; ++pass) {
+            if (!RunPass(run, next, launched)) {
+                break;
+            }
+        }
+    }
+    EndRun(*run);
+}
+
+} // namespace
+
+void StartBatch(AppState& state, int32_t passes) {
+    std::lock_guard lock(state.BatchControlLock);
+    if (state.BatchRunning == 1) {
+        return;
+    }
+    state.BatchRunning = 1;
+    state.BatchPaused = 0;
+    auto run = std::make_shared<BatchRun>(state, ++state.BatchGeneration, passes);
+    if (!StartBatchThread(state, [run] { BatchController(run); })) {
+        state.BatchRunning = 0;
+    }
+}
+
+void StopBatch(AppState& state) {
+    state.BatchRunning = 0;
+    Threads().WakeAll();
+}
+
+void PauseBatch(AppState& state) {
+    state.BatchPaused = 1;
+}
+
+void ResumeBatch(AppState& state) {
+    state.BatchPaused = 0;
+    Threads().WakeAll();
+}
+
+bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp) {
+    while (state.BatchThreadsLive != 0) {
+        Threads().SleepFor(std::chrono::hours(1),
+                           [&] { return state.BatchThreadsLive == 0 || (giveUp && giveUp()); });
+        if (Threads().Stopping() || (giveUp && giveUp())) {
+            return state.BatchThreadsLive == 0;
+        }
+    }
+    return true;
+}
+
+std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
+                            std::string_view reply, RegistrationVerdict verdict) {
+    std::string line = "|";
+    line.append(domain).append("|$ESULT$|第").append(std::to_string(attempt));
+    line.append("次抢注|使用接口:").append(interfaceName).append("|结果|").append(reply);
+    line.append(":|");
+    const char* word = verdict == RegistrationVerdict::Success   ? "*成功*"
+                       : verdict == RegistrationVerdict::Failure ? "*失败*"
+                                                                 : "*未知状态*";
+    return ReplaceAll(line, "$ESULT$", word);
+}
+
+} // namespace regsniper

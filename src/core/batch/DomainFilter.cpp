@@ -1,0 +1,171 @@
+#include "core/batch/DomainFilter.h"
+
+#include "core/batch/AllDomainsList.h"
+#include "core/shell/AppState.h"
+#include "core/text/Numbers.h"
+#include "core/text/Strings.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace regsniper {
+
+namespace {
+
+struct SuffixTest {
+    bool FilterSettings::*Flag;
+    std::string_view Texts[2];
+};
+
+constexpr std::array<SuffixTest, 6> kSuffixTests{{
+    {&FilterSettings::CN, {".cn", ".CN"}},
+    {&FilterSettings::COM, {".com", ".COM"}},
+    {&FilterSettings::NET, {".NET", ".net"}},
+    {&FilterSettings::ORG, {".ORG", ".org"}},
+    {&FilterSettings::INFO, {".INFO", ".info"}},
+    {&FilterSettings::CC, {".CC", ".cc"}},
+}};
+
+// The item texts of the condition list in the order in which the "筛选" command tries them.
+constexpr std::array<std::pair<std::string_view, int32_t>, 7> kItemTexts{{
+    {"收录大于", kFilterIndexed},
+    {"反链大于", kFilterBacklinks},
+    {"权重大于", kFilterWeight},
+    {"PR大于", kFilterPageRank},
+    {"有备案", kFilterFiled},
+    {"可注册", kFilterRegistrable},
+    {"全部", kFilterAll},
+}};
+
+// Where each suffix text first occurs in the domain (npos when nowhere), indexed like
+// kSuffixTests[k].Texts[j] at 2k + j. Every text begins with ".", so one walk over the dots of
+// the domain finds them all, first occurrences first.
+std::array<size_t, 12> FirstOccurrences(std::string_view domain) {
+    std::array<size_t, 12> first;
+    first.fill(std::string_view::npos);
+    for (size_t dot = domain.find('.'); dot != std::string_view::npos;
+         dot = domain.find('.', dot + 1)) {
+        const std::string_view rest = domain.substr(dot);
+        for (size_t t = 0; t < first.size(); ++t) {
+            const std::string_view text = kSuffixTests[t / 2].Texts[t % 2];
+            if (first[t] == std::string_view::npos && rest.size() > 1 && rest[1] == text[1] &&
+                rest.starts_with(text)) {
+                first[t] = dot;
+            }
+        }
+    }
+    return first;
+}
+
+bool PassesSuffix(std::string_view domain, const FilterSettings& s) {
+    if (s.All) {
+        return true;
+    }
+    const auto first = FirstOccurrences(domain);
+    for (size_t k = 0; k < kSuffixTests.size(); ++k) {
+        // The first occurrence counts, and it must not stand at the very start.
+        if ((s.*kSuffixTests[k].Flag) &&
+            ((first[2 * k] != std::string_view::npos && first[2 * k] > 0) ||
+             (first[2 * k + 1] != std::string_view::npos && first[2 * k + 1] > 0))) {
+            return true;
+        }
+    }
+    return s.Other && std::all_of(first.begin(), first.end(),
+                                  [](size_t at) { return at == std::string_view::npos; });
+}
+
+bool AtLeast(const DomainTable& domains, size_t i, DomainField field, int32_t threshold) {
+    return ReadNumber(domains.Field(i, field)) >= threshold;
+}
+
+bool PassesMetric(const DomainTable& domains, size_t i, int32_t kind, int32_t threshold) {
+    switch (kind) {
+    case kFilterAll:
+        return true;
+    case kFilterIndexed:
+        return AtLeast(domains, i, DomainField::BaiduIndexed, threshold);
+    case kFilterBacklinks:
+        return AtLeast(domains, i, DomainField::BaiduBacklinks, threshold);
+    case kFilterWeight:
+        return AtLeast(domains, i, DomainField::BaiduWeight, threshold);
+    case kFilterPageRank:
+        return AtLeast(domains, i, DomainField::PageRank, threshold);
+    case kFilterFiled: {
+        const auto filing = domains.Field(i, DomainField::FilingNo);
+        return !filing.empty() && !Contains(filing, "none") && !Contains(filing, "None");
+    }
+    case kFilterRegistrable:
+        return domains.Field(i, DomainField::RegStatus).empty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+FilterSettings FilterSettings::From(const AppState& state) {
+    FilterSettings s;
+    s.MinLength = state.MinLength;
+    s.MaxLength = state.MaxLength;
+    s.CN = state.SuffixCN == 1;
+    s.COM = state.SuffixCOM == 1;
+    s.NET = state.SuffixNET == 1;
+    s.ORG = state.SuffixORG == 1;
+    s.INFO = state.SuffixINFO == 1;
+    s.CC = state.SuffixCC == 1;
+    s.Other = state.SuffixOther == 1;
+    s.All = state.SuffixAll == 1;
+    return s;
+}
+
+std::vector<int32_t> FilterRecords(const DomainTable& domains, const FilterSettings& settings,
+                                   int32_t kind, int32_t threshold) {
+    std::vector<int32_t> kept;
+    if (kind < kFilterAll || kind > kFilterRegistrable) {
+        return kept;
+    }
+    // Room for every record at once: growing would copy, and pages never written cost nothing.
+    kept.reserve(domains.size());
+    for (size_t i = 0; i < domains.size(); ++i) {
+        const std::string_view domain = domains.Domain(i);
+        const auto length = static_cast<int64_t>(domain.size());
+        if (length < settings.MinLength || length > settings.MaxLength) {
+            continue;
+        }
+        if (PassesMetric(domains, i, kind, threshold) && PassesSuffix(domain, settings)) {
+            kept.push_back(static_cast<int32_t>(i));
+        }
+    }
+    return kept;
+}
+
+void FilterDomains(AppState& state, int32_t kind, int32_t threshold) {
+    const FilterSettings settings = FilterSettings::From(state);
+    std::lock_guard lock(state.DomainsLock);
+    state.FilteredIndex = FilterRecords(state.AllDomains, settings, kind, threshold);
+}
+
+std::optional<int32_t> FilterKindFromItemText(std::string_view itemText) {
+    // The command runs the filter once per contained text; the last run is the one that stays.
+    std::optional<int32_t> kind;
+    for (const auto& [text, itemKind] : kItemTexts) {
+        if (Contains(itemText, text)) {
+            kind = itemKind;
+        }
+    }
+    return kind;
+}
+
+void FilterCommand(AppState& state, std::string_view minLengthText, std::string_view maxLengthText,
+                   std::string_view itemText, std::string_view thresholdText) {
+    state.MinLength = ReadNumber(minLengthText);
+    state.MaxLength = ReadNumber(maxLengthText);
+    const int32_t threshold = ReadNumber(thresholdText);
+    if (const auto kind = FilterKindFromItemText(itemText)) {
+        FilterDomains(state, *kind, threshold);
+    }
+    RefreshAllDomainsView(state);
+}
+
+} // namespace regsniper

@@ -1,0 +1,55 @@
+// The filter of the all-domains view: length range, one metric condition and the suffix flags
+// decide which positions of AllDomains go into FilteredIndex.
+#pragma once
+#include "core/batch/DomainTable.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace regsniper {
+
+struct AppState;
+
+// The metric conditions of the condition list, by their position in it.
+enum FilterKind : int32_t {
+    kFilterAll = 0,     // "全部"
+    kFilterIndexed,     // "收录大于"
+    kFilterBacklinks,   // "反链大于"
+    kFilterWeight,      // "权重大于"
+    kFilterPageRank,    // "PR大于"
+    kFilterFiled,       // "有备案"
+    kFilterRegistrable, // "可注册"
+};
+
+// The length range and suffix flags of the state, read once for a whole filter run.
+struct FilterSettings {
+    int32_t MinLength = 0;
+    int32_t MaxLength = 35;
+    bool CN = true, COM = true, NET = true, ORG = true, INFO = true, CC = true;
+    bool Other = true;
+    bool All = true;
+
+    static FilterSettings From(const AppState& state);
+};
+
+// The positions of `domains` that pass, ascending. A kind outside 0..6 keeps nothing.
+std::vector<int32_t> FilterRecords(const DomainTable& domains, const FilterSettings& settings,
+                                   int32_t kind, int32_t threshold);
+
+// `FilterDomains`: rebuilds FilteredIndex from AllDomains under the state's settings. Does not
+// touch the view.
+void FilterDomains(AppState& state, int32_t kind, int32_t threshold);
+
+// The kind named by an item text of the condition list, matched by containment as the "筛选"
+// command does; none when the text names no kind.
+std::optional<int32_t> FilterKindFromItemText(std::string_view itemText);
+
+// The "筛选" command on the texts of its controls: the two length edits and the threshold edit
+// read as numbers, the kind from the selected item's text; then the view is rebuilt. With an
+// item text that names no kind, FilteredIndex stays as it was.
+void FilterCommand(AppState& state, std::string_view minLengthText, std::string_view maxLengthText,
+                   std::string_view itemText, std::string_view thresholdText);
+
+} // namespace regsniper

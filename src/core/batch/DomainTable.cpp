@@ -1,0 +1,191 @@
+#include "core/batch/DomainTable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace regsniper {
+
+namespace {
+// Blocks of 4 MiB on 2 MiB boundaries: where the system offers huge pages, a block costs two
+// page faults instead of a thousand, which is most of the time of a big import.
+constexpr size_t kBlockSize = size_t{4} << 20;
+constexpr size_t kBlockAlignment = size_t{2} << 20;
+constexpr size_t kStartsPerBlock = kBlockSize / sizeof(uint64_t);
+constexpr int kOffsetBits = 40;
+constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
+constexpr size_t kMaxLengthBytes = 10; // a 64-bit varint
+
+uint16_t ReadMask(const char* p) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) |
+                                 (static_cast<unsigned char>(p[1]) << 8));
+}
+
+char* WriteMask(char* p, uint16_t mask) {
+    *p++ = static_cast<char>(mask & 0xFF);
+    *p++ = static_cast<char>(mask >> 8);
+    return p;
+}
+
+char* WriteText(char* p, std::string_view text) {
+    size_t length = text.size();
+    while (length >= 0x80) {
+        *p++ = static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    *p++ = static_cast<char>(length);
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+size_t ReadLength(const char*& p) {
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        length |= static_cast<size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            return length;
+        }
+    }
+}
+
+// The twelve fields of a record in DomainField order (const or not).
+template <class Record> auto FieldsOf(Record& r) {
+    return std::array{&r.Domain,   &r.BaiduIndexed, &r.BaiduBacklinks, &r.BaiduWeight,
+                      &r.PageRank, &r.FilingNo,     &r.CreateDate,     &r.RegStatus,
+                      &r.Attempts, &r.Status,       &r.ExpiryDate,     &r.RegisteredDate};
+}
+} // namespace
+
+void DomainTable::FreeBlock::operator()(void* block) const {
+    std::free(block);
+}
+
+template <class T> DomainTable::Block<T> DomainTable::NewBlock(size_t count) {
+    const size_t bytes =
+        (count * sizeof(T) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    void* block = std::aligned_alloc(kBlockAlignment, bytes);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+#ifdef MADV_HUGEPAGE
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    // Left uninitialised: pages that are never written cost no memory.
+    return Block<T>(static_cast<T*>(block));
+}
+
+uint64_t& DomainTable::StartAt(size_t position) {
+    return startBlocks_[position / kStartsPerBlock][position % kStartsPerBlock];
+}
+
+const uint64_t& DomainTable::StartAt(size_t position) const {
+    return startBlocks_[position / kStartsPerBlock][position % kStartsPerBlock];
+}
+
+void DomainTable::clear() {
+    std::vector<Block<uint64_t>>().swap(startBlocks_);
+    std::vector<Block<char>>().swap(blocks_);
+    size_ = lastUsed_ = lastSize_ = 0;
+}
+
+char* DomainTable::Room(size_t bytes) {
+    if (blocks_.empty() || lastSize_ - lastUsed_ < bytes) {
+        lastSize_ = std::max(kBlockSize, bytes);
+        blocks_.push_back(NewBlock<char>(lastSize_));
+        lastUsed_ = 0;
+    }
+    return blocks_.back().get() + lastUsed_;
+}
+
+size_t DomainTable::Commit(size_t bytes) {
+    if (size_ == startBlocks_.size() * kStartsPerBlock) {
+        startBlocks_.push_back(NewBlock<uint64_t>(kStartsPerBlock));
+    }
+    StartAt(size_) = (uint64_t{blocks_.size() - 1} << kOffsetBits) | lastUsed_;
+    lastUsed_ += bytes;
+    return size_++;
+}
+
+size_t DomainTable::AppendFields(const DomainFieldTexts& fields) {
+    uint16_t mask = 0;
+    size_t bytes = 2;
+    for (size_t f = 0; f < kDomainFieldCount; ++f) {
+        if (!fields[f].empty()) {
+            mask |= static_cast<uint16_t>(1u << f);
+            bytes += kMaxLengthBytes + fields[f].size();
+        }
+    }
+    char* const start = Room(bytes);
+    char* p = WriteMask(start, mask);
+    for (const auto& text : fields) {
+        if (!text.empty()) {
+            p = WriteText(p, text);
+        }
+    }
+    return Commit(static_cast<size_t>(p - start));
+}
+
+size_t DomainTable::AppendDomain(std::string_view domain) {
+    if (domain.empty()) {
+        return AppendFields({});
+    }
+    char* const start = Room(2 + kMaxLengthBytes + domain.size());
+    char* p = WriteMask(start, 1u << static_cast<unsigned>(DomainField::Domain));
+    p = WriteText(p, domain);
+    return Commit(static_cast<size_t>(p - start));
+}
+
+size_t DomainTable::push_back(const DomainInfo& record) {
+    DomainFieldTexts fields;
+    const auto in = FieldsOf(record);
+    for (size_t f = 0; f < kDomainFieldCount; ++f) {
+        fields[f] = *in[f];
+    }
+    return AppendFields(fields);
+}
+
+void DomainTable::erase(size_t position) {
+    for (size_t i = position; i + 1 < size_; ++i) {
+        StartAt(i) = StartAt(i + 1);
+    }
+    --size_;
+}
+
+const char* DomainTable::RecordStart(size_t position) const {
+    const uint64_t start = StartAt(position);
+    return blocks_[start >> kOffsetBits].get() + (start & kOffsetMask);
+}
+
+std::string_view DomainTable::Field(size_t position, DomainField field) const {
+    const char* p = RecordStart(position);
+    const uint16_t mask = ReadMask(p);
+    p += 2;
+    const auto wanted = static_cast<unsigned>(field);
+    if ((mask & (1u << wanted)) == 0) {
+        return {};
+    }
+    for (unsigned f = 0;; ++f) {
+        if ((mask & (1u << f)) == 0) {
+            continue;
+        }
+        const size_t length = ReadLength(p);
+        if (f == wanted) {
+            return {p, length};
+        }
+        p += length;
+    }
+}
+
+DomainInfo DomainTable::At(size_t position) const {
+    DomainInfo r;
+    const auto out = FieldsOf(r);
+    for (size_t f = 0; f < kDomainFieldCount; ++f) {
+        *out[f] = std::string(Field(position, static_cast<DomainField>(f)));
+    }
+    return r;
+}
+
+} // namespace regsniper

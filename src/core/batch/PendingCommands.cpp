@@ -1,0 +1,16 @@
+#include "core/batch/PendingCommands.h"
+
+#include "core/shell/AppState.h"
+#include "core/shell/Messages.h"
+
+namespace regsniper {
+
+bool AddPendingDomain(AppState& state, const DomainInfo& record) {
+    if (state.PendingDomains.Append(record)) {
+        return true;
+    }
+    ShowMessage("域名" + record.Domain + "已经存在在注册列表中");
+    return false;
+}
+
+} // namespace regsniper

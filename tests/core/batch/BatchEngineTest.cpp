@@ -1,0 +1,275 @@
+#include "core/batch/BatchEngine.h"
+
+#include "core/shell/AppState.h"
+#include "core/shell/ThreadRegistry.h"
+#include "support/FakeRegistrar.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <tuple>
+
+using namespace regsniper;
+using namespace std::chrono_literals;
+using regsniper::test::FakeRegistrar;
+using regsniper::test::FakeReply;
+using regsniper::test::RecordedRequest;
+using regsniper::test::ScopedMessageRecorder;
+
+namespace {
+
+struct Cell {
+    int Row;
+    int Column;
+    std::string Text;
+    bool operator==(const Cell&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Cell& c) {
+    return out << "(" << c.Row << ", " << c.Column << ", " << c.Text << ")";
+}
+
+class RecordingCells : public CellTarget {
+public:
+    void SetCell(int row, int column, const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        cells_.push_back({row, column, text});
+    }
+    std::vector<Cell> Cells() const {
+        std::lock_guard lock(mutex_);
+        return cells_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Cell> cells_;
+};
+
+template <class Predicate> bool WaitUntil(Predicate done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+class BatchEngineTest : public ::testing::Test {
+protected:
+    BatchEngineTest() {
+        Threads().Reset();
+        state.PendingView.Set(cells);
+        state.BatchInterval = -95; // 5 ms between launches
+    }
+    ~BatchEngineTest() override {
+        StopBatch(state);
+        WaitForBatchThreads(state);
+    }
+
+    void AddInterface(const std::string& name, const std::string& success,
+                      const std::string& failure) {
+        ApiInfo api;
+        api.InterFaceName = name;
+        api.CommonUrl = registrar.Url("/" + name + "?domain=$DOMAIN$");
+        api.SuccessValue = success;
+        api.FailureValue = failure;
+        std::lock_guard lock(state.InterfacesLock);
+        state.InterfaceList.push_back(api);
+    }
+
+    void AddPending(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            state.PendingDomains.Append({.Domain = name});
+        }
+    }
+
+    // Runs to the end (all passes, every worker finished).
+    void RunToEnd(int32_t passes) {
+        StartBatch(state, passes);
+        ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
+        ASSERT_TRUE(WaitForBatchThreads(state));
+    }
+
+    size_t RequestsFor(const std::string& domain) const {
+        size_t n = 0;
+        for (const auto& r : registrar.Requests()) {
+            n += r.Target.ends_with("domain=" + domain) ? 1 : 0;
+        }
+        return n;
+    }
+
+    ScopedMessageRecorder messages;
+    FakeRegistrar registrar;
+    std::shared_ptr<RecordingCells> cells = std::make_shared<RecordingCells>();
+    AppState state;
+};
+
+} // namespace
+
+TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::vector<std::tuple<const char*, const char*>> markers; // success, failure
+        std::vector<Cell> cells;
+    };
+    const Case cases[] = {
+        {"three interfaces, success on the first",
+         "result OK",
+         {{"OK", "FAIL"}, {"OK", "FAIL"}, {"OK", "FAIL"}},
+         {{0, 3, "开始"},
+          {0, 2, "0"},
+          {0, 3, "|a.com|*成功*|第0次抢注|使用接口:i0|结果|result OK\r\n:|"}}},
+        {"neither marker anywhere",
+         "busy",
+         {{"OK", "FAIL"}, {"OK", "FAIL"}, {"OK", "FAIL"}},
+         {{0, 3, "开始"},
+          {0, 2, "0"},
+          {0, 3, "|a.com|*未知状态*|第0次抢注|使用接口:i0|结果|busy\r\n:|"},
+          {0, 2, "1"},
+          {0, 3, "|a.com|*未知状态*|第1次抢注|使用接口:i1|结果|busy\r\n:|"},
+          {0, 2, "2"},
+          {0, 3, "|a.com|*未知状态*|第2次抢注|使用接口:i2|结果|busy\r\n:|"}}},
+        {"failure, then an empty success marker succeeds",
+         "FAIL",
+         {{"OK", "FAIL"}, {"", "FAIL"}, {"OK", ""}},
+         {{0, 3, "开始"},
+          {0, 2, "0"},
+          {0, 3, "|a.com|*失败*|第0次抢注|使用接口:i0|结果|FAIL\r\n:|"},
+          {0, 2, "1"},
+          {0, 3, "|a.com|*成功*|第1次抢注|使用接口:i1|结果|FAIL\r\n:|"}}},
+    };
+    for (const auto& c : cases) {
+        state.InterfaceList.clear();
+        state.PendingDomains.Clear();
+        auto recorder = std::make_shared<RecordingCells>();
+        state.PendingView.Set(recorder);
+        registrar.SetReply(FakeReply::Text(c.reply));
+        for (size_t i = 0; i < c.markers.size(); ++i) {
+            AddInterface("i" + std::to_string(i), std::get<0>(c.markers[i]),
+                         std::get<1>(c.markers[i]));
+        }
+        AddPending({"a.com"});
+        RunToEnd(1);
+        EXPECT_EQ(recorder->Cells(), c.cells) << c.what;
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BatchEngineTest, NothingToDoIsSaidAndTheNextStartWorks) {
+    AddPending({"a.com"});
+    RunToEnd(1);
+    AddInterface("only", "OK", "");
+    state.PendingDomains.Clear();
+    RunToEnd(1);
+    AddPending({"a.com"});
+    registrar.SetReply(FakeReply::Text("OK"));
+    RunToEnd(1);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"没有接口", "域名"}));
+    EXPECT_EQ(registrar.RequestCount(), 1u);
+}
+
+TEST_F(BatchEngineTest, PassesWalkEveryRowAndASucceededDomainIsNotTriedAgain) {
+    registrar.SetScript([](const RecordedRequest& r, size_t) {
+        return FakeReply::Text(r.Target.ends_with("=win.com") ? "OK" : "taken");
+    });
+    AddInterface("first", "OK", "taken");
+    AddInterface("second", "OK", "taken");
+    AddPending({"win.com", "lose.net"});
+    // Launches far enough apart that each reply is in before the next launch.
+    state.BatchInterval = 0;
+    RunToEnd(3);
+    EXPECT_EQ(RequestsFor("win.com"), 1u);
+    EXPECT_EQ(RequestsFor("lose.net"), 6u) << "three passes through both interfaces";
+    Cell lastOfRow0{};
+    for (const auto& c : cells->Cells()) {
+        if (c.Row == 0 && c.Column == kPendingColumnStatus) {
+            lastOfRow0 = c;
+        }
+    }
+    EXPECT_EQ(lastOfRow0.Text, "|win.com|*成功*|第0次抢注|使用接口:first|结果|OK\r\n:|");
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BatchEngineTest, StopEndsTheControllerAtOnceWhileWorkersFinish) {
+    state.BatchInterval = 60000;
+    registrar.SetReply(FakeReply::Text("busy").WithDelay(300ms));
+    AddInterface("slow", "OK", "FAIL");
+    AddInterface("slower", "OK", "FAIL");
+    AddPending({"a.com", "b.com"});
+    StartBatch(state, 5);
+    ASSERT_TRUE(WaitUntil([&] { return registrar.RequestCount() == 1; }));
+    const uint32_t generation = state.BatchGeneration;
+    StartBatch(state, 5);
+    EXPECT_EQ(state.BatchGeneration, generation) << "start while running does nothing";
+
+    const auto stopAt = std::chrono::steady_clock::now();
+    StopBatch(state);
+    ASSERT_TRUE(WaitUntil([&] { return messages.Texts().size() == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, 1s);
+    EXPECT_EQ(messages.Texts()[0], "退出");
+    ASSERT_TRUE(WaitForBatchThreads(state));
+    EXPECT_EQ(state.BatchRunning, 0);
+    EXPECT_EQ(registrar.RequestCount(), 2u) << "the running worker finished both interfaces";
+    EXPECT_EQ(RequestsFor("b.com"), 0u) << "no new worker after the stop";
+    EXPECT_EQ(cells->Cells().back(),
+              (Cell{0, 3, "|a.com|*未知状态*|第1次抢注|使用接口:slower|结果|busy\r\n:|"}));
+}
+
+TEST_F(BatchEngineTest, PauseHoldsLaunchesAndTheWalkFollowsTheLiveList) {
+    state.BatchInterval = 200;
+    registrar.SetReply(FakeReply::Text("taken"));
+    AddInterface("one", "OK", "taken");
+    AddPending({"a.com", "b.com", "c.com"});
+    StartBatch(state, 1);
+    ASSERT_TRUE(WaitUntil([&] { return registrar.RequestCount() == 1; }));
+    PauseBatch(state);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(registrar.RequestCount(), 1u) << "no launch while paused";
+
+    // Row 0 goes away during the pause: b.com moves to row 0, c.com to row 1.
+    ASSERT_TRUE(state.PendingDomains.RemoveAt(0));
+    ResumeBatch(state);
+    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
+    ASSERT_TRUE(WaitForBatchThreads(state));
+    EXPECT_EQ(RequestsFor("a.com"), 1u);
+    EXPECT_EQ(RequestsFor("b.com"), 0u) << "the walk had passed row 0";
+    EXPECT_EQ(RequestsFor("c.com"), 1u) << "row 1 now holds c.com";
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BatchEngineTest, EmptyingThePendingListEndsTheRunQuietly) {
+    state.BatchInterval = 200;
+    registrar.SetReply(FakeReply::Text("taken"));
+    AddInterface("one", "OK", "taken");
+    AddPending({"a.com", "b.com", "c.com"});
+    StartBatch(state, 1000);
+    ASSERT_TRUE(WaitUntil([&] { return registrar.RequestCount() == 1; }));
+    state.PendingDomains.Clear();
+    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
+    ASSERT_TRUE(WaitForBatchThreads(state));
+    EXPECT_EQ(registrar.RequestCount(), 1u);
+    EXPECT_TRUE(messages.Texts().empty());
+
+    StartBatch(state, 1);
+    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"域名"}));
+}
+
+TEST_F(BatchEngineTest, StopDuringAPauseSaysExit) {
+    state.BatchInterval = 200;
+    AddInterface("one", "OK", "taken");
+    AddPending({"a.com", "b.com"});
+    StartBatch(state, 1);
+    ASSERT_TRUE(WaitUntil([&] { return registrar.RequestCount() == 1; }));
+    PauseBatch(state);
+    std::this_thread::sleep_for(400ms);
+    StopBatch(state);
+    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0 && !messages.Texts().empty(); }));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"退出"}));
+    EXPECT_EQ(RequestsFor("b.com"), 0u);
+}

@@ -1,0 +1,74 @@
+#include "support/FakeFileServer.h"
+
+#include "core/interfaces/HttpClient.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace regsniper::test {
+
+FakeFileServer::FakeFileServer() : server_(std::make_unique<httplib::Server>()) {
+    HttpGlobalInit();
+    server_->set_read_timeout(2, 0);
+    server_->set_write_timeout(2, 0);
+    server_->set_keep_alive_max_count(1);
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex_);
+        ++requests_[request.path];
+        const auto it = files_.find(request.path);
+        if (it == files_.end()) {
+            response.status = 404;
+            response.set_content("not found", "text/plain");
+            return;
+        }
+        response.status = it->second.Status;
+        response.set_content(it->second.Body, it->second.ContentType);
+    });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) {
+        throw std::runtime_error("fake file server: cannot bind to 127.0.0.1");
+    }
+    listener_ = std::thread([this] { server_->listen_after_bind(); });
+    for (int i = 0; i < 500 && !server_->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+FakeFileServer::~FakeFileServer() {
+    server_->stop();
+    listener_.join();
+}
+
+std::string FakeFileServer::Url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+void FakeFileServer::Serve(const std::string& path, std::string body, int status,
+                           std::string contentType) {
+    std::lock_guard lock(mutex_);
+    files_[path] = File{status, std::move(body), std::move(contentType)};
+}
+
+void FakeFileServer::Remove(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    files_.erase(path);
+}
+
+size_t FakeFileServer::RequestCount(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = requests_.find(path);
+    return it == requests_.end() ? 0 : it->second;
+}
+
+size_t FakeFileServer::TotalRequests() const {
+    std::lock_guard lock(mutex_);
+    size_t total = 0;
+    for (const auto& [path, count] : requests_) {
+        total += count;
+    }
+    return total;
+}
+
+} // namespace regsniper::test
