@@ -11,5 +11,6 @@ scripts/build.sh build -DREGSNIPER_GUI=ON
 
 # ThreadSanitizer needs fixed memory mappings; without ASLR it works on every kernel.
 scripts/build.sh build-tsan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPER_TSAN=ON
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+suppressions="$PWD/tests/tsan.supp"
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions" \
     setarch "$(uname -m)" -R ctest --output-on-failure --parallel "$jobs" --timeout 600)

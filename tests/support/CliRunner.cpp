@@ -1,5 +1,6 @@
 #include "support/CliRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -47,7 +48,7 @@ struct Pipe {
 } // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::milliseconds limit) {
+                         std::chrono::milliseconds limit, const InterruptWhen& interruptWhen) {
     Pipe out;
     Pipe err;
     posix_spawn_file_actions_t actions;
@@ -74,6 +75,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     ProgramResult result;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool killed = false;
+    bool interrupted = false;
     while (out.Read >= 0 || err.Read >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -82,7 +84,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
             killed = true;
         }
         pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
-        const int ready = poll(fds, 2, killed ? 1000 : static_cast<int>(left.count()) + 1);
+        int wait = killed ? 1000 : static_cast<int>(left.count()) + 1;
+        if (interruptWhen && !interrupted) {
+            wait = std::min(wait, 20); // look at the condition often
+        }
+        const int ready = poll(fds, 2, wait);
         if ((ready < 0 && errno != EINTR) || (ready == 0 && killed)) {
             break;
         }
@@ -100,6 +106,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
             } else if (got == 0 || errno != EINTR) {
                 pipe->CloseRead();
             }
+        }
+        if (interruptWhen && !interrupted && interruptWhen(result)) {
+            kill(pid, SIGINT);
+            interrupted = true;
         }
     }
     int status = 0;

@@ -2,6 +2,7 @@
 // exit code, standard output and standard error.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,20 @@ struct ProgramResult {
     std::string Err;
 };
 
+// Tells, from the output so far, when to send the program SIGINT (as Ctrl-C does); once.
+using InterruptWhen = std::function<bool(const ProgramResult& soFar)>;
+
 // Runs `program` with `args`, standard input empty; kills it when it is still running after
 // `limit`.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::milliseconds limit = std::chrono::seconds(60));
+                         std::chrono::milliseconds limit = std::chrono::seconds(60),
+                         const InterruptWhen& interruptWhen = {});
 
 #ifdef REGSNIPER_CLI_PATH
 inline ProgramResult RunCli(const std::vector<std::string>& args,
-                            std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    return RunProgram(REGSNIPER_CLI_PATH, args, limit);
+                            std::chrono::milliseconds limit = std::chrono::seconds(60),
+                            const InterruptWhen& interruptWhen = {}) {
+    return RunProgram(REGSNIPER_CLI_PATH, args, limit, interruptWhen);
 }
 #endif
 

@@ -212,6 +212,11 @@ size_t FakeRegistrar::RequestCount() const {
     return requests_.size();
 }
 
+bool FakeRegistrar::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+}
+
 bool FakeRegistrar::Hold(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
     return !closing_.wait_for(lock, duration, [this] { return closed_; });
@@ -234,6 +239,7 @@ void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& r
             reply = script_(recorded, number);
         }
     }
+    arrived_.notify_all();
     if (reply.Do == FakeReply::Action::Hang) {
         Hold(std::chrono::hours(24));
         ResetConnection(port_, request);

@@ -97,6 +97,8 @@ public:
 
     std::vector<RecordedRequest> Requests() const;
     size_t RequestCount() const;
+    // Waits until at least `count` requests have arrived, at most `limit`; false on time-out.
+    bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
 
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
@@ -110,6 +112,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable closing_;
+    mutable std::condition_variable arrived_;
     bool closed_ = false;
     Script script_;
     std::vector<RecordedRequest> requests_;

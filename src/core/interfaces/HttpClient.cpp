@@ -21,16 +21,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The fixed settings of every exchange.
-constexpr long kConnectTimeoutMs = 100000;    // name look-up, TCP connect and TLS handshake
-constexpr auto kSendQuietLimit = 100000ms;    // the request stopped going out
-constexpr auto kReceiveQuietLimit = 700000ms; // no byte of the reply arrived
 constexpr int kConnectRetries = 2;
 // A quiet exchange still looks at the stop flag this often, so exit never waits for a registrar.
 constexpr int kStopPollMs = 50;
+constexpr const char* kStoppedText = "stopped: the program is exiting";
 
-std::mutex processCaLock;
+std::mutex processLock; // guards the two process-wide settings below
 std::string processCaFile;
+HttpTimeouts processTimeouts;
+
+HttpTimeouts Timeouts() {
+    std::lock_guard lock(processLock);
+    return processTimeouts;
+}
 
 std::string ExtraCaFile() {
     if (HasApp()) {
@@ -39,7 +42,7 @@ std::string ExtraCaFile() {
             return file;
         }
     }
-    std::lock_guard lock(processCaLock);
+    std::lock_guard lock(processLock);
     return processCaFile;
 }
 
@@ -158,8 +161,8 @@ size_t OnBodyBytes(char* bytes, size_t, size_t count, void* data) {
 // for the receive time-out.
 class QuietWatch {
 public:
-    QuietWatch(const Transfer& transfer, curl_off_t bodySize)
-        : transfer_(transfer), bodySize_(bodySize) {}
+    QuietWatch(const Transfer& transfer, curl_off_t bodySize, const HttpTimeouts& timeouts)
+        : transfer_(transfer), bodySize_(bodySize), timeouts_(timeouts) {}
 
     bool Exceeded() {
         curl_off_t pretransfer = 0;
@@ -177,18 +180,20 @@ public:
             return false;
         }
         const bool sending = requestSize == 0 || sent < bodySize_;
-        return now - since_ >= (sending ? kSendQuietLimit : kReceiveQuietLimit);
+        return now - since_ >= (sending ? timeouts_.SendQuiet : timeouts_.ReceiveQuiet);
     }
 
 private:
     const Transfer& transfer_;
     curl_off_t bodySize_;
+    HttpTimeouts timeouts_;
     Clock::time_point since_ = Clock::now();
     curl_off_t sent_ = 0;
     curl_off_t received_ = 0;
 };
 
-void SetCommonOptions(CURL* easy, const std::string& url, curl_slist* headers, char* errorText) {
+void SetCommonOptions(CURL* easy, const std::string& url, curl_slist* headers, char* errorText,
+                      std::chrono::milliseconds connectTimeout) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -198,7 +203,7 @@ void SetCommonOptions(CURL* easy, const std::string& url, curl_slist* headers, c
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
@@ -233,7 +238,7 @@ CURLcode Drive(CURL* easy, QuietWatch& watch, std::string& ownError) {
             break;
         }
         if (Threads().Stopping()) {
-            ownError = "stopped: the program is exiting";
+            ownError = kStoppedText;
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
@@ -266,7 +271,8 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
     }
     char errorText[CURL_ERROR_SIZE] = {};
     Transfer transfer{easy.get(), &sink};
-    SetCommonOptions(easy.get(), exchange.Url, headers.get(), errorText);
+    const HttpTimeouts timeouts = Timeouts();
+    SetCommonOptions(easy.get(), exchange.Url, headers.get(), errorText, timeouts.Connect);
     curl_easy_setopt(easy.get(), CURLOPT_HEADERFUNCTION, OnHeaderBytes);
     curl_easy_setopt(easy.get(), CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, OnBodyBytes);
@@ -280,7 +286,8 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
         curl_easy_setopt(easy.get(), CURLOPT_HTTPGET, 1L);
     }
 
-    QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0));
+    QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0),
+                     timeouts);
     std::string ownError;
     outcome.Code = Drive(easy.get(), watch, ownError);
     if (outcome.Code == CURLE_WRITE_ERROR && transfer.EndedBySink) {
@@ -307,7 +314,7 @@ Outcome Perform(const std::string& url, bool https, bool post, std::string_view 
     if (exchange.Url.empty()) {
         return {CURLE_URL_MALFORMAT, 0, curl_easy_strerror(CURLE_URL_MALFORMAT), false};
     }
-    Outcome outcome;
+    Outcome outcome{CURLE_ABORTED_BY_CALLBACK, 0, kStoppedText, false}; // stopping before a try
     for (int attempt = 0; attempt <= kConnectRetries && !Threads().Stopping(); ++attempt) {
         outcome = TryOnce(exchange, sink);
         if (!outcome.Retryable) {
@@ -361,8 +368,13 @@ void HttpGlobalInit() {
 }
 
 void SetProcessCaFile(const std::string& path) {
-    std::lock_guard lock(processCaLock);
+    std::lock_guard lock(processLock);
     processCaFile = path;
+}
+
+void SetHttpTimeouts(const HttpTimeouts& timeouts) {
+    std::lock_guard lock(processLock);
+    processTimeouts = timeouts;
 }
 
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply) {

@@ -1,5 +1,6 @@
 // HTTP and HTTPS exchanges on libcurl: one easy handle per call, nothing shared between calls.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -13,6 +14,17 @@ void HttpGlobalInit();
 // tests without an application object. The `ca_file` setting of the running application, when
 // not empty, takes precedence. Empty: the system store alone.
 void SetProcessCaFile(const std::string& path);
+
+// The fixed time-outs of every exchange, process-wide (tests shorten them). Connect covers the
+// name look-up, the TCP connect and the TLS handshake, and a connection that fails within it is
+// tried up to twice more. The quiet limits end an exchange in which no byte moved for that long:
+// SendQuiet while the request is going out, ReceiveQuiet once it is out.
+struct HttpTimeouts {
+    std::chrono::milliseconds Connect{100000};
+    std::chrono::milliseconds SendQuiet{100000};
+    std::chrono::milliseconds ReceiveQuiet{700000};
+};
+void SetHttpTimeouts(const HttpTimeouts& timeouts);
 
 struct HttpRequestInfo {
     std::string URL;

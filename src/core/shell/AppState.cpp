@@ -34,11 +34,29 @@ AppState::AppState() : WorkDir(CurrentDirectory()) {
 
 TaskSlot AppState::Task(int number) {
     if (number == 2) {
-        return {2,           Task2Running, Task2Interval,  Task2Interfaces,
-                Task2Domain, Task2Log,     Task2CountLabel};
+        return {2,
+                Task2Running,
+                Task2Interval,
+                Task2Interfaces,
+                Task2Domain,
+                Task2Log,
+                Task2CountLabel,
+                Task2StartLabel,
+                Task2LogFeed,
+                Task2RunId,
+                Task2LogSizes};
     }
-    return {1,           Task1Running, Task1Interval,  Task1Interfaces,
-            Task1Domain, Task1Log,     Task1CountLabel};
+    return {1,
+            Task1Running,
+            Task1Interval,
+            Task1Interfaces,
+            Task1Domain,
+            Task1Log,
+            Task1CountLabel,
+            Task1StartLabel,
+            Task1LogFeed,
+            Task1RunId,
+            Task1LogSizes};
 }
 
 std::string AppState::PathInWorkDir(const std::string& name) const {

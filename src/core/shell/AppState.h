@@ -12,10 +12,12 @@
 #include "core/interfaces/ApiInfo.h"
 #include "core/settings/ImplementerSettings.h"
 #include "core/shell/Ports.h"
+#include "core/snipe/SnipeOptions.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,6 +50,10 @@ struct TaskSlot {
     DomainInfo& Domain;  // guarded by AppState::TasksLock
     std::string& Log;    // guarded by AppState::TasksLock
     Port<TextTarget>& CountLabel;
+    Port<TextTarget>& StartLabel;
+    Port<TextTarget>& LogFeed;
+    Int32Flag& RunId;
+    std::deque<size_t>& LogSizes; // guarded by AppState::TasksLock
 };
 
 struct AppState {
@@ -68,6 +74,14 @@ struct AppState {
     Port<TextTarget> LogEditHandle;
     Port<TextTarget> Task1CountLabel;
     Port<TextTarget> Task2CountLabel;
+    // The snipe page's start/stop captions ("开始" idle, "停止" running), written by the engine
+    // whenever a task starts or ends, from any thread.
+    Port<TextTarget> Task1StartLabel;
+    Port<TextTarget> Task2StartLabel;
+    // Receives each log entry of a task as it is appended (the CLI prints them); called under
+    // TasksLock, so it must not block on another thread or call into the engine.
+    Port<TextTarget> Task1LogFeed;
+    Port<TextTarget> Task2LogFeed;
 
     // --- settings database and update check (window thread and the update thread)
     std::string DatabasePath;
@@ -130,6 +144,14 @@ struct AppState {
     std::mutex BatchControlLock;
     std::string Task1Log;
     std::string Task2Log;
+    // Sizes of the entries in Task1Log/Task2Log, oldest first, so the bound drops whole entries.
+    std::deque<size_t> Task1LogSizes;
+    std::deque<size_t> Task2LogSizes;
+    // Number of the task's current run: a controller or a late success of an earlier run never
+    // acts for the run that replaced it.
+    Int32Flag Task1RunId{0};
+    Int32Flag Task2RunId{0};
+    SnipeOptions Snipe;
 
     // --- skins
     std::array<std::string, 100> SkinFiles;

@@ -1,14 +1,454 @@
 #include "gui/batch/CRegAllDomain.h"
 
+#include "core/batch/AllDomainsList.h"
+#include "core/batch/BatchEngine.h"
+#include "core/batch/DeletedList.h"
+#include "core/batch/DomainFilter.h"
+#include "core/batch/ImportBox.h"
+#include "core/batch/PendingCommands.h"
+#include "core/shell/CMainApp.h"
+#include "core/shell/ThreadRegistry.h"
+#include "gui/batch/AllDomainsModel.h"
+#include "gui/batch/ClxEdit.h"
+#include "gui/batch/PendingDomainsModel.h"
+#include "gui/shell/DialogUnits.h"
+#include "gui/shell/Fonts.h"
+#include "gui/shell/WidgetTargets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+
+#include <mutex>
 
 namespace regsniper {
 
-CRegAllDomain::CRegAllDomain(QWidget* parent) : QWidget(parent) {
+namespace {
+
+constexpr const char* kImportPrompt =
+    "输入域名：\r\n1、拖入Varnolt软件导出结果\r\n文件“.xml”地址\r\n"
+    "2、复制粘贴域名列表\r\n3、拖入txt文件";
+
+// The suffix boxes: caption, position and the flag each one keeps.
+struct SuffixBox {
+    const char* Caption;
+    QRect Rect;
+    Int32Flag AppState::*Flag;
+};
+const std::array<SuffixBox, 8> kSuffixBoxes{{
+    {"COM", DuRect(173, 37, 28, 13), &AppState::SuffixCOM},
+    {"NET", DuRect(217, 37, 25, 13), &AppState::SuffixNET},
+    {"ORG", DuRect(173, 53, 28, 13), &AppState::SuffixORG},
+    {"CN", DuRect(217, 53, 23, 13), &AppState::SuffixCN},
+    {"INFO", DuRect(173, 69, 28, 13), &AppState::SuffixINFO},
+    {"CC", DuRect(217, 69, 25, 13), &AppState::SuffixCC},
+    {"其它", DuRect(173, 85, 29, 13), &AppState::SuffixOther},
+    {"全部", DuRect(217, 85, 28, 13), &AppState::SuffixAll},
+}};
+constexpr int kAllBox = 7;
+
+constexpr const char* kConditions[] = {"全部",   "收录大于", "反链大于", "权重大于",
+                                       "PR大于", "有备案",   "可注册"};
+constexpr const char* kDays[] = {"今天", "明天", "后天", "昨天"};
+
+// The right edge of the template (the download controls); narrower pages fit the right column.
+constexpr int kTemplateRight = 617;
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QLabel* Label(QWidget* parent, const char* text, QRect rect) {
+    auto* label = new QLabel(U(text), parent);
+    label->setGeometry(rect);
+    return label;
+}
+
+// The five titles: white on blue, "宋体" 15 px, centred both ways.
+QLabel* Title(QWidget* parent, const char* text, QRect rect, const char* name) {
+    QLabel* label = Label(parent, text, rect);
+    label->setObjectName(name);
+    label->setFont(SongTiFont(15));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet("color: white; background-color: rgb(79, 149, 218);");
+    return label;
+}
+
+QWidget* Frame(QWidget* parent, QRect rect) {
+    auto* frame = new QGroupBox(parent);
+    frame->setGeometry(rect);
+    return frame;
+}
+
+QPushButton* Button(QWidget* parent, const char* text, QRect rect, const char* name) {
+    auto* button = new QPushButton(U(text), parent);
+    button->setObjectName(name);
+    button->setGeometry(rect);
+    return button;
+}
+
+QLineEdit* Edit(QWidget* parent, QRect rect, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(rect);
+    return edit;
+}
+
+QComboBox* DropDownList(QWidget* parent, QRect rect, const char* name,
+                        std::initializer_list<const char*> items) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setGeometry(rect.x(), rect.y(), rect.width(), DuY(14));
+    for (const char* item : items) {
+        list->addItem(U(item));
+    }
+    list->setCurrentIndex(0);
+    return list;
+}
+
+QTableView* ListView(QWidget* parent, QRect rect, const char* name, QAbstractItemModel* model,
+                     std::span<const ListColumn> columns) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setGeometry(rect);
+    view->setModel(model);
+    SetUpListView(*view, columns);
+    return view;
+}
+
+} // namespace
+
+CRegAllDomain::CRegAllDomain(QWidget* parent) : QWidget(parent), state_(App().State) {
     setObjectName("CRegAllDomain");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromUtf8("批量注册"), this), 0, Qt::AlignCenter);
+    resize(DuSize(626, 322));
+    CreateLists();
+    CreateFilterGroup();
+    CreateImportGroup();
+    CreateMenus();
+    ShowFilterSettings();
+    LayOutRightColumn();
+}
+
+CRegAllDomain::~CRegAllDomain() {
+    // Only the ports this page set: a newer page may have taken them over.
+    if (state_.AllDomainsView.Get() == allViewPort_) {
+        state_.AllDomainsView.Clear();
+    }
+    if (state_.PendingView.Get() == pendingViewPort_) {
+        state_.PendingView.Clear();
+    }
+}
+
+void CRegAllDomain::CreateLists() {
+    allModel_ = new AllDomainsModel(state_, this);
+    pendingModel_ = new PendingDomainsModel(state_, this);
+    Title(this, "        批量待注册域名列表       ", DuRect(15, 14, 131, 11), "PendingTitle");
+    pendingView_ = ListView(this, DuRect(14, 30, 125, 231), "PendingView", pendingModel_,
+                            PendingDomainsModel::Columns());
+    Title(this, "        所有域名信息列表       ", DuRect(310, 117, 131, 11), "AllDomainsTitle");
+    allView_ = ListView(this, DuRect(150, 130, 465, 155), "AllDomainsView", allModel_,
+                        AllDomainsModel::Columns());
+    connect(allView_, &QWidget::customContextMenuRequested, this, &CRegAllDomain::OnAllDomainsMenu);
+    connect(pendingView_, &QWidget::customContextMenuRequested, this,
+            &CRegAllDomain::OnPendingMenu);
+
+    // Threads reach the views through these ports; each call is carried out on this thread.
+    allViewPort_ =
+        MakeRefreshTarget<AllDomainsModel>(allModel_, [](AllDomainsModel& m) { m.Refresh(); });
+    pendingViewPort_ = MakeCellTarget<PendingDomainsModel>(
+        pendingModel_, [](PendingDomainsModel& m, int row, int column, const QString& text) {
+            m.SetCell(row, column, text);
+        });
+    state_.AllDomainsView.Set(allViewPort_);
+    state_.PendingView.Set(pendingViewPort_);
+    allModel_->Refresh();
+    pendingModel_->Refresh();
+
+    connect(Button(this, "开始注册", DuRect(18, 270, 42, 19), "StartButton"), &QPushButton::clicked,
+            this, &CRegAllDomain::StartBatch);
+    connect(Button(this, "停止", DuRect(82, 271, 42, 19), "StopButton"), &QPushButton::clicked,
+            this, &CRegAllDomain::StopBatch);
+}
+
+void CRegAllDomain::CreateFilterGroup() {
+    Frame(this, DuRect(161, 14, 228, 101));
+    Title(this, "重要信息筛选", DuRect(174, 23, 212, 11), "FilterTitle");
+    for (size_t i = 0; i < kSuffixBoxes.size(); ++i) {
+        auto* box = new QCheckBox(U(kSuffixBoxes[i].Caption), this);
+        box->setObjectName(QString("Suffix_%1").arg(kSuffixBoxes[i].Caption));
+        box->setGeometry(kSuffixBoxes[i].Rect);
+        connect(box, &QCheckBox::clicked, this, [this, i] { SuffixClicked(static_cast<int>(i)); });
+        suffixBoxes_[i] = box;
+    }
+    conditionList_ = DropDownList(this, DuRect(258, 37, 84, 72), "ConditionList",
+                                  {kConditions[0], kConditions[1], kConditions[2], kConditions[3],
+                                   kConditions[4], kConditions[5], kConditions[6]});
+    thresholdEdit_ = Edit(this, DuRect(343, 36, 33, 15), "ThresholdEdit");
+    thresholdEdit_->setText("0");
+    Label(this, "长度", DuRect(261, 61, 21, 9));
+    minLengthEdit_ = Edit(this, DuRect(293, 58, 22, 15), "MinLengthEdit");
+    minLengthEdit_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]*"), minLengthEdit_));
+    Label(this, "位  到", DuRect(321, 61, 21, 9));
+    maxLengthEdit_ = Edit(this, DuRect(347, 59, 18, 13), "MaxLengthEdit");
+    Label(this, "位 ", DuRect(367, 60, 9, 9));
+    connect(Button(this, "筛选", DuRect(258, 90, 106, 17), "FilterButton"), &QPushButton::clicked,
+            this, &CRegAllDomain::FilterClicked);
+}
+
+void CRegAllDomain::CreateImportGroup() {
+    importFrame_ = Frame(this, DuRect(394, 14, 223, 101));
+    Title(this, "选择文件或者复制导入", DuRect(401, 22, 106, 11), "ImportTitle");
+    importBox_ = new ClxEdit(this);
+    importBox_->setGeometry(DuRect(401, 36, 106, 49));
+    importBox_->setFont(SongTiFont(9));
+    importBox_->setStyleSheet("color: rgb(102, 102, 102);");
+    importBox_->SetBoxText(kImportPrompt);
+    importButton_ = Button(this, "导入", DuRect(402, 90, 106, 17), "ImportButton");
+    connect(importButton_, &QPushButton::clicked, this, &CRegAllDomain::ImportClicked);
+    importProgress_ = new QProgressBar(this);
+    importProgress_->setObjectName("ImportProgress");
+    importProgress_->setRange(0, 0); // a file's lines are not known until it is read
+    importProgress_->setFormat(U("正在导入…"));
+    importProgress_->setTextVisible(true);
+    importProgress_->hide();
+
+    dayLabel_ = Title(this, "自动导入     ", DuRect(539, 23, 67, 11), "DayTitle");
+    dayList_ = DropDownList(this, DuRect(522, 39, 85, 53), "DayList",
+                            {kDays[0], kDays[1], kDays[2], kDays[3]});
+    fetchButton_ = Button(this, "获取", DuRect(523, 89, 83, 17), "FetchButton");
+    connect(fetchButton_, &QPushButton::clicked, this, &CRegAllDomain::FetchClicked);
+}
+
+void CRegAllDomain::CreateMenus() {
+    allMenu_ = new QMenu(U("添加注册"), this);
+    allMenu_->setObjectName("AddRegisterMenu");
+    connect(allMenu_->addAction(U("添至注册列表>>")), &QAction::triggered, this,
+            &CRegAllDomain::AddToPending);
+    connect(allMenu_->addAction(U("删除选择域名<<")), &QAction::triggered, this,
+            &CRegAllDomain::DeleteSelectedDomain);
+    connect(allMenu_->addAction(U("清空域名列表<<")), &QAction::triggered, this,
+            &CRegAllDomain::ClearAllDomains);
+
+    pendingMenu_ = new QMenu(U("域名批量查询"), this);
+    pendingMenu_->setObjectName("BatchQueryMenu");
+    connect(pendingMenu_->addAction(U("删除当前域名")), &QAction::triggered, this,
+            &CRegAllDomain::DeletePendingDomain);
+    connect(pendingMenu_->addAction(U("清空域名列表")), &QAction::triggered, this,
+            &CRegAllDomain::ClearPendingDomains);
+    connect(pendingMenu_->addAction(U("开始批量注册")), &QAction::triggered, this,
+            &CRegAllDomain::StartBatch);
+    connect(pendingMenu_->addAction(U("暂停批量查询")), &QAction::triggered, this,
+            &CRegAllDomain::PauseBatch);
+    connect(pendingMenu_->addAction(U("停止批量查询")), &QAction::triggered, this,
+            &CRegAllDomain::StopBatch);
+    connect(pendingMenu_->addAction(U("注册接口设置")), &QAction::triggered, this,
+            &CRegAllDomain::InterfaceSettingsRequested);
+}
+
+// The template is wider than the main window's page area: what would reach past the page's
+// right edge is fitted inside it, and the download controls, when a list server is set, share
+// the import group with the import box.
+void CRegAllDomain::LayOutRightColumn() {
+    const bool download = !state_.Settings.Get("deleted_list_server").empty();
+    dayLabel_->setVisible(download);
+    dayList_->setVisible(download);
+    fetchButton_->setVisible(download);
+
+    const int right = width() - 4;
+    const auto fit = [right](QWidget* widget, QRect rect) {
+        rect.setRight(std::min(rect.right(), right));
+        widget->setGeometry(rect);
+    };
+    fit(allView_, DuRect(150, 130, 465, 155));
+    fit(importFrame_, DuRect(394, 14, 223, 101));
+    const bool squeeze = download && width() < DuX(kTemplateRight);
+    const int importWidth = squeeze ? 56 : 106;
+    importBox_->setGeometry(DuRect(401, 36, importWidth, 49));
+    importButton_->setGeometry(DuRect(402, 90, importWidth, 17));
+    importProgress_->setGeometry(importButton_->geometry());
+    if (squeeze) {
+        dayLabel_->setGeometry(DuRect(462, 23, 66, 11));
+        dayList_->setGeometry(DuRect(462, 39, 66, 14));
+        fetchButton_->setGeometry(DuRect(462, 89, 66, 17));
+    } else {
+        dayLabel_->setGeometry(DuRect(539, 23, 67, 11));
+        dayList_->setGeometry(DuRect(522, 39, 85, 14));
+        fetchButton_->setGeometry(DuRect(523, 89, 83, 17));
+    }
+}
+
+void CRegAllDomain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutRightColumn();
+}
+
+void CRegAllDomain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ShowFilterSettings();
+    LayOutRightColumn();
+}
+
+void CRegAllDomain::ShowFilterSettings() {
+    minLengthEdit_->setText(QString::number(state_.MinLength.load()));
+    maxLengthEdit_->setText(QString::number(state_.MaxLength.load()));
+    for (size_t i = 0; i < kSuffixBoxes.size(); ++i) {
+        suffixBoxes_[i]->setChecked((state_.*kSuffixBoxes[i].Flag).load() != 0);
+    }
+}
+
+void CRegAllDomain::SuffixClicked(int box) {
+    const int32_t ticked = suffixBoxes_[box]->isChecked() ? 1 : 0;
+    if (box == kAllBox) {
+        for (const SuffixBox& suffix : kSuffixBoxes) {
+            (state_.*suffix.Flag) = ticked;
+        }
+    } else {
+        (state_.*kSuffixBoxes[box].Flag) = ticked;
+    }
+    for (size_t i = 0; i < kSuffixBoxes.size(); ++i) {
+        suffixBoxes_[i]->setChecked((state_.*kSuffixBoxes[i].Flag).load() != 0);
+    }
+}
+
+void CRegAllDomain::RefreshAllDomainsView() {
+    allModel_->Refresh();
+}
+
+void CRegAllDomain::RefreshPendingView() {
+    pendingModel_->Refresh();
+}
+
+void CRegAllDomain::FilterClicked() {
+    FilterCommand(state_, minLengthEdit_->text().toStdString(),
+                  maxLengthEdit_->text().toStdString(), conditionList_->currentText().toStdString(),
+                  thresholdEdit_->text().toStdString());
+    RefreshAllDomainsView();
+}
+
+void CRegAllDomain::SetImporting(bool importing) {
+    importing_ = importing;
+    importButton_->setVisible(!importing);
+    importProgress_->setVisible(importing);
+}
+
+// A list of millions of lines takes a while to read: it is read on a thread of its own while
+// the page stays usable, and shows up when it is ready.
+void CRegAllDomain::ImportClicked() {
+    if (importing_) {
+        return;
+    }
+    SetImporting(true);
+    const QPointer<CRegAllDomain> page(this);
+    const bool started = Threads().Start([page, text = importBox_->BoxText(), &state = state_] {
+        const ImportCommandResult result = ImportCommand(state, text);
+        PostToWidget<CRegAllDomain>(page, [result](CRegAllDomain& self) {
+            if (result == ImportCommandResult::PromptText) {
+                self.importBox_->clear();
+            }
+            self.SetImporting(false);
+            self.RefreshAllDomainsView();
+            emit self.ImportFinished();
+        });
+    });
+    if (!started) {
+        SetImporting(false);
+    }
+}
+
+void CRegAllDomain::OnAllDomainsMenu() {
+    const QModelIndex mark = allView_->currentIndex();
+    allMenuRow_ = mark.isValid() ? mark.row() : -1;
+    if (allMenuRow_ >= 0) {
+        allMenu_->popup(QCursor::pos());
+    }
+}
+
+void CRegAllDomain::OnPendingMenu() {
+    const QModelIndex mark = pendingView_->currentIndex();
+    pendingMenuRow_ = mark.isValid() ? mark.row() : -1;
+    if (pendingMenuRow_ >= 0) {
+        pendingMenu_->popup(QCursor::pos());
+    }
+}
+
+void CRegAllDomain::AddToPending() {
+    DomainInfo record;
+    {
+        std::lock_guard lock(state_.DomainsLock);
+        if (allMenuRow_ < 0 || allMenuRow_ >= static_cast<int>(state_.FilteredIndex.size())) {
+            return;
+        }
+        const int32_t position = state_.FilteredIndex[allMenuRow_];
+        if (position < 0 || static_cast<size_t>(position) >= state_.AllDomains.size()) {
+            return;
+        }
+        record = state_.AllDomains.At(position);
+    }
+    if (AddPendingDomain(state_, record)) {
+        RefreshPendingView();
+    }
+}
+
+void CRegAllDomain::DeleteSelectedDomain() {
+    {
+        std::lock_guard lock(state_.DomainsLock);
+        if (allMenuRow_ < 0 || allMenuRow_ >= static_cast<int>(state_.FilteredIndex.size())) {
+            return;
+        }
+        const int32_t position = state_.FilteredIndex[allMenuRow_];
+        if (position < 0 || static_cast<size_t>(position) >= state_.AllDomains.size()) {
+            return;
+        }
+        state_.AllDomains.erase(position);
+    }
+    // The filter as the controls show it now, unapplied length edits included.
+    FilterClicked();
+    RefreshAllDomainsView();
+}
+
+void CRegAllDomain::ClearAllDomains() {
+    regsniper::ClearAllDomains(state_);
+    RefreshAllDomainsView();
+}
+
+void CRegAllDomain::DeletePendingDomain() {
+    if (pendingMenuRow_ >= 0 && state_.PendingDomains.RemoveAt(pendingMenuRow_)) {
+        RefreshPendingView();
+    }
+}
+
+void CRegAllDomain::ClearPendingDomains() {
+    state_.PendingDomains.Clear();
+    RefreshPendingView();
+}
+
+// Start also ends a pause: the run goes on launching where it stopped.
+void CRegAllDomain::StartBatch() {
+    ResumeBatch(state_);
+    regsniper::StartBatch(state_);
+}
+
+void CRegAllDomain::StopBatch() {
+    regsniper::StopBatch(state_);
+}
+
+void CRegAllDomain::PauseBatch() {
+    regsniper::PauseBatch(state_);
+}
+
+// "今天" no longer holds the window for a second after the start: the download runs on its
+// own thread and the list shows up when it is in.
+void CRegAllDomain::FetchClicked() {
+    FetchDeletedList(state_, dayList_->currentText().toStdString());
 }
 
 } // namespace regsniper

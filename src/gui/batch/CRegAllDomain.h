@@ -1,14 +1,108 @@
-// The batch page ("批量注册" tab). For now a placeholder; the page's own work fills this class.
+// The batch page ("批量注册" tab): import box, filter group, the pending list and the
+// all-domains list with their context menus, the start/stop buttons of the batch run and the
+// daily-list download controls.
 #pragma once
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
 namespace regsniper {
+
+struct AppState;
+struct CellTarget;
+struct RefreshTarget;
+class AllDomainsModel;
+class ClxEdit;
+class PendingDomainsModel;
 
 class CRegAllDomain : public QWidget {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
     explicit CRegAllDomain(QWidget* parent);
+    ~CRegAllDomain() override;
+
+    // `RefreshAllDomainsView` and `RefreshPendingView`: one model reset each.
+    void RefreshAllDomainsView();
+    void RefreshPendingView();
+
+    // The page's commands, as its controls and menus run them.
+    void ImportClicked();
+    void FilterClicked();
+    void SuffixClicked(int box);
+    void AddToPending();
+    void DeleteSelectedDomain();
+    void ClearAllDomains();
+    void DeletePendingDomain();
+    void ClearPendingDomains();
+    void StartBatch();
+    void StopBatch();
+    void PauseBatch();
+    void FetchClicked();
+
+    // True while an import runs on its thread.
+    bool Importing() const { return importing_; }
+
+signals:
+    // "注册接口设置": the main window shows the interface page.
+    void InterfaceSettingsRequested();
+    // An import has finished and its list is on screen.
+    void ImportFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateLists();
+    void CreateFilterGroup();
+    void CreateImportGroup();
+    void CreateMenus();
+    void LayOutRightColumn();
+    void ShowFilterSettings();
+    void SetImporting(bool importing);
+    void OnAllDomainsMenu();
+    void OnPendingMenu();
+
+    AppState& state_;
+    AllDomainsModel* allModel_ = nullptr;
+    std::shared_ptr<RefreshTarget> allViewPort_;
+    std::shared_ptr<CellTarget> pendingViewPort_;
+    PendingDomainsModel* pendingModel_ = nullptr;
+    QTableView* allView_ = nullptr;
+    QTableView* pendingView_ = nullptr;
+    QMenu* allMenu_ = nullptr;
+    QMenu* pendingMenu_ = nullptr;
+    // The rows last right-clicked; -1 when the view had no selection mark.
+    int allMenuRow_ = -1;
+    int pendingMenuRow_ = -1;
+
+    // COM, NET, ORG, CN, INFO, CC, 其它, 全部
+    std::array<QCheckBox*, 8> suffixBoxes_{};
+    QComboBox* conditionList_ = nullptr;
+    QLineEdit* thresholdEdit_ = nullptr;
+    QLineEdit* minLengthEdit_ = nullptr;
+    QLineEdit* maxLengthEdit_ = nullptr;
+
+    QWidget* importFrame_ = nullptr;
+    ClxEdit* importBox_ = nullptr;
+    QPushButton* importButton_ = nullptr;
+    QProgressBar* importProgress_ = nullptr;
+    bool importing_ = false;
+
+    QLabel* dayLabel_ = nullptr;
+    QComboBox* dayList_ = nullptr;
+    QPushButton* fetchButton_ = nullptr;
 };
 
 } // namespace regsniper

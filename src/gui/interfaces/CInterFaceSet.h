@@ -1,14 +1,75 @@
-// The interface page ("接口设置" tab). For now a placeholder; the page's own work fills this class.
+// The interface page ("接口设置" tab): add, edit and delete the registrar interfaces of
+// InterfaceList, and insert the request placeholders into the URL and POST templates.
 #pragma once
 #include <QWidget>
 
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace regsniper {
+
+struct ApiInfo;
 
 class CInterFaceSet : public QWidget {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
     explicit CInterFaceSet(QWidget* parent);
+
+    // Index in InterfaceList of the interface the edits show.
+    int CurrentInterface() const { return currentInterface_; }
+    // The edit that the token buttons write into: the URL edit or the POST data edit.
+    QPlainTextEdit* InsertTarget() const { return insertTarget_; }
+
+    // The page's commands, as its controls run them.
+    void Refill();
+    void Select();
+    void ChooseGet();
+    void ChoosePost();
+    void Save();
+    void Add();
+    void Delete();
+
+    static constexpr int kContactFields = 15;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateContactGroup();
+    void InsertToken(const QString& token);
+    // The selected combo text; false while no item is selected.
+    bool SelectedText(QString& text) const;
+    bool AddNewSelected() const;
+    void ShowRecord(const ApiInfo& record);
+    void ClearEdits();
+    // Every field from its edit, every byte kept; the method only when a radio is selected.
+    void ReadEdits(ApiInfo& record) const;
+    void SetMethodControls(bool isPost);
+
+    int currentInterface_ = 0;
+    QPlainTextEdit* insertTarget_ = nullptr;
+
+    QComboBox* combo_ = nullptr;
+    QLineEdit* nameEdit_ = nullptr;
+    QPlainTextEdit* urlEdit_ = nullptr;
+    QPlainTextEdit* postDataEdit_ = nullptr;
+    QRadioButton* getRadio_ = nullptr;
+    QRadioButton* postRadio_ = nullptr;
+    QButtonGroup* methodGroup_ = nullptr;
+    QLineEdit* successEdit_ = nullptr;
+    QLineEdit* failureEdit_ = nullptr;
+    std::array<QLineEdit*, kContactFields> contactEdits_{};
 };
 
 } // namespace regsniper

@@ -136,6 +136,9 @@ void CMainDlg::CreatePages() {
         page->setGeometry(pageRect);
         page->hide();
     }
+    // "注册接口设置" of the batch page's menu opens the interface page as its tab would.
+    connect(batchPage_, &CRegAllDomain::InterfaceSettingsRequested, this,
+            [this] { tabs_->setCurrentIndex(InterfaceTab); });
     connect(dialUpPage_, &CDialog_Soft_Set::Closed, this, [this] {
         if (tabPage_ != nullptr) {
             ShowOnly(tabPage_);

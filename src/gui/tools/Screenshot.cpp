@@ -1,16 +1,25 @@
 // regsniper-screenshot: builds the desktop program's main window in the current directory as
 // the program does, selects each tab in turn and saves one PNG per tab (plus the about box and
-// the dial-up page) into the folder given as the argument. Used by scripts/screenshot.sh.
+// the dial-up page) into the folder given as the argument, with three sample interfaces; then
+// the batch page with a filtered list and with a running batch. Used by
+// scripts/screenshot.sh.
+#include "core/batch/AllDomainsList.h"
+#include "core/batch/BatchEngine.h"
+#include "core/batch/PendingCommands.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
+#include "gui/batch/CRegAllDomain.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CMainDlg.h"
 #include "gui/shell/GuiMessageSink.h"
 #include "gui/shell/GuiThread.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -25,6 +34,61 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
     const bool saved = widget.grab().save(file);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
     return saved;
+}
+
+// Three interfaces aimed at a closed port of this machine, so a run shows its verdicts without
+// reaching anyone.
+void AddSampleInterfaces(AppState& state) {
+    std::lock_guard lock(state.InterfacesLock);
+    for (const char* name : {"registrar-a", "registrar-b", "registrar-c"}) {
+        ApiInfo api;
+        api.InterFaceName = name;
+        api.CommonUrl = std::string("http://127.0.0.1:9/") + name + "?key=$APIKEY$&domain=$DOMAIN$";
+        api.SuccessValue = "success";
+        api.FailureValue = "failed";
+        api.ApiKey = "K-1234";
+        api.Email = "owner@example.com";
+        state.InterfaceList.push_back(api);
+    }
+}
+
+// A query-tool list with metrics, some of it kept by "收录大于" 100.
+void LoadSampleDomains(AppState& state) {
+    DomainTable table;
+    const char* suffixes[] = {".com", ".net", ".cn", ".org", ".cc", ".info"};
+    for (int i = 0; i < 60; ++i) {
+        const std::string indexed = std::to_string((i * 37) % 400);
+        const std::string backlinks = std::to_string((i * 53) % 900);
+        table.AppendFields({"site" + std::to_string(i) + suffixes[i % 6], indexed, backlinks,
+                            std::to_string(i % 5), std::to_string(i % 4),
+                            i % 3 ? "none" : "京ICP备1200" + std::to_string(i) + "号",
+                            "2008-0" + std::to_string(1 + i % 9) + "-15", i % 4 ? "" : "已注册", "",
+                            "", "", ""});
+    }
+    InstallDomains(state, std::move(table));
+}
+
+bool BatchShots(CMainDlg& dialog, const QString& folder) {
+    AppState& state = App().State;
+    CRegAllDomain& page = *dialog.BatchPage();
+    dialog.Tabs()->setCurrentIndex(1);
+    LoadSampleDomains(state);
+    page.findChild<QComboBox*>("ConditionList")->setCurrentText(QString::fromUtf8("收录大于"));
+    page.findChild<QLineEdit*>("ThresholdEdit")->setText("100");
+    page.FilterClicked();
+    bool ok = Save(dialog, folder, "8-batch-filtered");
+
+    for (int row = 0; row < 6; ++row) {
+        AddPendingDomain(state, state.AllDomains.At(state.FilteredIndex[row]));
+    }
+    page.RefreshPendingView();
+    state.BatchInterval = 100;
+    page.StartBatch();
+    QTest::qWait(1500);
+    ok = Save(dialog, folder, "9-batch-running") && ok;
+    page.StopBatch();
+    WaitForBatchThreads(state);
+    return ok;
 }
 } // namespace
 
@@ -41,6 +105,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     {
         CMainApp app;
+        AddSampleInterfaces(app.State);
         {
             CMainDlg dialog;
             dialog.show();
@@ -54,6 +119,8 @@ int main(int argc, char** argv) {
             CAboutDlg about(QString::fromStdString(App().State.Settings.Get("caption")), &dialog);
             about.show();
             ok = Save(about, folder, "7-about") && ok;
+            about.hide();
+            ok = BatchShots(dialog, folder) && ok;
         }
         StopWorkersServingEvents();
     }

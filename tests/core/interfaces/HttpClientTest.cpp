@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -192,15 +196,86 @@ TEST(HttpClient, UnreachableOrMalformedAddressesFail) {
     }
 }
 
+// Shortened time-outs for one test.
+class ScopedTimeouts {
+public:
+    explicit ScopedTimeouts(const HttpTimeouts& timeouts) { SetHttpTimeouts(timeouts); }
+    ~ScopedTimeouts() { SetHttpTimeouts(HttpTimeouts{}); }
+};
+
+TEST(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("late").WithDelay(20s));
+    ScopedTimeouts timeouts({.ReceiveQuiet = 1s});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Send(registrar.Url("/slow"), false, true, "order=1").Status, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_TRUE(registrar.WaitForRequests(1, 5s));
+    EXPECT_FALSE(registrar.WaitForRequests(2, 200ms)) << "never sent again";
+}
+
+// A TCP listener on 127.0.0.1 that never accepts: the system completes connections into its
+// queue and buffers what they send, until queue or buffer is full.
+class SilentListener {
+public:
+    explicit SilentListener(int backlog) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        address_.sin_family = AF_INET;
+        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address_;
+        bind(fd_, reinterpret_cast<sockaddr*>(&address_), size);
+        listen(fd_, backlog);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &size);
+    }
+    ~SilentListener() {
+        for (const int fd : clients_) {
+            close(fd);
+        }
+        close(fd_);
+    }
+    std::string Url() const {
+        return "http://127.0.0.1:" + std::to_string(ntohs(address_.sin_port)) + "/r";
+    }
+    // Fills the queue of a listener with backlog 0: later connection attempts get no answer
+    // at all, as from a registrar that is down.
+    void FillQueue() {
+        for (int i = 0; i < 2; ++i) {
+            clients_.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            connect(clients_.back(), reinterpret_cast<const sockaddr*>(&address_), sizeof address_);
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+
+private:
+    int fd_;
+    sockaddr_in address_{};
+    std::vector<int> clients_;
+};
+
+TEST(HttpClient, AConnectionThatCannotBeMadeIsTriedThreeTimes) {
+    SilentListener down(0);
+    down.FillQueue();
+    ScopedTimeouts timeouts({.Connect = 300ms});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Send(down.Url(), false).Status, -1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 900ms) << "the connect time-out, then two retries";
+    EXPECT_LT(took, 10s);
+}
+
+TEST(HttpClient, ARequestThatStopsGoingOutFailsAfterTheSendTimeOut) {
+    SilentListener stuck(8);
+    ScopedTimeouts timeouts({.SendQuiet = 300ms});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Send(stuck.Url(), false, true, std::string(64 << 20, 'x')).Status, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
 TEST(HttpClient, RaisingTheStopFlagEndsAnExchangeInFlight) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Hang());
     Threads().Reset();
     auto call = std::async(std::launch::async, [&] { return Send(registrar.Url("/slow"), false); });
-    for (int i = 0; i < 500 && registrar.RequestCount() == 0; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_EQ(registrar.RequestCount(), 1u);
+    ASSERT_TRUE(registrar.WaitForRequests(1, 5s));
     Threads().StopAll();
     // The reply is held for a day; only the stop flag can end the call this soon.
     ASSERT_EQ(call.wait_for(10s), std::future_status::ready);
@@ -271,10 +346,7 @@ TEST(FakeRegistrar, HeldRepliesEndAtOnceWhenItGoesAway) {
         registrar.SetReply(FakeReply::Text("late").WithDelay(30s));
         call = std::async(std::launch::async,
                           [url = registrar.Url("/held")] { return Send(url, false); });
-        for (int i = 0; i < 500 && registrar.RequestCount() == 0; ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        ASSERT_EQ(registrar.RequestCount(), 1u);
+        ASSERT_TRUE(registrar.WaitForRequests(1, 5s));
     }
     ASSERT_EQ(call.wait_for(10s), std::future_status::ready) << "the 30 s hold must not delay";
     EXPECT_EQ(call.get().Reply, "late\r\n");

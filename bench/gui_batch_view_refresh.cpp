@@ -1,0 +1,83 @@
+// Refresh of the batch page's all-domains view with a million filtered rows: one
+// RefreshAllDomainsView (a model reset) followed by the first paint of the view, on the real
+// page, offscreen. Also the filter run that precedes it in "筛选", for comparison.
+//
+//   gui_batch_view_refresh [ROWS] [RUNS]     (defaults 1000000 and 10)
+#include "core/batch/AllDomainsList.h"
+#include "core/batch/DomainFilter.h"
+#include "core/shell/CMainApp.h"
+#include "gui/batch/CRegAllDomain.h"
+#include "support/TestWorkDir.h"
+
+#include <QApplication>
+#include <QTableView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace regsniper;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Report(const char* what, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-34s min %8.2f ms  median %8.2f ms  max %8.2f ms\n", what, ms.front(),
+                ms[ms.size() / 2], ms.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const long rows = argc > 1 ? std::atol(argv[1]) : 1'000'000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
+
+    test::TestWorkDir dir;
+    dir.Write("system.xml", "");
+    CMainApp app;
+    AppState& state = app.State;
+    {
+        DomainTable table;
+        for (long i = 0; i < rows; ++i) {
+            table.AppendDomain("domain" + std::to_string(i) + (i % 2 ? ".com" : ".net"));
+        }
+        InstallDomains(state, std::move(table));
+    }
+    std::printf("%zu records, %zu shown\n", state.AllDomains.size(), state.FilteredIndex.size());
+
+    CRegAllDomain page(nullptr);
+    page.resize(1200, 700);
+    page.show();
+    QApplication::processEvents();
+    auto* view = page.findChild<QTableView*>("AllDomainsView");
+    view->setCurrentIndex(view->model()->index(rows / 2, 1));
+
+    std::vector<double> refresh;
+    std::vector<double> filter;
+    for (int run = 0; run < runs; ++run) {
+        const Clock::time_point start = Clock::now();
+        page.RefreshAllDomainsView();
+        view->viewport()->repaint(); // the first paint after the reset, synchronously
+        refresh.push_back(Ms(Clock::now() - start));
+
+        const Clock::time_point filterStart = Clock::now();
+        FilterDomains(state, kFilterAll, 0);
+        filter.push_back(Ms(Clock::now() - filterStart));
+        QApplication::processEvents();
+    }
+    Report("model reset + first paint", refresh);
+    Report("FilterDomains (All, 0), for scale", filter);
+    return view->model()->rowCount() == static_cast<int>(rows) ? 0 : 1;
+}

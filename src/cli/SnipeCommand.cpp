@@ -1,0 +1,201 @@
+// regsniper-cli snipe: runs one snipe task headless, printing each log entry as it is appended
+// and the program's messages on stderr. Exit 0 once "抢注成功" was shown, 1 when the task ends
+// otherwise (refused start, last attempt answered, Ctrl-C, expired schedule).
+#include "cli/CliCommand.h"
+#include "cli/CliSession.h"
+#include "cli/Interrupt.h"
+#include "core/shell/Messages.h"
+#include "core/shell/ThreadRegistry.h"
+#include "core/snipe/ScheduledStart.h"
+#include "core/snipe/SnipeTask.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace regsniper::cli {
+
+namespace {
+using namespace std::chrono_literals;
+
+constexpr int32_t kShortestInterval = 1000;
+
+struct SnipeRequest {
+    std::string Domain;
+    int Task = 1;
+    std::vector<std::string> Interfaces;
+    std::optional<int32_t> Interval;
+    std::optional<ScheduleTexts> At;
+    std::optional<int32_t> MaxAttempts;
+};
+
+// A whole decimal number in [lowest, highest], or a usage error naming the option.
+int32_t WholeNumber(const std::string& option, const std::string& text, int64_t lowest,
+                    int64_t highest) {
+    const bool digits =
+        !text.empty() && text.size() <= 10 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int64_t value = digits ? std::stoll(text) : -1;
+    if (!digits || value < lowest || value > highest) {
+        throw UsageError(option + " takes a number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest) + ": " + text);
+    }
+    return static_cast<int32_t>(value);
+}
+
+// "MM-DD HH:MM" into the four list texts of the scheduled start.
+ScheduleTexts ParseMoment(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == '-' || c == ' ' || c == ':') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    const bool shaped =
+        parts.size() == 4 && text.find('-') < text.find(' ') && text.find(' ') < text.find(':');
+    if (!shaped) {
+        throw UsageError("--at takes \"MM-DD HH:MM\": " + text);
+    }
+    for (const std::string& part : parts) {
+        WholeNumber("--at", part, 0, 99);
+    }
+    return {parts[0], parts[1], parts[2], parts[3]};
+}
+
+SnipeRequest ParseRequest(CliArgs& args) {
+    SnipeRequest request;
+    request.Domain = args.TakeOption("--domain").value_or("");
+    if (const auto task = args.TakeOption("--task")) {
+        request.Task = WholeNumber("--task", *task, 1, 2);
+    }
+    request.Interfaces = args.TakeOptions("--interface");
+    if (const auto interval = args.TakeOption("--interval")) {
+        request.Interval = WholeNumber("--interval", *interval, kShortestInterval, INT32_MAX);
+    }
+    if (const auto at = args.TakeOption("--at")) {
+        request.At = ParseMoment(*at);
+    }
+    if (const auto most = args.TakeOption("--max-attempts")) {
+        request.MaxAttempts = WholeNumber("--max-attempts", *most, 1, INT32_MAX);
+    }
+    args.ExpectEmpty();
+    if (request.Domain.empty()) {
+        throw UsageError("snipe needs --domain");
+    }
+    return request;
+}
+
+// Enables the named interfaces of the task's array (every one when none is named).
+void ChooseInterfaces(AppState& state, const SnipeRequest& request) {
+    std::lock_guard lock(state.InterfacesLock);
+    ApiList& interfaces = state.Task(request.Task).Interfaces;
+    for (const std::string& name : request.Interfaces) {
+        if (std::none_of(interfaces.begin(), interfaces.end(),
+                         [&](const ApiInfo& api) { return api.InterFaceName == name; })) {
+            throw UsageError("no interface named " + name + " in system.xml");
+        }
+    }
+    for (ApiInfo& api : interfaces) {
+        api.Enabled = request.Interfaces.empty() ||
+                      std::find(request.Interfaces.begin(), request.Interfaces.end(),
+                                api.InterFaceName) != request.Interfaces.end();
+    }
+}
+
+// Where the task's messages, log entries and count go: stderr, stdout, and the run's end.
+class SnipeWatch : public MessageSink, public TextTarget {
+public:
+    SnipeWatch(int task, std::optional<int32_t> maxAttempts)
+        : exitMessage_("任务" + std::to_string(task) + "退出"), task_(task),
+          maxAttempts_(maxAttempts) {}
+
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        caught_ = caught_ || text == "抢注成功";
+        controllerEnded_ = controllerEnded_ || text == exitMessage_;
+        Threads().WakeAll();
+    }
+    // The count label: the task stops by itself after the last allowed launch.
+    void SetText(const std::string& count) override {
+        if (maxAttempts_ && std::stoll(count) >= *maxAttempts_) {
+            StopTask(task_);
+        }
+    }
+    bool Caught() const { return caught_; }
+    // Once caught, the attempts still in flight are of no use: the run is over when the
+    // controller has said so.
+    bool Over() const { return caught_ && controllerEnded_; }
+
+private:
+    const std::string exitMessage_;
+    const int task_;
+    const std::optional<int32_t> maxAttempts_;
+    std::atomic<bool> caught_{false};
+    std::atomic<bool> controllerEnded_{false};
+};
+
+class LogPrinter : public TextTarget {
+public:
+    void SetText(const std::string& entry) override {
+        std::fwrite(entry.data(), 1, entry.size(), stdout);
+        std::fflush(stdout);
+    }
+};
+
+std::atomic<bool>& Interrupted() {
+    static std::atomic<bool> interrupted{false};
+    return interrupted;
+}
+
+int RunSnipe(const GlobalOptions& options, CliArgs& args) {
+    const SnipeRequest request = ParseRequest(args);
+    CliSession session(options);
+    AppState& state = session.State();
+    ChooseInterfaces(state, request);
+    TaskSlot slot = state.Task(request.Task);
+    {
+        std::lock_guard lock(state.TasksLock);
+        slot.Domain.Domain = request.Domain;
+    }
+    if (request.Interval) {
+        slot.Interval = *request.Interval;
+    }
+    auto watch = std::make_shared<SnipeWatch>(request.Task, request.MaxAttempts);
+    SetMessageSink(watch);
+    slot.CountLabel.Set(watch);
+    slot.LogFeed.Set(std::make_shared<LogPrinter>());
+    OnInterrupt([] {
+        Interrupted() = true;
+        Threads().WakeAll();
+    });
+
+    if (request.At) {
+        PressScheduleButton(*request.At);
+    } else {
+        StartStopTask(request.Task);
+    }
+    // Runs until caught, interrupted, or every thread of the run (timer, controller, attempts
+    // still waiting for their replies) has ended.
+    const auto finished = [&] { return Interrupted() || watch->Over() || Threads().Live() == 0; };
+    while (!finished()) {
+        Threads().SleepFor(200ms, finished);
+    }
+    session.Exit(); // attempts still in flight are cut short
+    SetMessageSink(nullptr);
+    return watch->Caught() ? 0 : 1;
+}
+
+const RegisterCommand registration(
+    "snipe",
+    "snipe --domain D [--task 1|2] [--interface NAME]... [--interval MS] [--at \"MM-DD HH:MM\"] "
+    "[--max-attempts N]",
+    RunSnipe);
+
+} // namespace
+
+} // namespace regsniper::cli

@@ -1,0 +1,32 @@
+// The fixed figures of the sniping engine, WHOIS client and scheduled start, held in the state
+// so tests can shorten waits that last seconds or days in the program. Set them before any
+// engine thread starts; the program never changes them.
+#pragma once
+#include "core/snipe/LocalTime.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace regsniper {
+
+struct SnipeOptions {
+    // Added to a task's interval between two launches.
+    std::chrono::milliseconds LaunchGap{100};
+    // A task's log keeps its newest entries within this many bytes.
+    size_t LogLimit = size_t{8} << 20;
+
+    // WHOIS: pause between sending the query and reading, and the send/receive (and connect)
+    // time-out.
+    std::chrono::milliseconds WhoisPause{1000};
+    std::chrono::milliseconds WhoisTimeout{20000};
+
+    // Scheduled start: the pause between two looks at the clock, how many looks an armed
+    // schedule makes at most (about a week), and the clock it looks at.
+    std::chrono::milliseconds SchedulePoll{98};
+    int64_t SchedulePollLimit = 6'048'000;
+    std::function<LocalTime()> LocalClock = CurrentLocalTime;
+};
+
+} // namespace regsniper

@@ -1,0 +1,45 @@
+// The two snipe task slots: starting and stopping a task, its pace, the controller thread that
+// launches one registration attempt after another, and the thread of one attempt. Tasks 1 and 2
+// run the same code on their own fields (AppState::Task).
+//
+// What the engine writes through the state's ports, from any thread:
+// - TaskNStartLabel: "开始" while the task is idle, "停止" while it runs; it goes back to
+//   "开始" when the task stops for any reason (button, success, end of its cycles).
+// - TaskNCountLabel: the number of attempts launched so far in this run, written just before
+//   each launch (with one enabled interface this is the cycle number).
+// - TaskNLogFeed: each log entry as it is appended to TaskNLog.
+// Messages ("任务一未指定注册域名", "抢注成功", "任务1退出", ...) go through ShowMessage.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace regsniper {
+
+inline constexpr std::string_view kStartCaption = "开始";
+inline constexpr std::string_view kStopCaption = "停止";
+
+// The start/stop button: stops a running task, starts an idle one.
+void StartStopTask(int task);
+
+// Starts the task when it is idle (refusing, with its message, a task without a domain or
+// without an enabled interface); a running task keeps running.
+void StartTask(int task);
+
+// Stops a running task; its controller ends at once with "任务N退出". Attempts in flight still
+// finish and log their replies.
+void StopTask(int task);
+
+// The speed control: a step of -1 shortens the interval by 1000 ms (not below 1000), +1
+// lengthens it; returns the speed label "%d/分钟" (60000 / interval). Any other step only
+// returns the label.
+std::string StepInterval(int task, int step);
+
+// Body of a task's controller thread for run number `run`: launches the attempts on an absolute
+// schedule (each launch = the previous one + the interval read afresh + the launch gap).
+void SnipeController(int task, int32_t run);
+
+// Body of one attempt's thread: interface `position` of the task's array, cycle number `cycle`.
+void SnipeWorker(int task, int position, int cycle, int32_t run);
+
+} // namespace regsniper

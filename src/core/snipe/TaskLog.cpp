@@ -1,0 +1,48 @@
+#include "core/snipe/TaskLog.h"
+
+#include <algorithm>
+
+namespace regsniper {
+
+namespace {
+constexpr std::string_view kSeparator = "——————————————————";
+} // namespace
+
+std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
+                           std::string_view reply, bool success) {
+    const std::string_view verdict = success ? "成功" : "失败";
+    const std::string number = std::to_string(cycle);
+    std::string entry;
+    if (task == 2) {
+        entry.append("第").append(number).append("抢注\r\n使用接口:").append(interfaceName);
+        entry.append("\r\n").append(verdict).append("\r\n结果").append(reply).append(":\r\n");
+        return entry;
+    }
+    entry.append(kSeparator).append("\r\n第").append(number).append("次抢注\r\n使用接口:");
+    entry.append(interfaceName).append("\r\n").append(verdict).append("\r\n结果\r\n");
+    entry.append(reply).append(":\r\n");
+    return entry;
+}
+
+void AppendBounded(std::string& log, std::deque<size_t>& sizes, std::string_view entry,
+                   size_t limit) {
+    if (log.empty()) {
+        sizes.clear(); // the log was emptied since the last entry
+    }
+    log.append(entry);
+    sizes.push_back(entry.size());
+    if (log.size() <= limit) {
+        return;
+    }
+    const size_t target = limit - limit / 8;
+    size_t drop = 0;
+    size_t kept = log.size();
+    while (sizes.size() > 1 && kept > target) {
+        drop += sizes.front();
+        kept -= sizes.front();
+        sizes.pop_front();
+    }
+    log.erase(0, std::min(drop, log.size()));
+}
+
+} // namespace regsniper

@@ -1,0 +1,22 @@
+// The attempt log of a snipe task: the entry formats of the two tasks and the bounded append.
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace regsniper {
+
+// One log entry: task 1 with its separator line and "第%d次抢注", task 2 in its shorter form;
+// the verdict word reads "成功" for the attempt that succeeded and "失败" for every other.
+std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
+                           std::string_view reply, bool success);
+
+// Appends `entry` to `log` (whose entry sizes `sizes` keeps, oldest first). When the log grows
+// beyond `limit` bytes, whole old entries are dropped until it is at most seven eighths of the
+// limit, so the copy that shortening costs happens rarely; the newest entry always stays.
+// The caller holds the lock that guards the log.
+void AppendBounded(std::string& log, std::deque<size_t>& sizes, std::string_view entry,
+                   size_t limit);
+
+} // namespace regsniper

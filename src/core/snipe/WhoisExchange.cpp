@@ -1,0 +1,143 @@
+#include "core/shell/ThreadRegistry.h"
+#include "core/snipe/Whois.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace regsniper {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Long waits are cut into slices so that the program's stop is noticed at once.
+constexpr milliseconds kStopSlice{50};
+constexpr size_t kBufferSize = 102400;
+
+class SocketHandle {
+public:
+    explicit SocketHandle(int fd) : fd_(fd) {}
+    ~SocketHandle() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    SocketHandle(const SocketHandle&) = delete;
+    SocketHandle& operator=(const SocketHandle&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Waits until the descriptor reports one of `events` (or an error or hang-up, which the next
+// call reports), the time-out passes, or the program stops.
+bool WaitFor(int fd, short events, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!Threads().Stopping()) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::min(left, kStopSlice).count()));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The first IPv4 address of `name`. The system resolver bounds this wait with its own
+// time-outs; it is the one wait of the exchange that the program's stop cannot cut short.
+bool ResolveIpv4(const std::string& name, sockaddr_in& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) {
+        return false;
+    }
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry != nullptr && !resolved; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addrlen >= sizeof(sockaddr_in)) {
+            std::memcpy(&address, entry->ai_addr, sizeof(sockaddr_in));
+            resolved = true;
+        }
+    }
+    freeaddrinfo(found);
+    return resolved;
+}
+
+// Connects without blocking beyond the time-out or the program's stop; the socket stays
+// non-blocking afterwards and every later wait goes through WaitFor.
+bool Connect(int fd, sockaddr_in address, milliseconds timeout) {
+    const int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        return false;
+    }
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        return true;
+    }
+    if (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, timeout)) {
+        return false;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+timeval ToTimeval(milliseconds duration) {
+    return {static_cast<time_t>(duration.count() / 1000),
+            static_cast<suseconds_t>(duration.count() % 1000 * 1000)};
+}
+} // namespace
+
+std::string WhoisExchange(const std::string& server, const std::string& query,
+                          const WhoisConnection& how) {
+    SocketHandle socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.Fd() < 0) {
+        return "INVALID_SOCKET";
+    }
+    const timeval limit = ToTimeval(how.Timeout);
+    if (setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+        return "SNDTIMEO_ERROR";
+    }
+    if (setsockopt(socket.Fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+        return "RCTIMEO_ERROR";
+    }
+    sockaddr_in address{};
+    if (!ResolveIpv4(server, address)) {
+        return "Connect_Error";
+    }
+    address.sin_port = htons(static_cast<uint16_t>(how.Port));
+    if (!Connect(socket.Fd(), address, how.Timeout)) {
+        return "Connect_Error";
+    }
+    if (WaitFor(socket.Fd(), POLLOUT, how.Timeout)) {
+        // One send; a short or failed send simply gets no answer.
+        (void)send(socket.Fd(), query.data(), query.size(), MSG_NOSIGNAL);
+    }
+    if (!Threads().SleepFor(how.Pause) || !WaitFor(socket.Fd(), POLLIN, how.Timeout)) {
+        return {};
+    }
+    std::vector<char> buffer(kBufferSize, 0);
+    const ssize_t received = recv(socket.Fd(), buffer.data(), kBufferSize - 1, 0);
+    if (received <= 0) {
+        return {};
+    }
+    return std::string(buffer.data());
+}
+
+} // namespace regsniper

@@ -1,0 +1,81 @@
+#include "gui/batch/AllDomainsModel.h"
+
+#include "core/shell/AppState.h"
+#include "gui/batch/ListColumns.h"
+
+#include <array>
+#include <mutex>
+
+namespace regsniper {
+
+namespace {
+constexpr std::array<ListColumn, AllDomainsModel::kColumns> kAllDomainsColumns{{
+    {"ID", 40},
+    {"域名", 100},
+    {"收录", 60},
+    {"反链", 70},
+    {"权重", 70},
+    {"PR", 70},
+    {"备案", 70},
+    {"年龄", 70},
+    {"注册状态", 70},
+}};
+
+// Columns 1..8 show the record's first eight fields in order.
+constexpr DomainField FieldOfColumn(int column) {
+    return static_cast<DomainField>(column - 1);
+}
+} // namespace
+
+std::span<const ListColumn> AllDomainsModel::Columns() {
+    return kAllDomainsColumns;
+}
+
+AllDomainsModel::AllDomainsModel(AppState& state, QObject* parent)
+    : QAbstractTableModel(parent), state_(state) {}
+
+void AllDomainsModel::Refresh() {
+    beginResetModel();
+    {
+        std::lock_guard lock(state_.DomainsLock);
+        rows_ = static_cast<int>(state_.FilteredIndex.size());
+    }
+    endResetModel();
+}
+
+int AllDomainsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int AllDomainsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant AllDomainsModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    }
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    const int row = index.row();
+    if (index.column() == 0) {
+        return QString::number(row);
+    }
+    std::lock_guard lock(state_.DomainsLock);
+    if (row >= static_cast<int>(state_.FilteredIndex.size())) {
+        return {};
+    }
+    const int32_t position = state_.FilteredIndex[row];
+    if (position < 0 || static_cast<size_t>(position) >= state_.AllDomains.size()) {
+        return {};
+    }
+    const std::string_view text = state_.AllDomains.Field(position, FieldOfColumn(index.column()));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QVariant AllDomainsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    return ListColumnHeader(Columns(), section, orientation, role);
+}
+
+} // namespace regsniper

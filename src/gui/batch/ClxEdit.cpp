@@ -1,0 +1,61 @@
+#include "gui/batch/ClxEdit.h"
+
+#include "core/batch/ImportBox.h"
+#include "core/text/Strings.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace regsniper {
+
+ClxEdit::ClxEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName("ImportBox");
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setAcceptDrops(true);
+}
+
+std::string ClxEdit::BoxText() const {
+    return ReplaceAll(toPlainText().toStdString(), "\n", "\r\n");
+}
+
+void ClxEdit::SetBoxText(std::string_view text) {
+    setPlainText(QString::fromStdString(ReplaceAll(text, "\r\n", "\n")));
+}
+
+void ClxEdit::keyPressEvent(QKeyEvent* event) {
+    const QString lower = event->text().toLower();
+    if (lower == event->text()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent lowered(event->type(), event->key(), event->modifiers(), lower, event->isAutoRepeat(),
+                      static_cast<ushort>(event->count()));
+    QPlainTextEdit::keyPressEvent(&lowered);
+    event->setAccepted(lowered.isAccepted());
+}
+
+void ClxEdit::focusInEvent(QFocusEvent* event) {
+    // The prompt goes away as soon as the user comes to type.
+    if (Contains(BoxText(), kImportPromptFirstLine)) {
+        clear();
+    }
+    QPlainTextEdit::focusInEvent(event);
+}
+
+bool ClxEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasUrls() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void ClxEdit::insertFromMimeData(const QMimeData* source) {
+    if (source->hasUrls() && !source->urls().isEmpty() && source->urls().first().isLocalFile()) {
+        // A dropped file is named, not read: "导入" imports it.
+        setPlainText(source->urls().first().toLocalFile());
+        return;
+    }
+    if (source->hasText()) {
+        insertPlainText(source->text().toLower());
+    }
+}
+
+} // namespace regsniper

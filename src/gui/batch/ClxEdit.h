@@ -1,0 +1,28 @@
+// The batch page's import box: a multi-line edit that turns every letter typed or pasted into
+// it to lower case, takes the path of a file dropped on it, and holds its text with CR LF line
+// ends as the import command reads it.
+#pragma once
+#include <QPlainTextEdit>
+
+#include <string>
+#include <string_view>
+
+namespace regsniper {
+
+class ClxEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ClxEdit(QWidget* parent);
+
+    // The text with every line ending in CR LF.
+    std::string BoxText() const;
+    void SetBoxText(std::string_view text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+} // namespace regsniper

@@ -1,0 +1,157 @@
+#include "core/interfaces/ConfigText.h"
+#include "core/text/Strings.h"
+#include "support/CliRunner.h"
+#include "support/FakeRegistrar.h"
+#include "support/FakeWhoisServer.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <filesystem>
+
+using namespace regsniper;
+using namespace regsniper::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A working directory as the program ships, with system.xml holding
+// `interfaces`.
+struct SnipeWorkDir : TestWorkDir {
+    explicit SnipeWorkDir(const ApiList& interfaces) {
+        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
+        Write("system.xml", WriteConfigText(interfaces, 0));
+    }
+};
+
+ApiInfo Api(const FakeRegistrar& registrar, const std::string& name) {
+    ApiInfo api;
+    api.InterFaceName = name;
+    api.CommonUrl = registrar.Url("/" + name + "?d=$DOMAIN$");
+    api.SuccessValue = "registered";
+    api.FailureValue = "taken";
+    return api;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(WhoisCommand, PrintsTheFourFactsUntrimmed) {
+    SnipeWorkDir dir({});
+    FakeWhoisServer server(FakeWhoisServer::Reply("Registrar: R Inc\r\nCreation Date: "
+                                                  "2001-02-03\r\nExpiration Date: 2031-02-03\r\n"));
+    const std::vector<std::string> where = {"--set", "whois_server=127.0.0.1", "--set",
+                                            "whois_port=" + std::to_string(server.Port())};
+    auto args = where;
+    args.insert(args.end(), {"whois", "example.com", "--json"});
+    const auto json = RunCli(args);
+    ASSERT_EQ(json.ExitCode, 0) << json.Err;
+    const auto facts = nlohmann::json::parse(json.Out);
+    EXPECT_EQ(facts["RegStatus"], " R Inc\r");
+    EXPECT_EQ(facts["Status"], "");
+    EXPECT_EQ(facts["ExpiryDate"], " 2031-02-03\r");
+    EXPECT_EQ(facts["RegisteredDate"], " 2001-02-03\r");
+    EXPECT_EQ(server.Queries(), std::vector<std::string>{"example.com\r\n"});
+
+    server.Push(FakeWhoisServer::Reply("No match for \"FREE.COM\"\n"));
+    args = where;
+    args.insert(args.end(), {"whois", "free.com"});
+    const auto text = RunCli(args);
+    EXPECT_EQ(text.ExitCode, 0);
+    EXPECT_EQ(text.Out, "RegStatus:\nStatus:可注册\nExpiryDate:\nRegisteredDate:\n");
+}
+
+TEST(SnipeCommand, CatchesADomainAfterSomeAttempts) {
+    FakeRegistrar registrar;
+    registrar.SetScript([](const RecordedRequest&, size_t n) {
+        return FakeReply::Text(n >= 2 ? "registered" : "taken");
+    });
+    SnipeWorkDir dir({Api(registrar, "a"), Api(registrar, "b")});
+    const auto result =
+        RunCli({"snipe", "--domain", "catch.com", "--interface", "a", "--interval", "1000"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "抢注成功\n任务1退出\n");
+    EXPECT_EQ(registrar.RequestCount(), 3u);
+    for (const auto& request : registrar.Requests()) {
+        EXPECT_EQ(request.Target, "/a?d=catch.com");
+    }
+    EXPECT_EQ(result.Out.rfind("——————————————————\r\n第1次抢注\r\n使用接口:a\r\n失败\r\n", 0), 0u);
+    EXPECT_TRUE(Contains(result.Out, "第3次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nregistered"));
+    EXPECT_EQ(Occurrences(result.Out, "次抢注"), 3u);
+}
+
+TEST(SnipeCommand, StopsAfterTheLastAllowedAttemptWithoutSuccess) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("taken"));
+    SnipeWorkDir dir({Api(registrar, "a"), Api(registrar, "b")});
+    const auto result = RunCli({"snipe", "--task", "2", "--domain", "miss.com", "--max-attempts",
+                                "3", "--interval", "1000"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "任务2退出\n");
+    EXPECT_EQ(registrar.RequestCount(), 3u);
+    EXPECT_EQ(Occurrences(result.Out, "抢注\r\n使用接口:"), 3u) << "each answered attempt logged";
+    EXPECT_TRUE(Contains(result.Out, "第2抢注\r\n使用接口:a\r\n失败\r\n结果taken"));
+    EXPECT_TRUE(Contains(result.Out, "第1抢注\r\n使用接口:b"));
+}
+
+TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("registered").WithDelay(30s));
+    SnipeWorkDir dir({Api(registrar, "a")});
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = RunCli({"snipe", "--domain", "held.com", "--interval", "1000"}, 20s,
+                               [&](const ProgramResult&) { return registrar.RequestCount() >= 2; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(result.ExitCode, 1) << result.Err;
+    EXPECT_FALSE(Contains(result.Err, "抢注成功"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("system.xml")));
+}
+
+TEST(SnipeCommand, AScheduledStartAlreadyReachedStartsAtOnce) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("registered"));
+    SnipeWorkDir dir({Api(registrar, "a")});
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char moment[32];
+    std::strftime(moment, sizeof moment, "%m-%d %H:%M", &local);
+    const auto result = RunCli({"snipe", "--domain", "timed.com", "--at", moment});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    // The scheduled start starts both slots; the unused one has no domain.
+    EXPECT_EQ(result.Err, "任务二未指定注册域名\n抢注成功\n任务1退出\n");
+}
+
+TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {
+    FakeRegistrar registrar;
+    SnipeWorkDir dir({Api(registrar, "a")});
+    struct Case {
+        std::vector<std::string> Args;
+        int ExitCode;
+    };
+    const std::vector<Case> cases = {
+        {{"snipe"}, 2},
+        {{"snipe", "--domain", "x.com", "--interval", "999"}, 2},
+        {{"snipe", "--domain", "x.com", "--task", "3"}, 2},
+        {{"snipe", "--domain", "x.com", "--at", "tomorrow"}, 2},
+        {{"snipe", "--domain", "x.com", "--max-attempts", "0"}, 2},
+        {{"snipe", "--domain", "x.com", "--interface", "nope"}, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunCli(c.Args).ExitCode, c.ExitCode) << c.Args.back();
+    }
+    dir.Write("system.xml", WriteConfigText({}, 0));
+    const auto refused = RunCli({"snipe", "--domain", "x.com"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Err, "任务一没有启用的接口\n");
+    EXPECT_EQ(registrar.RequestCount(), 0u);
+}
+
+} // namespace

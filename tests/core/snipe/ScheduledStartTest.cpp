@@ -1,0 +1,208 @@
+#include "core/snipe/ScheduledStart.h"
+#include "SnipeFixture.h"
+#include "core/snipe/SnipeTask.h"
+#include "support/FakeWhoisServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+
+using namespace regsniper;
+using namespace regsniper::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+LocalTime At(int year, int month, int day, int hour, int minute) {
+    return {year, month, day, hour, minute, 0};
+}
+
+// A wall clock under the test's control: each look moves it on by `step` seconds.
+class SimulatedClock {
+public:
+    SimulatedClock(LocalTime start, int64_t step) : seconds_(ToSeconds(start)), step_(step) {}
+    LocalTime Look() {
+        const int64_t now = seconds_.fetch_add(step_);
+        last_ = now;
+        return FromSeconds(now);
+    }
+    LocalTime LastSeen() const { return FromSeconds(last_); }
+    void Set(LocalTime moment) { seconds_ = ToSeconds(moment); }
+
+private:
+    // Plain calendar arithmetic (no daylight saving), as the tests' moments need.
+    static int64_t ToSeconds(LocalTime t) {
+        std::tm parts{};
+        parts.tm_year = t.Year - 1900;
+        parts.tm_mon = t.Month - 1;
+        parts.tm_mday = t.Day;
+        parts.tm_hour = t.Hour;
+        parts.tm_min = t.Minute;
+        parts.tm_sec = t.Second;
+        return timegm(&parts);
+    }
+    static LocalTime FromSeconds(int64_t seconds) {
+        const std::time_t value = seconds;
+        std::tm parts{};
+        gmtime_r(&value, &parts);
+        return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    }
+    std::atomic<int64_t> seconds_;
+    std::atomic<int64_t> last_{0};
+    int64_t step_;
+};
+
+TEST(ScheduleTarget, ComparesPointsInTime) {
+    struct Case {
+        const char* Name;
+        LocalTime ArmedAt;
+        int Month, Day, Hour, Minute;
+        std::optional<LocalTime> Target;
+    };
+    const std::vector<Case> cases = {
+        {"later the same day", At(2026, 5, 20, 10, 0), 5, 20, 10, 30, At(2026, 5, 20, 10, 30)},
+        {"earlier the same day", At(2026, 5, 20, 10, 10), 5, 20, 9, 50, At(2026, 5, 20, 9, 50)},
+        {"next midnight", At(2026, 5, 20, 23, 30), 5, 21, 0, 0, At(2026, 5, 21, 0, 0)},
+        {"January armed in December", At(2026, 12, 14, 9, 0), 1, 20, 0, 0, At(2027, 1, 20, 0, 0)},
+        {"December armed in January", At(2026, 1, 10, 9, 0), 12, 20, 0, 0, At(2026, 12, 20, 0, 0)},
+        {"six months back stays", At(2026, 7, 15, 9, 0), 1, 15, 9, 0, At(2026, 1, 15, 9, 0)},
+        {"beyond six months back", At(2026, 7, 15, 9, 0), 1, 15, 8, 59, At(2027, 1, 15, 8, 59)},
+        {"29 February of the next year", At(2027, 9, 1, 0, 0), 2, 29, 12, 0,
+         At(2028, 2, 29, 12, 0)},
+        {"29 February of a common year", At(2027, 1, 1, 0, 0), 2, 29, 12, 0, std::nullopt},
+        {"minute 60", At(2026, 5, 20, 10, 0), 5, 20, 10, 60, std::nullopt},
+        {"31 of a 30-day month", At(2026, 4, 1, 10, 0), 4, 31, 10, 0, std::nullopt},
+        {"hour 24", At(2026, 4, 1, 10, 0), 4, 2, 24, 0, std::nullopt},
+        {"month 0 (no digits)", At(2026, 4, 1, 10, 0), 0, 2, 10, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScheduleTarget(c.ArmedAt, c.Month, c.Day, c.Hour, c.Minute), c.Target) << c.Name;
+    }
+}
+
+class ScheduledStartTest : public SnipeFixture {
+protected:
+    ScheduledStartTest() {
+        State().Snipe.SchedulePoll = 1ms;
+        State().Snipe.SchedulePollLimit = 2000;
+        // Attempts go to a closed port: they fail at once and never succeed.
+        ApiInfo api;
+        api.InterFaceName = "api";
+        api.CommonUrl = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/";
+        api.SuccessValue = "OK";
+        GiveTask(1, "one.com", {api}, 1000);
+        GiveTask(2, "two.com", {api}, 1000);
+    }
+    void UseClock(LocalTime start, int64_t step) {
+        clock_ = std::make_shared<SimulatedClock>(start, step);
+        State().Snipe.LocalClock = [clock = clock_] { return clock->Look(); };
+    }
+    std::shared_ptr<SimulatedClock> clock_;
+};
+
+TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
+    auto task1 = WatchTask(1);
+    auto task2 = WatchTask(2);
+    UseClock(At(2026, 5, 20, 10, 0), 60);
+    PressScheduleButton({"05", "20", "10", "30"});
+    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    EXPECT_EQ(clock_->LastSeen(), At(2026, 5, 20, 10, 30));
+    EXPECT_EQ(State().Task1Running, 1);
+    EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"});
+    EXPECT_EQ(task2.StartStop->Texts(), std::vector<std::string>{"停止"});
+    EXPECT_EQ(State().ScheduleToggle, 1) << "firing leaves the schedule armed";
+    EXPECT_EQ(PressScheduleButton({"05", "20", "10", "30"}), kArmCaption);
+    EXPECT_EQ(State().ScheduleToggle, 2);
+}
+
+TEST_F(ScheduledStartTest, AMomentAlreadyReachedFiresAtOnce) {
+    UseClock(At(2026, 5, 20, 10, 10), 1);
+    PressScheduleButton({"05", "20", "09", "50"});
+    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    // One look at arming, one at the first poll; not at 10:50 when the minute reaches 50.
+    EXPECT_EQ(clock_->LastSeen(), (LocalTime{2026, 5, 20, 10, 10, 1}));
+}
+
+TEST_F(ScheduledStartTest, NextJanuaryIsNotThisDecember) {
+    UseClock(At(2026, 12, 14, 0, 0), 24 * 3600);
+    PressScheduleButton({"01", "20", "00", "00"});
+    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    EXPECT_EQ(clock_->LastSeen(), At(2027, 1, 20, 0, 0));
+}
+
+TEST_F(ScheduledStartTest, UnreachableMomentsExpireWithoutStartingAnything) {
+    struct Case {
+        const char* Name;
+        LocalTime Start;
+        int64_t Step;
+        ScheduleTexts Texts;
+    };
+    const std::vector<Case> cases = {
+        {"December armed in January", At(2026, 1, 10, 0, 0), 3600, {"12", "20", "00", "00"}},
+        {"minute 60", At(2026, 5, 20, 10, 0), 60, {"05", "20", "10", "60"}},
+        {"31 April", At(2026, 4, 1, 0, 0), 3600, {"04", "31:", "00", "00"}},
+    };
+    State().Snipe.SchedulePoll = 0ms; // 2000 looks at once, covering weeks of the clock
+    for (const auto& c : cases) {
+        UseClock(c.Start, c.Step);
+        PressScheduleButton(c.Texts);
+        EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s)) << c.Name;
+        EXPECT_EQ(State().Task1Running, 0) << c.Name;
+        EXPECT_EQ(State().Task2Running, 0) << c.Name;
+        PressScheduleButton(c.Texts); // back to disarmed for the next case
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
+    auto task1 = WatchTask(1);
+    UseClock(At(2026, 5, 20, 10, 0), 0); // the clock stands still until the test moves it
+    State().Snipe.SchedulePollLimit = 1'000'000;
+    EXPECT_EQ(PressScheduleButton({"05", "20", "10", "30"}), kDisarmCaption);
+    EXPECT_EQ(PressScheduleButton({"05", "20", "10", "30"}), kArmCaption);
+    EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 5s)) << "disarmed timer ends";
+
+    PressScheduleButton({"05", "20", "10", "30"});
+    PressScheduleButton({"05", "20", "10", "30"});
+    PressScheduleButton({"05", "20", "10", "30"}); // armed for the third time
+    EXPECT_EQ(State().ScheduleToggle, 5);
+    EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 1; }, 5s)) << "one timer left";
+    clock_->Set(At(2026, 5, 20, 10, 30));
+    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"}) << "fired once";
+}
+
+TEST_F(ScheduledStartTest, ArmingStopsTask1AndTheMomentStartsOnlyIdleTasks) {
+    auto task1 = WatchTask(1);
+    auto task2 = WatchTask(2);
+    StartStopTask(1);
+    StartStopTask(2);
+    ASSERT_EQ(State().Task1Running, 1);
+    UseClock(At(2026, 5, 20, 10, 0), 0);
+    State().Snipe.SchedulePollLimit = 1'000'000;
+    PressScheduleButton({"05", "20", "10", "30"});
+    ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 1; }, 5s));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"任务1退出"});
+    EXPECT_EQ(task1.StartStop->Last(), "开始") << "the caption shows the stopped task";
+
+    clock_->Set(At(2026, 5, 20, 10, 30));
+    ASSERT_TRUE(WaitUntil([&] { return State().Task1Running == 1; }, 5s));
+    EXPECT_EQ(State().Task1RunId, 2) << "task 1 started again";
+    EXPECT_EQ(State().Task2RunId, 1) << "task 2 kept its run";
+    EXPECT_EQ(State().Task2Running, 1);
+    EXPECT_EQ(task2.StartStop->Texts(), std::vector<std::string>{"停止"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"任务1退出"});
+}
+
+TEST_F(ScheduledStartTest, ARefusedTask1DoesNotKeepTask2FromStarting) {
+    GiveTask(1, "", {}, 1000);
+    UseClock(At(2026, 5, 20, 10, 0), 60);
+    PressScheduleButton({"05", "20", "10", "01"});
+    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"任务一未指定注册域名"});
+    EXPECT_EQ(State().Task1Running, 0);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "core/snipe/TaskLog.h"
+
+#include <gtest/gtest.h>
+
+using namespace regsniper;
+
+namespace {
+
+TEST(FormatLogEntry, WritesEachTasksFormatToTheByte) {
+    EXPECT_EQ(FormatLogEntry(1, 1, "api", "R", false),
+              "——————————————————\r\n第1次抢注\r\n使用接口:api\r\n失败\r\n结果\r\nR:\r\n");
+    EXPECT_EQ(FormatLogEntry(2, 12, "api", "R", false),
+              "第12抢注\r\n使用接口:api\r\n失败\r\n结果R:\r\n");
+    // The attempt that succeeded says so.
+    EXPECT_EQ(FormatLogEntry(1, 3, "x", "", true),
+              "——————————————————\r\n第3次抢注\r\n使用接口:x\r\n成功\r\n结果\r\n:\r\n");
+    EXPECT_EQ(FormatLogEntry(2, 3, "x", "", true), "第3抢注\r\n使用接口:x\r\n成功\r\n结果:\r\n");
+}
+
+TEST(AppendBounded, DropsWholeOldEntriesAndKeepsTheNewest) {
+    std::string log;
+    std::deque<size_t> sizes;
+    const std::string a(40, 'a'), b(40, 'b'), c(40, 'c'), d(20, 'd');
+    AppendBounded(log, sizes, a, 100);
+    AppendBounded(log, sizes, b, 100);
+    EXPECT_EQ(log, a + b);
+    AppendBounded(log, sizes, c, 100); // 120 bytes: shortened to at most 7/8 of the limit
+    EXPECT_EQ(log, b + c);
+    AppendBounded(log, sizes, d, 100);
+    EXPECT_EQ(log, b + c + d) << "exactly at the limit";
+
+    const std::string huge(250, 'h');
+    AppendBounded(log, sizes, huge, 100);
+    EXPECT_EQ(log, huge) << "an entry larger than the limit stays whole";
+    AppendBounded(log, sizes, a, 100);
+    EXPECT_EQ(log, a);
+
+    log.clear(); // someone emptied the log: the old sizes no longer count
+    AppendBounded(log, sizes, a, 100);
+    AppendBounded(log, sizes, b, 100);
+    AppendBounded(log, sizes, c, 100);
+    EXPECT_EQ(log, b + c);
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+// The batch page driven through its controls and menus: the import box, the filter group, the
+// two list views with their context menus, and a batch run against a registrar on 127.0.0.1.
+#include "gui/batch/CRegAllDomain.h"
+#include "core/batch/AllDomainsList.h"
+#include "core/batch/BatchEngine.h"
+#include "core/batch/DeletedList.h"
+#include "core/shell/CMainApp.h"
+#include "gui/batch/ClxEdit.h"
+#include "support/FakeFileServer.h"
+#include "support/FakeRegistrar.h"
+#include "support/TestWorkDir.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+
+namespace regsniper {
+namespace {
+
+using test::FakeFileServer;
+using test::FakeRegistrar;
+using test::FakeReply;
+using test::ScopedMessageRecorder;
+using test::TestWorkDir;
+using Messages = std::vector<std::string>;
+
+class BatchPageTest : public ::testing::Test {
+protected:
+    void SetUp() override { MakePage(); }
+    void TearDown() override {
+        StopBatch(State());
+        WaitForBatchThreads(State());
+    }
+
+    void MakePage() {
+        page_ = std::make_unique<CRegAllDomain>(nullptr);
+        page_->show();
+    }
+    static AppState& State() { return App().State; }
+    template <class W> W* Find(const QString& name) const {
+        auto* widget = page_->findChild<W*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QTableView* AllView() const { return Find<QTableView>("AllDomainsView"); }
+    QTableView* PendingView() const { return Find<QTableView>("PendingView"); }
+    ClxEdit* Box() const { return Find<ClxEdit>("ImportBox"); }
+    void Click(const QString& name) const {
+        QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton);
+    }
+    void Settle() const { QCoreApplication::processEvents(); }
+
+    // AllDomains as an import leaves it: the filter (All, 0) and the view refreshed.
+    void Load(std::initializer_list<const char*> domains) {
+        DomainTable table;
+        for (const char* domain : domains) {
+            table.AppendDomain(domain);
+        }
+        InstallDomains(State(), std::move(table));
+        Settle();
+    }
+    static QStringList Column(QTableView* view, int column) {
+        QStringList cells;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            cells << view->model()->index(row, column).data().toString();
+        }
+        return cells;
+    }
+    QStringList Shown() const { return Column(AllView(), 1); }
+    QStringList Pending() const { return Column(PendingView(), 1); }
+
+    // A right-click on `view` with the selection mark on `row` (-1: no mark); the menu that
+    // opened, or nullptr.
+    QMenu* RightClick(QTableView* view, int row, const char* menuName) {
+        view->setCurrentIndex(row < 0 ? QModelIndex() : view->model()->index(row, 1));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                view->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view->viewport(), &event);
+        auto* menu = page_->findChild<QMenu*>(menuName);
+        return menu != nullptr && menu->isVisible() ? menu : nullptr;
+    }
+    void Choose(QMenu* menu, const char* item) {
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QString::fromUtf8(item)) {
+                menu->hide();
+                action->trigger();
+                Settle();
+                return;
+            }
+        }
+        FAIL() << "no menu item " << item;
+    }
+    void AllMenu(int row, const char* item) {
+        Choose(RightClick(AllView(), row, "AddRegisterMenu"), item);
+    }
+    void PendingMenu(int row, const char* item) {
+        Choose(RightClick(PendingView(), row, "BatchQueryMenu"), item);
+    }
+    void Import() {
+        Click("ImportButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page_->Importing(); }, 10000));
+        Settle();
+    }
+
+    TestWorkDir dir_;
+    bool emptyConfig_ = (dir_.Write("system.xml", ""), true);
+    ScopedMessageRecorder messages_;
+    CMainApp app_;
+    std::unique_ptr<CRegAllDomain> page_;
+};
+
+TEST_F(BatchPageTest, ListViewsHaveTheirColumnsAndIdsFromZero) {
+    const auto titles = [](QTableView* view) {
+        QStringList out;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            out << view->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        return out;
+    };
+    EXPECT_EQ(titles(PendingView()), QString::fromUtf8("ID,域名,次数,状态").split(','));
+    EXPECT_EQ(titles(AllView()),
+              QString::fromUtf8("ID,域名,收录,反链,权重,PR,备案,年龄,注册状态").split(','));
+    Load({"a.com", "a.com", "b.net"});
+    EXPECT_EQ(Column(AllView(), 0), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(Shown(), (QStringList{"a.com", "a.com", "b.net"}));
+    EXPECT_EQ(AllView()->columnWidth(0), 40);
+    EXPECT_EQ(AllView()->columnWidth(1), 100);
+}
+
+TEST_F(BatchPageTest, NoMenuWithoutASelectionMark) {
+    Load({"a.com"});
+    EXPECT_EQ(RightClick(AllView(), -1, "AddRegisterMenu"), nullptr);
+    EXPECT_EQ(RightClick(PendingView(), -1, "BatchQueryMenu"), nullptr);
+    QMenu* menu = RightClick(AllView(), 0, "AddRegisterMenu");
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+        items << action->text();
+    }
+    EXPECT_EQ(items, QString::fromUtf8("添至注册列表>>|删除选择域名<<|清空域名列表<<").split('|'));
+    menu->hide();
+}
+
+TEST_F(BatchPageTest, AddingAPendingDomainTwiceSaysSoAndLeavesTheListAlone) {
+    Load({"Abc.com", "abc.com", "x.org"});
+    AllMenu(0, "添至注册列表>>");
+    AllMenu(1, "添至注册列表>>"); // differs only in case: another domain
+    EXPECT_EQ(Pending(), (QStringList{"Abc.com", "abc.com"}));
+    AllMenu(0, "添至注册列表>>");
+    EXPECT_EQ(messages_.Texts(), Messages{"域名Abc.com已经存在在注册列表中"});
+    EXPECT_EQ(Pending(), (QStringList{"Abc.com", "abc.com"}));
+    EXPECT_EQ(Column(PendingView(), 0), (QStringList{"0", "1"}));
+}
+
+TEST_F(BatchPageTest, EachListsCommandsLeaveTheOtherListAlone) {
+    Load({"a.com", "b.com", "c.com"});
+    AllMenu(0, "添至注册列表>>");
+    AllMenu(2, "添至注册列表>>");
+
+    PendingMenu(0, "删除当前域名");
+    EXPECT_EQ(Pending(), QStringList{"c.com"});
+    EXPECT_EQ(Shown(), (QStringList{"a.com", "b.com", "c.com"}));
+
+    AllMenu(1, "清空域名列表<<");
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(State().AllDomains.size(), 0u);
+    EXPECT_EQ(Pending(), QStringList{"c.com"});
+
+    Load({"d.com"});
+    PendingMenu(0, "清空域名列表");
+    EXPECT_TRUE(Pending().isEmpty());
+    EXPECT_EQ(Shown(), QStringList{"d.com"});
+    EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(BatchPageTest, DeletingADomainFiltersAgainWithTheLengthsTheEditsShowNow) {
+    Load({"a.com", "abcdef.com", "abcdefghij.com", "x.cn"});
+    Find<QLineEdit>("MaxLengthEdit")->setText("10"); // typed, not yet applied by "筛选"
+    EXPECT_EQ(Shown().size(), 4);
+    AllMenu(1, "删除选择域名<<");
+    EXPECT_EQ(Shown(), (QStringList{"a.com", "x.cn"}));
+    EXPECT_EQ(State().MaxLength, 10);
+    EXPECT_EQ(State().AllDomains.size(), 3u);
+}
+
+TEST_F(BatchPageTest, FilterGroupRunsTheConditionAndTheSuffixBoxesKeepTheirRules) {
+    Load({"a.com", "b.net", "c.cn"});
+    Click("Suffix_COM"); // "全部" still ticked: every suffix passes
+    EXPECT_EQ(State().SuffixCOM, 0);
+    EXPECT_TRUE(Find<QCheckBox>(QString::fromUtf8("Suffix_全部"))->isChecked());
+    Click(QString::fromUtf8("Suffix_全部"));
+    for (QCheckBox* box : page_->findChildren<QCheckBox*>()) {
+        EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+    }
+    Click("Suffix_NET");
+    Click("FilterButton");
+    Settle();
+    EXPECT_EQ(Shown(), QStringList{"b.net"});
+
+    auto* condition = Find<QComboBox>("ConditionList");
+    ASSERT_EQ(condition->count(), 7);
+    EXPECT_EQ(condition->itemText(6), QString::fromUtf8("可注册"));
+    EXPECT_EQ(Find<QLineEdit>("ThresholdEdit")->text(), "0");
+
+    // Showing the page again brings the controls up to the state.
+    State().MinLength = 3;
+    State().SuffixAll = 1;
+    page_->hide();
+    page_->show();
+    EXPECT_EQ(Find<QLineEdit>("MinLengthEdit")->text(), "3");
+    EXPECT_TRUE(Find<QCheckBox>(QString::fromUtf8("Suffix_全部"))->isChecked());
+}
+
+TEST_F(BatchPageTest, ImportBoxLowerCasesTypingAndPastingAndClearsThePromptOnFocus) {
+    EXPECT_NE(Box()->BoxText().find("输入域名：\r\n"), std::string::npos);
+    page_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+    Box()->setFocus();
+    EXPECT_EQ(Box()->BoxText(), "");
+    QTest::keyClicks(Box(), "ABC.Com");
+    QTest::keyClick(Box(), Qt::Key_Return);
+    QApplication::clipboard()->setText("XYZ.NET");
+    Box()->paste();
+    EXPECT_EQ(Box()->BoxText(), "abc.com\r\nxyz.net");
+    Import();
+    EXPECT_EQ(Shown(), (QStringList{"abc.com", "xyz.net"}));
+}
+
+TEST_F(BatchPageTest, ImportWithThePromptStillThereEmptiesTheBoxAndSaysSo) {
+    Load({"kept.com"});
+    Import(); // the box still holds the prompt
+    EXPECT_EQ(messages_.Texts(), Messages{"需要清空默认说明文字"});
+    EXPECT_EQ(Box()->BoxText(), "");
+    EXPECT_EQ(Shown(), QStringList{"kept.com"});
+}
+
+TEST_F(BatchPageTest, AFileDroppedOnTheBoxIsNamedThereAndImportedByTheButton) {
+    dir_.Write("list.txt", "Mixed.COM\r\n\r\nsecond.net\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir_.File("list.txt").string()))});
+    const QPoint at = Box()->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Box()->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Box()->viewport(), &drop);
+    EXPECT_EQ(Box()->BoxText(), dir_.File("list.txt").string());
+    EXPECT_TRUE(Shown().isEmpty()); // nothing is read until "导入"
+
+    Import();
+    EXPECT_EQ(Shown(), (QStringList{"Mixed.COM", "second.net"})); // file text as it stands
+    EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(BatchPageTest, ARunShowsEachVerdictInThePendingRowAndARefreshBlanksIt) {
+    FakeRegistrar registrar(FakeRegistrar::Tls::None);
+    registrar.SetReply(FakeReply::Text("result: OK-first"));
+    for (const char* name : {"first", "second", "third"}) {
+        ApiInfo api;
+        api.InterFaceName = name;
+        api.CommonUrl = registrar.Url(std::string("/") + name + "?d=$DOMAIN$");
+        api.SuccessValue = std::string("OK-") + name;
+        api.FailureValue = "refused";
+        State().InterfaceList.push_back(api);
+    }
+    State().BatchInterval = 20;
+    Load({"abc.com"});
+    AllMenu(0, "添至注册列表>>");
+
+    Click("StartButton");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Column(PendingView(), 3).value(0).contains(QString::fromUtf8("*成功*")); },
+        10000));
+    EXPECT_EQ(Column(PendingView(), 2).value(0), "0");
+    EXPECT_EQ(Column(PendingView(), 3).value(0).toStdString(),
+              "|abc.com|*成功*|第0次抢注|使用接口:first|结果|result: OK-first\r\n:|");
+    // The only pending domain has succeeded: the next pass launches nothing and the run ends
+    // by itself, without a message.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State().BatchRunning == 0; }, 10000));
+    ASSERT_TRUE(WaitForBatchThreads(State()));
+    Settle();
+    ASSERT_EQ(registrar.RequestCount(), 1u); // a success ends the row's attempts
+    EXPECT_EQ(registrar.Requests()[0].Target, "/first?d=abc.com");
+    EXPECT_TRUE(messages_.Texts().empty());
+
+    // The verdicts live in the view only: the next refresh shows the records' empty cells.
+    Load({"def.com"});
+    AllMenu(0, "添至注册列表>>");
+    EXPECT_EQ(Column(PendingView(), 2), (QStringList{"", ""}));
+    EXPECT_EQ(Column(PendingView(), 3), (QStringList{"", ""}));
+}
+
+TEST_F(BatchPageTest, PauseHoldsTheRunUntilStartAndTheSettingsItemAsksForTheInterfacePage) {
+    QSignalSpy settings(page_.get(), &CRegAllDomain::InterfaceSettingsRequested);
+    Load({"a.com"});
+    AllMenu(0, "添至注册列表>>");
+    PendingMenu(0, "暂停批量查询");
+    EXPECT_EQ(State().BatchPaused, 1);
+    PendingMenu(0, "开始批量注册"); // no interfaces: the run ends at once with its message
+    EXPECT_EQ(State().BatchPaused, 0);
+    ASSERT_TRUE(WaitForBatchThreads(State()));
+    EXPECT_EQ(messages_.Texts(), Messages{"没有接口"});
+    PendingMenu(0, "注册接口设置");
+    EXPECT_EQ(settings.count(), 1);
+}
+
+TEST_F(BatchPageTest, DownloadControlsShowOnlyWithAListServerAndFetchTheChosenDay) {
+    EXPECT_FALSE(Find<QPushButton>("FetchButton")->isVisible());
+    EXPECT_FALSE(Find<QComboBox>("DayList")->isVisible());
+
+    FakeFileServer files;
+    const std::string date = *DeletedListDateFor("明天", std::time(nullptr));
+    std::string list;
+    for (int i = 0; i < 100; ++i) {
+        list += "deleted" + std::to_string(i) + ".com\r\n";
+    }
+    files.Serve("/" + DeletedListFileName(date), list);
+    State().Settings.Set("deleted_list_server", files.Url("/"));
+    MakePage();
+    EXPECT_TRUE(Find<QPushButton>("FetchButton")->isVisible());
+    auto* days = Find<QComboBox>("DayList");
+    EXPECT_TRUE(days->isVisible());
+    EXPECT_EQ(days->currentText(), QString::fromUtf8("今天"));
+    days->setCurrentIndex(days->findText(QString::fromUtf8("明天")));
+    Click("FetchButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().size() == 100; }, 10000));
+    EXPECT_EQ(Shown().first(), "deleted0.com");
+    EXPECT_EQ(State().DeletedListDate, date);
+    EXPECT_TRUE(messages_.Texts().empty());
+}
+
+} // namespace
+} // namespace regsniper

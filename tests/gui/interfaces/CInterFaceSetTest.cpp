@@ -1,0 +1,275 @@
+// The interface page driven through its controls: Refill, Select, Get/Post, Save, Add, Delete,
+// the token buttons, and system.xml written after each change.
+#include "gui/interfaces/CInterFaceSet.h"
+#include "core/shell/CMainApp.h"
+#include "support/TestWorkDir.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace regsniper {
+namespace {
+
+using test::ScopedMessageRecorder;
+using test::TestWorkDir;
+using Messages = std::vector<std::string>;
+
+ApiInfo Interface(const std::string& name, bool post = false) {
+    ApiInfo api;
+    api.InterFaceName = name;
+    api.CommonUrl = "http://127.0.0.1/" + name + "?d=$DOMAIN$";
+    api.SuccessValue = "ok-" + name;
+    api.FailureValue = "fail";
+    api.PostData = post ? "domain=$DOMAIN$" : "";
+    api.IsPost = post;
+    api.IsGet = !post;
+    api.Email = name + "@example.com";
+    return api;
+}
+
+class InterfacePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        State().InterfaceList = {Interface("alpha"), Interface("beta", true), Interface("gamma")};
+        page_ = std::make_unique<CInterFaceSet>(nullptr);
+        page_->show();
+    }
+
+    static AppState& State() { return App().State; }
+    template <class W> W* Find(const char* name) const {
+        auto* widget = page_->findChild<W*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QComboBox* Combo() const { return Find<QComboBox>("InterfaceCombo"); }
+    QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(name); }
+    QPlainTextEdit* Text(const char* name) const { return Find<QPlainTextEdit>(name); }
+    void Click(const char* name) const {
+        QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton);
+    }
+    // The user picks an item of the combo.
+    void Choose(const QString& text) const {
+        const int index = Combo()->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        Combo()->setCurrentIndex(index);
+        emit Combo()->activated(index);
+    }
+    void ChooseAddNew() const { Choose(QString::fromUtf8("增加新接口")); }
+    QStringList ComboItems() const {
+        QStringList items;
+        for (int i = 0; i < Combo()->count(); ++i) {
+            items << Combo()->itemText(i);
+        }
+        return items;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const ApiInfo& api : State().InterfaceList) {
+            names.push_back(api.InterFaceName);
+        }
+        return names;
+    }
+    std::string SavedFile() const { return dir_.Read("system.xml"); }
+
+    TestWorkDir dir_;
+    // The program starts on an empty system.xml (no "接口加载失败").
+    bool emptyConfig_ = (dir_.Write("system.xml", ""), true);
+    ScopedMessageRecorder messages_;
+    CMainApp app_;
+    std::unique_ptr<CInterFaceSet> page_;
+};
+
+TEST_F(InterfacePageTest, ShowsEveryInterfaceThenTheAddNewItemAndTheFirstRecord) {
+    EXPECT_EQ(ComboItems(),
+              (QStringList{"alpha", "beta", "gamma", QString::fromUtf8("增加新接口")}));
+    EXPECT_EQ(Combo()->currentIndex(), 0);
+    EXPECT_EQ(Edit("NameEdit")->text(), "alpha");
+    EXPECT_EQ(Edit("Field_Email")->text(), "alpha@example.com");
+    EXPECT_TRUE(Find<QRadioButton>("GetRadio")->isChecked());
+    EXPECT_FALSE(Text("PostDataEdit")->isEnabled());
+
+    Choose("beta");
+    EXPECT_EQ(page_->CurrentInterface(), 1);
+    EXPECT_EQ(Text("UrlEdit")->toPlainText(), "http://127.0.0.1/beta?d=$DOMAIN$");
+    EXPECT_TRUE(Find<QRadioButton>("PostRadio")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>("GetRadio")->isChecked());
+    EXPECT_TRUE(Text("PostDataEdit")->isEnabled());
+    EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(InterfacePageTest, AddNewItemEmptiesTheEditsAndResetsTheMethodToGet) {
+    Choose("beta");
+    ChooseAddNew();
+    EXPECT_TRUE(Edit("NameEdit")->text().isEmpty());
+    EXPECT_TRUE(Text("UrlEdit")->toPlainText().isEmpty());
+    EXPECT_TRUE(Text("PostDataEdit")->toPlainText().isEmpty());
+    EXPECT_TRUE(Edit("Field_Email")->text().isEmpty());
+    EXPECT_TRUE(Find<QRadioButton>("GetRadio")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>("PostRadio")->isChecked());
+    EXPECT_FALSE(Text("PostDataEdit")->isEnabled());
+    EXPECT_EQ(page_->CurrentInterface(), 1); // stays until another interface is chosen
+}
+
+TEST_F(InterfacePageTest, AddAppendsEveryByteShowsTheFirstInterfaceAndSavesTheFile) {
+    ChooseAddNew();
+    // A POST template far beyond a kilobyte, with multi-byte text across the old cut.
+    const std::string postData =
+        "domain=$DOMAIN$&note=" + std::string(1015, 'x') + "中文模板" + std::string(3000, 'y');
+    Edit("NameEdit")->setText(QString::fromUtf8("新接口"));
+    Text("UrlEdit")->setPlainText("https://127.0.0.1/reg");
+    Click("PostRadio");
+    Text("PostDataEdit")->setPlainText(QString::fromStdString(postData));
+    Edit("SuccessEdit")->setText("OK");
+    Edit("Field_City")->setText(QString::fromUtf8("杭州"));
+    Click("AddButton");
+
+    ASSERT_EQ(Names(), (std::vector<std::string>{"alpha", "beta", "gamma", "新接口"}));
+    const ApiInfo& added = State().InterfaceList.back();
+    EXPECT_EQ(added.PostData, postData);
+    EXPECT_TRUE(added.IsPost);
+    EXPECT_FALSE(added.IsGet);
+    EXPECT_EQ(added.City, "杭州");
+    EXPECT_EQ(page_->CurrentInterface(), 0);
+    EXPECT_EQ(Edit("NameEdit")->text(), "alpha");
+    EXPECT_NE(SavedFile().find(postData), std::string::npos);
+    EXPECT_TRUE(messages_.Texts().empty());
+
+    Choose(QString::fromUtf8("新接口"));
+    EXPECT_EQ(Text("PostDataEdit")->toPlainText().toStdString(), postData);
+}
+
+TEST_F(InterfacePageTest, RefusedCommandsChangeNothing) {
+    struct Case {
+        const char* name;
+        const char* select; // nullptr: the add-new item
+        const char* typedName;
+        const char* button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"add while an interface is shown", "beta", "delta", "AddButton", "选择错误接口"},
+        {"add with a name in use", nullptr, "gamma", "AddButton", "接口已经存在"},
+        {"save while the add-new item is shown", nullptr, "delta", "SaveButton", "选择错误接口"},
+        {"delete the add-new item", nullptr, "", "DeleteButton", "选择错误接口"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedMessageRecorder messages;
+        const ApiList before = State().InterfaceList;
+        c.select != nullptr ? Choose(c.select) : ChooseAddNew();
+        Edit("NameEdit")->setText(c.typedName);
+        Click(c.button);
+        EXPECT_EQ(messages.Texts(), Messages{c.message});
+        EXPECT_EQ(State().InterfaceList, before);
+    }
+    EXPECT_EQ(SavedFile(), "");
+}
+
+TEST_F(InterfacePageTest, EmptySuccessMarkerWarnsButTheCommandCompletes) {
+    ChooseAddNew();
+    Edit("NameEdit")->setText(""); // no interface has an empty name yet
+    Click("AddButton");
+    EXPECT_EQ(messages_.Texts(), Messages{"返回值为空"});
+    EXPECT_EQ(Names().size(), 4u);
+    EXPECT_EQ(Names().back(), "");
+
+    Choose("gamma");
+    Edit("SuccessEdit")->clear();
+    Click("SaveButton");
+    EXPECT_EQ(messages_.Texts(), (Messages{"返回值为空", "返回值为空"}));
+    EXPECT_EQ(State().InterfaceList[2].SuccessValue, "");
+}
+
+TEST_F(InterfacePageTest, SaveCopiesTheEditsRefillsTheComboAfterARenameAndWritesTheFile) {
+    Choose("beta");
+    Edit("NameEdit")->setText("beta2");
+    Edit("Field_ApiKey")->setText("K-123");
+    Click("GetRadio");
+    Click("SaveButton");
+
+    const ApiInfo& saved = State().InterfaceList[1];
+    EXPECT_EQ(saved.InterFaceName, "beta2");
+    EXPECT_EQ(saved.ApiKey, "K-123");
+    EXPECT_TRUE(saved.IsGet);
+    EXPECT_FALSE(saved.IsPost);
+    EXPECT_EQ(ComboItems()[1], "beta2");
+    EXPECT_EQ(Combo()->currentText(), "beta2");
+    EXPECT_NE(SavedFile().find("beta2"), std::string::npos);
+    EXPECT_NE(SavedFile().find("K-123"), std::string::npos);
+
+    // Saving again right away works: the combo and the record agree.
+    Click("SaveButton");
+    EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(InterfacePageTest, DeleteRemovesTheChosenInterfaceKeepsTheOthersAndShowsTheFirst) {
+    Choose("beta");
+    Click("DeleteButton");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"alpha", "gamma"}));
+    EXPECT_EQ(page_->CurrentInterface(), 0);
+    EXPECT_EQ(Edit("NameEdit")->text(), "alpha");
+    EXPECT_EQ(SavedFile().find("beta"), std::string::npos);
+    EXPECT_NE(SavedFile().find("gamma"), std::string::npos);
+
+    Click("DeleteButton");
+    Click("DeleteButton");
+    EXPECT_TRUE(State().InterfaceList.empty());
+    EXPECT_EQ(Combo()->count(), 1);
+    EXPECT_EQ(Combo()->currentIndex(), -1); // only the add-new item, none selected
+    Click("SaveButton");
+    Click("DeleteButton");
+    EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(InterfacePageTest, MethodRadiosChangeTheShownInterfaceAtOnceWithoutSave) {
+    Choose("gamma");
+    Click("PostRadio");
+    EXPECT_TRUE(State().InterfaceList[2].IsPost);
+    EXPECT_FALSE(State().InterfaceList[2].IsGet);
+    EXPECT_TRUE(Text("PostDataEdit")->isEnabled());
+    Click("GetRadio");
+    EXPECT_TRUE(State().InterfaceList[2].IsGet);
+    EXPECT_FALSE(Text("PostDataEdit")->isEnabled());
+
+    // On the add-new item the radios only prepare the method of the next Add.
+    const ApiList before = State().InterfaceList;
+    ChooseAddNew();
+    Click("PostRadio");
+    EXPECT_EQ(State().InterfaceList, before);
+    EXPECT_TRUE(Text("PostDataEdit")->isEnabled());
+}
+
+TEST_F(InterfacePageTest, TokensGoToTheUrlEditUntilThePostDataEditIsFocused) {
+    page_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+    Choose("beta");
+    Text("UrlEdit")->setPlainText("u=");
+    Text("UrlEdit")->moveCursor(QTextCursor::End);
+    Text("PostDataEdit")->setPlainText("");
+    Edit("Field_ApiKey")->setFocus(); // another edit has the focus: the URL edit still receives
+    Click("Token_Domain");
+    Click("Token_ApiKey");
+    EXPECT_EQ(Text("UrlEdit")->toPlainText(), "u=$DOMAIN$$APIKEY$");
+
+    Text("PostDataEdit")->setFocus();
+    EXPECT_EQ(page_->InsertTarget(), Text("PostDataEdit"));
+    Click("Token_FirstName");
+    Click("Token_Province");
+    Click("Token_RegYear");
+    EXPECT_EQ(Text("PostDataEdit")->toPlainText(), "$FIRSRNAME$$PROVINCE$$REGYEAR$");
+
+    // Nothing expands a city, so its button inserts nothing and says why.
+    auto* city = Find<QPushButton>("Token_City");
+    EXPECT_FALSE(city->isEnabled());
+    EXPECT_FALSE(city->toolTip().isEmpty());
+}
+
+} // namespace
+} // namespace regsniper
