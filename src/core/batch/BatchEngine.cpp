@@ -138,9 +138,16 @@ bool WaitWhilePaused(const BatchRun& run) {
 bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool& launched) {
     AppState& state = run->State;
     launched = false;
-    // The walk reads the live list row by row: rows removed meanwhile end the pass earlier, and
-    // no reference into the list is kept across a pause.
+    // The walk reads the live list row by row, after any pause: rows removed meanwhile end the
+    // pass earlier, and no reference into the list is kept across a wait.
     for (int row = 0;; ++row) {
+        const bool paused = state.BatchPaused == 1;
+        if (!WaitWhilePaused(*run)) {
+            return false;
+        }
+        if (paused) {
+            next = Clock::now(); // a resumed run goes on at once, not with a burst of launches
+        }
         const auto record = state.PendingDomains.At(static_cast<size_t>(row));
         if (!record) {
             return true;
@@ -148,23 +155,16 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
         if (run->HasSucceeded(record->Domain)) {
             continue;
         }
-        const bool paused = state.BatchPaused == 1;
-        if (!WaitWhilePaused(*run)) {
-            return false;
-        }
         if (!run->Owned()) {
             ShowMessage("退出");
             return false;
         }
         const Clock::time_point now = Clock::now();
-        if (paused) {
-            next = now; // a resumed run starts again at once, not with a burst of launches
-        }
         StartBatchThread(state, [run, row] { BatchWorker(run, row); });
         launched = true;
         // An absolute schedule: the time of launching does not add up over a long run.
         next = std::max(next + milliseconds(std::max(0, state.BatchInterval + 100)), now);
-        Threads().SleepUntil(next, [&] { return !run->Owned(); });
+        Threads().SleepUntil(next, [&] { return !run->Owned() || state.BatchPaused == 1; });
         if (Threads().Stopping()) {
             return false;
         }
@@ -218,6 +218,7 @@ void StopBatch(AppState& state) {
 
 void PauseBatch(AppState& state) {
     state.BatchPaused = 1;
+    Threads().WakeAll();
 }
 
 void ResumeBatch(AppState& state) {

@@ -148,8 +148,10 @@ std::string FileError(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
-// Feeds the file to the splitter piece by piece. The error text is set when it cannot be read.
-bool ReadPieces(const std::string& path, LineSplitter& splitter, std::string& error) {
+// Feeds the file to the splitter piece by piece, until its end or until the sink has seen text
+// that is not UTF-8. The error text is set when it cannot be read.
+bool ReadPieces(const std::string& path, LineSplitter& splitter, const RecordSink& sink,
+                std::string& error) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         error = FileError(path, errno);
@@ -160,7 +162,7 @@ bool ReadPieces(const std::string& path, LineSplitter& splitter, std::string& er
     do {
         got = std::fread(buffer.get(), 1, ChunkSize, file.get());
         splitter.Feed({buffer.get(), got});
-    } while (got == ChunkSize);
+    } while (got == ChunkSize && !sink.SawInvalidUtf8());
     if (std::ferror(file.get())) {
         error = FileError(path, errno);
         return false;
@@ -212,7 +214,7 @@ FileImport ReadListFile(const std::string& path, ListFormat format) {
         result.Domains.clear();
         RecordSink sink(result.Domains, format, legacy);
         LineSplitter splitter(sink);
-        if (!ReadPieces(path, splitter, result.Error)) {
+        if (!ReadPieces(path, splitter, sink, result.Error)) {
             result.Domains.clear();
             break;
         }

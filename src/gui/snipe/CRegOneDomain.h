@@ -1,14 +1,71 @@
-// The snipe page ("单个抢注" tab). For now a placeholder; the page's own work fills this class.
+// The snipe page ("单个抢注" tab): the domain input for the current task, the groups of task 1
+// and task 2, the scheduled start and the usage hint. Everything it shows comes from the
+// application state; the engine writes the attempt counts and start/stop captions through the
+// state's ports.
 #pragma once
 #include <QWidget>
 
+#include <array>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace regsniper {
+
+class CDialogRegInfoShow;
+class ScheduleGroup;
+class SnipeTaskGroup;
 
 class CRegOneDomain : public QWidget {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
     explicit CRegOneDomain(QWidget* parent);
+    ~CRegOneDomain() override;
+
+    // Input box, both groups' values and interface lists from the state.
+    void RefreshSnipePage();
+    // Both tasks' interface lists, "启用" boxes and enabled counts from the state.
+    void FillInterfaceCombos();
+
+    const std::string& UsageHint() const { return usageHint_; }
+    SnipeTaskGroup* Group(int task) const { return groups_[task == 2 ? 1 : 0]; }
+    ScheduleGroup* Schedule() const { return schedule_; }
+    CDialogRegInfoShow* LogWindow() const { return logWindow_; }
+    QLineEdit* Input() const { return input_; }
+    QRadioButton* TaskRadio(int task) const { return task == 2 ? task2_ : task1_; }
+    QPushButton* Submit() const { return submit_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void CreateInputRow();
+    void ConnectGroup(SnipeTaskGroup* group);
+    void ConnectPorts();
+    void OnShownOrHidden();
+    void OnTaskChosen(int task);
+    void OnSubmit();
+    void OnInterfaceSelected(SnipeTaskGroup* group, int index);
+    void OnEnableClicked(SnipeTaskGroup* group, bool checked);
+    void OnReload(SnipeTaskGroup* group);
+    void OnWhois(SnipeTaskGroup* group);
+    void OnSpeedStep(SnipeTaskGroup* group, int step);
+
+    std::string usageHint_;
+    QLabel* inputCaption_ = nullptr;
+    QLineEdit* input_ = nullptr;
+    QRadioButton* task1_ = nullptr;
+    QRadioButton* task2_ = nullptr;
+    QPushButton* submit_ = nullptr;
+    std::array<SnipeTaskGroup*, 2> groups_{};
+    ScheduleGroup* schedule_ = nullptr;
+    QLabel* hint_ = nullptr;
+    CDialogRegInfoShow* logWindow_ = nullptr;
 };
 
 } // namespace regsniper

@@ -1,8 +1,8 @@
 // regsniper-screenshot: builds the desktop program's main window in the current directory as
 // the program does, selects each tab in turn and saves one PNG per tab (plus the about box and
 // the dial-up page) into the folder given as the argument, with three sample interfaces; then
-// the batch page with a filtered list and with a running batch. Used by
-// scripts/screenshot.sh.
+// the batch page with a filtered list and with a running batch, and the snipe page with a
+// running task and its log window. Used by scripts/screenshot.sh.
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/PendingCommands.h"
@@ -14,16 +14,24 @@
 #include "gui/shell/CMainDlg.h"
 #include "gui/shell/GuiMessageSink.h"
 #include "gui/shell/GuiThread.h"
+#include "gui/snipe/CDialogRegInfoShow.h"
+#include "gui/snipe/CRegOneDomain.h"
+#include "gui/snipe/HorizontalUpDown.h"
+#include "gui/snipe/SnipeTaskGroup.h"
+#include "gui/tools/LoopbackRegistrar.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstdio>
+#include <mutex>
 
 using namespace regsniper;
 
@@ -90,6 +98,35 @@ bool BatchShots(CMainDlg& dialog, const QString& folder) {
     WaitForBatchThreads(state);
     return ok;
 }
+
+// The snipe page with task 1 running at 60 a minute against a loopback registrar, and the log
+// window over it. The task is left running: the exit stops it.
+bool SaveSnipeRun(CMainDlg& dialog, const QString& folder) {
+    LoopbackRegistrar registrar("result=busy, the name is not released yet");
+    ApiInfo api;
+    api.InterFaceName = "本机演示接口";
+    api.CommonUrl = registrar.Url() + "/reg?domain=$DOMAIN$";
+    api.SuccessValue = "result=ok";
+    {
+        AppState& state = App().State;
+        std::lock_guard lock(state.InterfacesLock);
+        state.Task1Interfaces = {api};
+    }
+    dialog.Tabs()->setCurrentIndex(0);
+    CRegOneDomain& page = *dialog.SnipePage();
+    page.TaskRadio(1)->click();
+    page.Input()->setText("example.com");
+    page.Submit()->click();
+    for (int faster = 0; faster < 5; ++faster) {
+        page.Group(1)->Speed()->RightArrow()->click();
+    }
+    page.Group(1)->StartStop()->click();
+    QTest::qWait(3500);
+    bool ok = Save(dialog, folder, "10-snipe-running");
+    page.Group(1)->Info()->click();
+    ok = Save(*page.LogWindow(), folder, "11-snipe-log") && ok;
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +158,7 @@ int main(int argc, char** argv) {
             ok = Save(about, folder, "7-about") && ok;
             about.hide();
             ok = BatchShots(dialog, folder) && ok;
+            ok = SaveSnipeRun(dialog, folder) && ok;
         }
         StopWorkersServingEvents();
     }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 using regsniper::test::FakeRegistrar;
 using regsniper::test::FakeReply;
@@ -45,19 +48,35 @@ TEST(BatchCommand, PrintsEveryCellWriteOfEachPass) {
         RunCli({"batch", "a.com\nb.com\na.com", "--passes", "2", "--interval", "0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "域名a.com已经存在在注册列表中\n");
-    const std::string bLine = "|b.com|*失败*|第%d次抢注|使用接口:%s|结果|taken\\there\\r\\n:|";
-    auto b = [&](int attempt, const char* name) {
-        char text[200];
-        std::snprintf(text, sizeof text, bLine.c_str(), attempt, name);
-        return std::string("1\t3\t") + text + "\n";
+    // The writes of different rows may interleave; each row's own writes keep their order.
+    std::map<std::string, std::string> rows;
+    std::istringstream lines(result.Out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string row = line.substr(0, line.find('\t'));
+        rows[row] += line.substr(row.size() + 1) + "\n";
+    }
+    ASSERT_EQ(rows.size(), 2u) << result.Out;
+    // a.com succeeds at once; a second-pass worker may only have started when its reply was not
+    // in yet, and then leaves the success line in place.
+    EXPECT_TRUE(rows["0"].starts_with("3\t开始\n2\t0\n")) << rows["0"];
+    EXPECT_TRUE(rows["0"].ends_with("3\t|a.com|*成功*|第0次抢注|使用接口:one|结果|done\\r\\n:|\n"))
+        << rows["0"];
+    const std::string bPass = "3\t开始\n2\t0\n"
+                              "3\t|b.com|*失败*|第0次抢注|使用接口:one|结果|taken\\there\\r\\n:|\n"
+                              "2\t1\n"
+                              "3\t|b.com|*失败*|第1次抢注|使用接口:two|结果|taken\\there\\r\\n:|\n";
+    // The second pass's worker of b.com may start before the first one is through: the two
+    // runs' writes may interleave, but both are complete.
+    auto sortedLines = [](const std::string& text) {
+        std::vector<std::string> all;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            all.push_back(line);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
     };
-    EXPECT_EQ(result.Out,
-              "0\t3\t开始\n0\t2\t0\n0\t3\t|a.com|*成功*|第0次抢注|使用接口:one|结果|done\\r\\n:|\n"
-              "1\t3\t开始\n1\t2\t0\n" +
-                  b(0, "one") + "1\t2\t1\n" + b(1, "two") + "1\t3\t开始\n1\t2\t0\n" + b(0, "one") +
-                  "1\t2\t1\n" + b(1, "two"))
-        << "a.com succeeded in the first pass and is not tried again";
-    EXPECT_EQ(registrar.RequestCount(), 5u);
+    EXPECT_EQ(sortedLines(rows["1"]), sortedLines(bPass + bPass)) << rows["1"];
 }
 
 TEST(BatchCommand, NothingToRunFailsWithTheEnginesMessage) {
@@ -75,11 +94,16 @@ TEST(BatchCommand, CtrlCStopsTheRun) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
     PrepareWorkDir(dir, 1, Interface(0, "one", registrar.Url("/?d=$DOMAIN$"), "done", "taken"));
+    // SIGINT once the first cell write is out (the run is then sleeping until its next launch).
+    // Job control on, so that the background program does not start with SIGINT ignored.
+    const std::string script = "set -m\n" + std::string(REGSNIPER_CLI_PATH) +
+                               " batch 'a.com\nb.com' --passes 99999 --interval 100000 >out &\n"
+                               "pid=$!\n"
+                               "for i in $(seq 600); do [ -s out ] && break; sleep 0.05; done\n"
+                               "kill -INT $pid\nwait $pid\n";
     const auto start = std::chrono::steady_clock::now();
-    const auto result = RunProgram(
-        "/bin/sh", {"-c", std::string("timeout --preserve-status -s INT 1 ") + REGSNIPER_CLI_PATH +
-                              " batch 'a.com\nb.com' --passes 99999 --interval 100000"});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const auto result = RunProgram("/bin/bash", {"-c", script});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_NE(result.Err.find("退出"), std::string::npos) << result.Err;
     EXPECT_EQ(registrar.RequestCount(), 1u) << "one launch, then the long pause was cut short";

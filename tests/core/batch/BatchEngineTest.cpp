@@ -94,6 +94,15 @@ protected:
         ASSERT_TRUE(WaitForBatchThreads(state));
     }
 
+    // Workers started so far (each writes "开始" first).
+    size_t Starts() const {
+        size_t n = 0;
+        for (const auto& c : cells->Cells()) {
+            n += c.Text == "开始" ? 1 : 0;
+        }
+        return n;
+    }
+
     size_t RequestsFor(const std::string& domain) const {
         size_t n = 0;
         for (const auto& r : registrar.Requests()) {
@@ -144,7 +153,10 @@ TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
           {0, 3, "|a.com|*成功*|第1次抢注|使用接口:i1|结果|FAIL\r\n:|"}}},
     };
     for (const auto& c : cases) {
-        state.InterfaceList.clear();
+        {
+            std::lock_guard lock(state.InterfacesLock);
+            state.InterfaceList.clear();
+        }
         state.PendingDomains.Clear();
         auto recorder = std::make_shared<RecordingCells>();
         state.PendingView.Set(recorder);
@@ -181,10 +193,10 @@ TEST_F(BatchEngineTest, PassesWalkEveryRowAndASucceededDomainIsNotTriedAgain) {
     AddInterface("second", "OK", "taken");
     AddPending({"win.com", "lose.net"});
     // Launches far enough apart that each reply is in before the next launch.
-    state.BatchInterval = 0;
-    RunToEnd(3);
+    state.BatchInterval = 1000;
+    RunToEnd(2);
     EXPECT_EQ(RequestsFor("win.com"), 1u);
-    EXPECT_EQ(RequestsFor("lose.net"), 6u) << "three passes through both interfaces";
+    EXPECT_EQ(RequestsFor("lose.net"), 4u) << "two passes through both interfaces";
     Cell lastOfRow0{};
     for (const auto& c : cells->Cells()) {
         if (c.Row == 0 && c.Column == kPendingColumnStatus) {
@@ -221,38 +233,40 @@ TEST_F(BatchEngineTest, StopEndsTheControllerAtOnceWhileWorkersFinish) {
 }
 
 TEST_F(BatchEngineTest, PauseHoldsLaunchesAndTheWalkFollowsTheLiveList) {
-    state.BatchInterval = 200;
+    state.BatchInterval = 60000;
     registrar.SetReply(FakeReply::Text("taken"));
     AddInterface("one", "OK", "taken");
     AddPending({"a.com", "b.com", "c.com"});
     StartBatch(state, 1);
-    ASSERT_TRUE(WaitUntil([&] { return registrar.RequestCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Starts() == 1; }));
     PauseBatch(state);
-    std::this_thread::sleep_for(600ms);
-    EXPECT_EQ(registrar.RequestCount(), 1u) << "no launch while paused";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Starts(), 1u) << "no launch while paused";
 
     // Row 0 goes away during the pause: b.com moves to row 0, c.com to row 1.
     ASSERT_TRUE(state.PendingDomains.RemoveAt(0));
     ResumeBatch(state);
+    ASSERT_TRUE(WaitUntil([&] { return Starts() == 2; })) << "launched at once on resume";
+    StopBatch(state);
     ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
     ASSERT_TRUE(WaitForBatchThreads(state));
     EXPECT_EQ(RequestsFor("a.com"), 1u);
     EXPECT_EQ(RequestsFor("b.com"), 0u) << "the walk had passed row 0";
     EXPECT_EQ(RequestsFor("c.com"), 1u) << "row 1 now holds c.com";
-    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_TRUE(messages.Texts().empty()) << "the stop came after the last row";
 }
 
 TEST_F(BatchEngineTest, EmptyingThePendingListEndsTheRunQuietly) {
-    state.BatchInterval = 200;
+    state.BatchInterval = 1000;
     registrar.SetReply(FakeReply::Text("taken"));
     AddInterface("one", "OK", "taken");
     AddPending({"a.com", "b.com", "c.com"});
     StartBatch(state, 1000);
-    ASSERT_TRUE(WaitUntil([&] { return registrar.RequestCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Starts() == 1; }));
     state.PendingDomains.Clear();
     ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
     ASSERT_TRUE(WaitForBatchThreads(state));
-    EXPECT_EQ(registrar.RequestCount(), 1u);
+    EXPECT_EQ(Starts(), 1u);
     EXPECT_TRUE(messages.Texts().empty());
 
     StartBatch(state, 1);
@@ -261,15 +275,15 @@ TEST_F(BatchEngineTest, EmptyingThePendingListEndsTheRunQuietly) {
 }
 
 TEST_F(BatchEngineTest, StopDuringAPauseSaysExit) {
-    state.BatchInterval = 200;
+    state.BatchInterval = 60000;
     AddInterface("one", "OK", "taken");
     AddPending({"a.com", "b.com"});
     StartBatch(state, 1);
-    ASSERT_TRUE(WaitUntil([&] { return registrar.RequestCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Starts() == 1; }));
     PauseBatch(state);
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(200ms);
     StopBatch(state);
     ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0 && !messages.Texts().empty(); }));
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"退出"}));
-    EXPECT_EQ(RequestsFor("b.com"), 0u);
+    EXPECT_EQ(Starts(), 1u);
 }

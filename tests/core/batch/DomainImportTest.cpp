@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace regsniper;
 using regsniper::test::ScopedMessageRecorder;
 using regsniper::test::TestWorkDir;
@@ -88,6 +90,17 @@ TEST(DomainImport, LegacyGbkFilesAreConvertedWhole) {
     const std::string gbk = "plain.net\n\xD6\xD0\xCE\xC4.com\r\n\xCD\xF8\xC2\xE7.cn\n";
     EXPECT_EQ(ReadPlain(dir, gbk), (Names{"plain.net", "中文.com", "网络.cn"}));
     EXPECT_EQ(ReadPlain(dir, "中文.com\n"), (Names{"中文.com"})) << "UTF-8 stays as it is";
+
+    // Legacy text found in the first piece: every piece is read again as legacy text.
+    std::string big = "\xD6\xD0\xCE\xC4.com\n";
+    while (big.size() < ChunkSize + 100) {
+        big += "ascii-name.net\n";
+    }
+    big += "\xCD\xF8\xC2\xE7.cn\n";
+    const Names records = ReadPlain(dir, big);
+    EXPECT_EQ(records.front(), "中文.com");
+    EXPECT_EQ(records.back(), "网络.cn");
+    EXPECT_EQ(records.size(), static_cast<size_t>(std::count(big.begin(), big.end(), '\n')));
     EXPECT_EQ(DomainsOf(ParseListText(gbk, ListFormat::PlainText)),
               (Names{"plain.net", "中文.com", "网络.cn"}));
 }

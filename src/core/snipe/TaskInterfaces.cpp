@@ -1,0 +1,66 @@
+#include "core/snipe/TaskInterfaces.h"
+
+#include "core/shell/CMainApp.h"
+#include "core/text/Encoding.h"
+
+#include <mutex>
+
+namespace regsniper {
+
+namespace {
+constexpr size_t kInputBoxBytes = 1023;
+} // namespace
+
+InterfaceChoice TaskInterfaceChoice(int task) {
+    AppState& state = App().State;
+    InterfaceChoice choice;
+    std::lock_guard lock(state.InterfacesLock);
+    for (const ApiInfo& api : state.Task(task).Interfaces) {
+        choice.Items.push_back(api.InterFaceName + (api.Enabled ? "(启用)" : "(未启用)"));
+        choice.Enabled.push_back(api.Enabled);
+        choice.EnabledCount += api.Enabled ? 1 : 0;
+    }
+    return choice;
+}
+
+bool SetTaskInterfaceEnabled(int task, int position, bool enabled) {
+    AppState& state = App().State;
+    std::lock_guard lock(state.InterfacesLock);
+    ApiList& interfaces = state.Task(task).Interfaces;
+    if (position < 0 || position >= static_cast<int>(interfaces.size())) {
+        return false;
+    }
+    interfaces[position].Enabled = enabled;
+    return true;
+}
+
+bool ReloadTaskInterfaces(int task) {
+    AppState& state = App().State;
+    std::lock_guard lock(state.InterfacesLock);
+    if (state.InterfaceList.empty()) {
+        return false;
+    }
+    state.Task(task).Interfaces = state.InterfaceList;
+    return true;
+}
+
+void SubmitTaskDomain(int task, const std::string& text) {
+    AppState& state = App().State;
+    std::string domain(Utf8Prefix(text, kInputBoxBytes));
+    std::lock_guard lock(state.TasksLock);
+    state.Task(task).Domain.Domain = std::move(domain);
+}
+
+DomainInfo TaskDomainCopy(int task) {
+    AppState& state = App().State;
+    std::lock_guard lock(state.TasksLock);
+    return state.Task(task).Domain;
+}
+
+std::string TaskLogCopy(int task) {
+    AppState& state = App().State;
+    std::lock_guard lock(state.TasksLock);
+    return state.Task(task).Log;
+}
+
+} // namespace regsniper

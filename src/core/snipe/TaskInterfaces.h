@@ -1,0 +1,36 @@
+// What the snipe page shows and changes of a task's own interface array and record: the items of
+// its interface list, the "启用" choice, the reload from the master list, the submitted domain
+// and copies of the record and log. Every access takes the lock that guards the field.
+#pragma once
+#include "core/batch/DomainInfo.h"
+
+#include <string>
+#include <vector>
+
+namespace regsniper {
+
+// One item per interface of the task's array, in order: "name(启用)" or "name(未启用)".
+struct InterfaceChoice {
+    std::vector<std::string> Items;
+    std::vector<bool> Enabled;
+    int EnabledCount = 0;
+};
+
+InterfaceChoice TaskInterfaceChoice(int task);
+
+// Sets the Enabled flag of interface `position` of the task's array; false (nothing changed)
+// when there is no such interface.
+bool SetTaskInterfaceEnabled(int task, int position, bool enabled);
+
+// Replaces the task's array with a copy of InterfaceList, Enabled flags included. With an empty
+// InterfaceList nothing changes and the result is false.
+bool ReloadTaskInterfaces(int task);
+
+// Stores the input box unchanged (no trimming, no check) as the task's Domain, cut to the 1023
+// bytes the input box holds (never inside a character).
+void SubmitTaskDomain(int task, const std::string& text);
+
+DomainInfo TaskDomainCopy(int task);
+std::string TaskLogCopy(int task);
+
+} // namespace regsniper

@@ -1,0 +1,120 @@
+// The snipe page on its own, over a fresh program in a throw-away working directory: engine
+// waits shortened through the state, messages recorded, the page shown at the size the main
+// window gives it.
+#pragma once
+#include "core/shell/CMainApp.h"
+#include "gui/shell/DialogUnits.h"
+#include "gui/snipe/CRegOneDomain.h"
+#include "gui/snipe/SnipeTaskGroup.h"
+#include "support/FakeRegistrar.h"
+#include "support/TestWorkDir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace regsniper::test {
+
+// The page area of the main window: its tab area less the tab strip.
+inline QSize PageSize() {
+    return {DuX(535), DuY(308) - 20};
+}
+
+inline ApiInfo Interface(const std::string& name, bool enabled = true) {
+    ApiInfo api;
+    api.InterFaceName = name;
+    api.Enabled = enabled;
+    return api;
+}
+
+// An interface that sends to `registrar` (at `target`) and takes `success` for a registration.
+inline ApiInfo RegistrarInterface(const FakeRegistrar& registrar, const std::string& target,
+                                  const std::string& success) {
+    ApiInfo api = Interface("Fake");
+    api.CommonUrl = registrar.Url(target);
+    api.SuccessValue = success;
+    return api;
+}
+
+class SnipePageTest : public ::testing::Test {
+protected:
+    SnipePageTest() : app_(std::make_unique<CMainApp>()) {
+        using namespace std::chrono_literals;
+        State().Snipe.WhoisPause = 10ms;
+        State().Snipe.WhoisTimeout = 300ms;
+        State().Snipe.LaunchGap = 5ms;
+        State().Snipe.SchedulePoll = 5ms;
+    }
+    ~SnipePageTest() override {
+        page_.reset();
+        messages_.reset();
+        app_.reset();
+    }
+
+    AppState& State() { return app_->State; }
+
+    // Builds and shows the page (call after preparing the state the page starts from).
+    CRegOneDomain& Page() {
+        if (!page_) {
+            page_ = std::make_unique<CRegOneDomain>(nullptr);
+            page_->resize(PageSize());
+            page_->show();
+        }
+        return *page_;
+    }
+    SnipeTaskGroup& Group(int task) { return *Page().Group(task); }
+
+    void SetInterfaces(int task, ApiList interfaces) {
+        std::lock_guard lock(State().InterfacesLock);
+        State().Task(task).Interfaces = std::move(interfaces);
+    }
+    ApiList Interfaces(int task) {
+        std::lock_guard lock(State().InterfacesLock);
+        return State().Task(task).Interfaces;
+    }
+    void SetDomain(int task, const std::string& domain) {
+        std::lock_guard lock(State().TasksLock);
+        State().Task(task).Domain.Domain = domain;
+    }
+    DomainInfo Record(int task) {
+        std::lock_guard lock(State().TasksLock);
+        return State().Task(task).Domain;
+    }
+    std::vector<std::string> Messages() const { return messages_->Texts(); }
+
+    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static std::string Text(const QLabel* label) { return label->text().toStdString(); }
+    static std::vector<std::string> Items(const QComboBox* list) {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i) {
+            items.push_back(list->itemText(i).toStdString());
+        }
+        return items;
+    }
+    // Serves the window's events until `done` holds (at most `limit`).
+    static bool WaitFor(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return QTest::qWaitFor(done, static_cast<int>(limit.count()));
+    }
+
+    TestWorkDir dir_;
+
+private:
+    std::unique_ptr<CMainApp> app_;
+    std::unique_ptr<ScopedMessageRecorder> messages_ = std::make_unique<ScopedMessageRecorder>();
+    std::unique_ptr<CRegOneDomain> page_;
+};
+
+} // namespace regsniper::test

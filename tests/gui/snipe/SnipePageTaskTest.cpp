@@ -1,0 +1,200 @@
+// Driving a task from its group: speed, start and stop against a fake registrar, the count and
+// start/stop captions written from the engine's threads, the log window, and the WHOIS look-up
+// against a fake WHOIS server.
+#include "SnipePageFixture.h"
+
+#include "gui/snipe/CDialogRegInfoShow.h"
+#include "gui/snipe/HorizontalUpDown.h"
+#include "support/FakeWhoisServer.h"
+
+#include <QPlainTextEdit>
+
+#include <algorithm>
+
+namespace regsniper::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(SnipePageTest, SpeedArrowsStepTheIntervalRightIsFaster) {
+    struct Case {
+        int Task;
+        int RightPresses;
+        int LeftPresses;
+        const char* Label;
+        int32_t Interval;
+    };
+    const Case cases[] = {
+        {1, 5, 0, "60/分钟", 1000}, // 10 -> 12 -> 15 -> 20 -> 30 -> 60
+        {2, 7, 0, "60/分钟", 1000}, // and no faster
+        {1, 0, 1, "8/分钟", 7000},
+        {2, 6, 1, "30/分钟", 2000},
+    };
+    Page();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Task * 100 + c.RightPresses * 10 + c.LeftPresses);
+        State().Task(c.Task).Interval = 6000;
+        for (int i = 0; i < c.RightPresses; ++i) {
+            Click(Group(c.Task).Speed()->RightArrow());
+        }
+        for (int i = 0; i < c.LeftPresses; ++i) {
+            Click(Group(c.Task).Speed()->LeftArrow());
+        }
+        EXPECT_EQ(Text(Group(c.Task).SpeedValue()), c.Label);
+        EXPECT_EQ(State().Task(c.Task).Interval.load(), c.Interval);
+    }
+}
+
+TEST_F(SnipePageTest, StartIsRefusedWithoutDomainOrEnabledInterface) {
+    struct Case {
+        int Task;
+        const char* Domain;
+        bool InterfaceEnabled;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {1, "", true, "任务一未指定注册域名"},
+        {2, "", true, "任务二未指定注册域名"},
+        {1, "abc.com", false, "任务一没有启用的接口"},
+        {2, "abc.com", false, "任务二没有启用的接口"},
+    };
+    Page();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        SetDomain(c.Task, c.Domain);
+        SetInterfaces(c.Task, {Interface("A", c.InterfaceEnabled)});
+        const size_t before = Messages().size();
+        Click(Group(c.Task).StartStop());
+        QTest::qWait(20);
+        ASSERT_EQ(Messages().size(), before + 1);
+        EXPECT_EQ(Messages().back(), c.Message);
+        EXPECT_EQ(State().Task(c.Task).Running.load(), 0);
+        EXPECT_EQ(Text(Group(c.Task).StartStopCaption()), "开始");
+    }
+}
+
+TEST_F(SnipePageTest, ARunCountsItsAttemptsUntilTheRegistrarSaysYes) {
+    FakeRegistrar registrar;
+    registrar.SetScript([](const RecordedRequest&, size_t number) {
+        return FakeReply::Text(number >= 2 ? "result=REGISTERED" : "result=busy");
+    });
+    SetInterfaces(1, {RegistrarInterface(registrar, "/reg?domain=$DOMAIN$", "REGISTERED")});
+    SetDomain(1, "wanted.com");
+    State().Task1Interval = 40;
+    CRegOneDomain& page = Page();
+
+    Click(Group(1).StartStop());
+    EXPECT_TRUE(WaitFor([&] { return Text(Group(1).StartStopCaption()) == "停止"; }));
+    EXPECT_TRUE(WaitFor([&] { return Has(Messages(), "抢注成功"); }));
+    EXPECT_TRUE(WaitFor([&] { return Text(Group(1).StartStopCaption()) == "开始"; }));
+    EXPECT_EQ(State().Task1Running.load(), 0);
+    // The controller wrote each launch's count into the label from its own thread.
+    EXPECT_GE(Group(1).AttemptCount()->text().toInt(), 3);
+    EXPECT_EQ(registrar.Requests().at(0).Target, "/reg?domain=wanted.com");
+
+    Click(Group(1).Info());
+    const std::string log = page.LogWindow()->Edit()->toPlainText().toStdString();
+    EXPECT_NE(log.find("第1次抢注\n使用接口:Fake\n"), std::string::npos);
+    EXPECT_NE(log.find("result=REGISTERED"), std::string::npos);
+
+    // A refresh empties the count of the idle task.
+    page.hide();
+    page.show();
+    EXPECT_EQ(Text(Group(1).AttemptCount()), "");
+}
+
+TEST_F(SnipePageTest, StopButtonStopsARunningTask) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("busy"));
+    SetInterfaces(2, {RegistrarInterface(registrar, "/reg", "never")});
+    SetDomain(2, "wanted.net");
+    State().Task2Interval = 20;
+    Page();
+
+    Click(Group(2).StartStop());
+    EXPECT_TRUE(WaitFor([&] { return Group(2).AttemptCount()->text().toInt() >= 2; }));
+    EXPECT_EQ(Text(Group(2).StartStopCaption()), "停止");
+    Click(Group(2).StartStop());
+    EXPECT_TRUE(WaitFor([&] { return Text(Group(2).StartStopCaption()) == "开始"; }));
+    EXPECT_TRUE(WaitFor([&] { return Has(Messages(), "任务2退出"); }));
+    EXPECT_EQ(State().Task2Running.load(), 0);
+}
+
+TEST_F(SnipePageTest, LogWindowShowsTheLogAsItWasAtTheClick) {
+    {
+        std::lock_guard lock(State().TasksLock);
+        State().Task1Log = "one\r\n";
+        State().Task2Log = "two\r\n";
+    }
+    CRegOneDomain& page = Page();
+    CDialogRegInfoShow& window = *page.LogWindow();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle().toStdString(), "最近信息");
+
+    Click(Group(1).Info());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Edit()->toPlainText().toStdString(), "one\n");
+    {
+        std::lock_guard lock(State().TasksLock);
+        State().Task1Log += "more\r\n";
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(window.Edit()->toPlainText().toStdString(), "one\n");
+    Click(Group(1).Info());
+    EXPECT_EQ(window.Edit()->toPlainText().toStdString(), "one\nmore\n");
+
+    // Closing only hides it; the other task's button shows its own log in the same window.
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    Click(Group(2).Info());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Edit()->toPlainText().toStdString(), "two\n");
+}
+
+class SnipePageWhoisTest : public SnipePageTest {
+protected:
+    SnipePageWhoisTest() {
+        State().Settings.Set("whois_server", "127.0.0.1");
+        State().Settings.Set("whois_port", std::to_string(server_.Port()));
+    }
+    FakeWhoisServer server_;
+};
+
+TEST_F(SnipePageWhoisTest, RefreshShowsTheFactsOfAFreeDomain) {
+    server_.Push(FakeWhoisServer::Reply("No match for \"FREE.COM\".\r\n"
+                                        "Creation Date: 2001-02-03T04:05:06Z\r\n"
+                                        "Registrar: Fake Registrar\r\n"));
+    SetDomain(2, "free.com");
+    Page();
+    Click(Group(2).Whois());
+    EXPECT_FALSE(Group(2).Whois()->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return Group(2).Whois()->isEnabled(); }));
+    EXPECT_EQ(Text(Group(2).StatusValue()), "可注册");
+    EXPECT_EQ(Text(Group(2).CreatedValue()), " 2001-02-03T04:05:06Z");
+    EXPECT_EQ(Text(Group(2).RegistrarValue()), " Fake Registrar");
+    EXPECT_EQ(Record(2).RegisteredDate, " 2001-02-03T04:05:06Z\r");
+    EXPECT_EQ(server_.Queries(), (std::vector<std::string>{"free.com\r\n"}));
+    EXPECT_EQ(Text(Group(1).StatusValue()), "");
+}
+
+TEST_F(SnipePageWhoisTest, ASilentServerLeavesTheWindowWorkingAndChangesNothing) {
+    server_.Push(FakeWhoisServer::Silence());
+    SetDomain(1, "quiet.com");
+    Page();
+    Click(Group(1).Whois());
+    // While the look-up waits, the page goes on answering.
+    Click(Group(1).Speed()->RightArrow());
+    EXPECT_EQ(Text(Group(1).SpeedValue()), "12/分钟");
+    EXPECT_FALSE(Group(1).Whois()->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return Group(1).Whois()->isEnabled(); }));
+    EXPECT_EQ(Text(Group(1).StatusValue()), "");
+    EXPECT_EQ(Text(Group(1).DomainValue()), "quiet.com");
+    EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace
+} // namespace regsniper::test
