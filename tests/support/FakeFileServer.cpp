@@ -17,6 +17,7 @@ FakeFileServer::FakeFileServer() : server_(std::make_unique<httplib::Server>()) 
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(mutex_);
         ++requests_[request.path];
+        userAgents_.push_back(request.get_header_value("User-Agent"));
         const auto it = files_.find(request.path);
         if (it == files_.end()) {
             response.status = 404;
@@ -69,6 +70,11 @@ size_t FakeFileServer::TotalRequests() const {
         total += count;
     }
     return total;
+}
+
+std::vector<std::string> FakeFileServer::UserAgents() const {
+    std::lock_guard lock(mutex_);
+    return userAgents_;
 }
 
 } // namespace regsniper::test

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -41,6 +42,8 @@ public:
     // Requests for `path`, served or not.
     size_t RequestCount(const std::string& path) const;
     size_t TotalRequests() const;
+    // The User-Agent header of every request, in order (empty when it had none).
+    std::vector<std::string> UserAgents() const;
 
 private:
     struct File {
@@ -56,6 +59,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, File> files_;
     std::map<std::string, size_t> requests_;
+    std::vector<std::string> userAgents_;
 };
 
 } // namespace regsniper::test

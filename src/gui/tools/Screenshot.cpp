@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
             about.show();
             ok = Save(about, folder, "7-about") && ok;
             about.hide();
-            ok = BatchShots(dialog, folder) && ok;
             ok = SaveSnipeRun(dialog, folder) && ok;
+            ok = BatchShots(dialog, folder) && ok;
         }
         StopWorkersServingEvents();
     }

@@ -1,5 +1,5 @@
 #include "support/CliRunner.h"
-#include "support/FakePageServer.h"
+#include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct UpdateWorkDir : TestWorkDir {
 } // namespace
 
 TEST(CheckUpdateCommand, ReportsWhatTheCheckLeadsTo) {
-    FakePageServer server;
+    FakeFileServer server;
     struct Case {
         const char* Manifest;
         int ExitCode;
@@ -46,7 +46,7 @@ TEST(CheckUpdateCommand, ReportsWhatTheCheckLeadsTo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Manifest);
         UpdateWorkDir dir;
-        server.Put("/u/new_vision.txt", c.Manifest);
+        server.Serve("/u/new_vision.txt", c.Manifest);
         const auto result = RunCli({"--set", "manifest_url=" + server.Url("/u"), "check-update"});
         EXPECT_EQ(result.ExitCode, c.ExitCode);
         EXPECT_NE(result.Out.find("manifest: " + server.Url("/u/new_vision.txt")),
@@ -60,8 +60,8 @@ TEST(CheckUpdateCommand, ReportsWhatTheCheckLeadsTo) {
 }
 
 TEST(CheckUpdateCommand, YesStartsTheUpdater) {
-    FakePageServer server;
-    server.Put("/u/new_vision.txt", "vision:301\n");
+    FakeFileServer server;
+    server.Serve("/u/new_vision.txt", "vision:301\n");
     UpdateWorkDir dir;
     const auto result =
         RunCli({"--set", "manifest_url=" + server.Url("/u/"), "check-update", "--yes"});
@@ -75,7 +75,7 @@ TEST(CheckUpdateCommand, YesStartsTheUpdater) {
 TEST(CheckUpdateCommand, UnreachableServerFailsWithBothMessages) {
     std::string deadUrl;
     {
-        FakePageServer gone;
+        FakeFileServer gone;
         deadUrl = gone.Url("/u");
     }
     UpdateWorkDir dir;

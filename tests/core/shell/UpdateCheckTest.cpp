@@ -1,7 +1,7 @@
 #include "core/shell/UpdateCheck.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/ThreadRegistry.h"
-#include "support/FakePageServer.h"
+#include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ class UpdateCheck : public ::testing::Test {
 protected:
     ShellWorkDir dir;
     ScopedMessageRecorder messages;
-    FakePageServer server;
+    FakeFileServer server;
     CMainApp app;
     AppState& state = app.State;
     std::shared_ptr<ScriptedPrompt> prompt = std::make_shared<ScriptedPrompt>(false);
@@ -61,7 +61,7 @@ protected:
         state.Settings.Set("manifest_url", server.Url("/update"));
         state.UpdateDialog.Set(prompt);
     }
-    void Serve(const std::string& manifest) { server.Put("/update/new_vision.txt", manifest); }
+    void Serve(const std::string& manifest) { server.Serve("/update/new_vision.txt", manifest); }
 };
 
 } // namespace
@@ -121,7 +121,7 @@ TEST_F(UpdateCheck, VersionsDecideBetweenNothingAnOfferAndAnError) {
 }
 
 TEST_F(UpdateCheck, SendsTheOldAgentLineAndIgnoresTheStatus) {
-    server.Put("/update/new_vision.txt", "<html>vision:310\n</html>", 404);
+    server.Serve("/update/new_vision.txt", "<html>vision:310\n</html>", 404);
     EXPECT_EQ(CheckForUpdate(state), 0);
     EXPECT_EQ(state.RemoteVersion, 310);
     EXPECT_EQ(prompt->Asked, 1);
@@ -133,7 +133,7 @@ TEST_F(UpdateCheck, NetworkFailureShowsTheLibraryTextThenTheReadFailure) {
     // A port nobody listens on: the server of this test is stopped by a second instance going.
     std::string deadUrl;
     {
-        FakePageServer gone;
+        FakeFileServer gone;
         deadUrl = gone.Url("/update");
     }
     state.Settings.Set("manifest_url", deadUrl);
@@ -198,8 +198,8 @@ TEST_F(UpdateCheck, ThreadChecksAfterItsDelayAndReportsTheStartedUpdater) {
 TEST(UpdateCheckThread, ExitDuringTheWaitEndsItAtOnce) {
     ShellWorkDir dir;
     ScopedMessageRecorder messages;
-    FakePageServer server;
-    server.Put("/update/new_vision.txt", "vision:301\n");
+    FakeFileServer server;
+    server.Serve("/update/new_vision.txt", "vision:301\n");
     std::atomic<bool> checked{false};
     auto start = std::chrono::steady_clock::now();
     {

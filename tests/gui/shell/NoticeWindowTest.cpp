@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "gui/shell/CDialig_news.h"
-#include "support/FakePageServer.h"
+#include "support/FakeFileServer.h"
 
 #include <QSignalSpy>
 
@@ -16,11 +16,11 @@ const char* kNotice = "<html><body><p>今日公告</p>"
 
 class NoticeWindowTest : public ShellTest {
 protected:
-    FakePageServer server;
+    FakeFileServer server;
 
     CDialig_news* OpenNotice() {
-        server.Put("/notice.html", kNotice, 200, "text/html; charset=utf-8");
-        server.Put("/second.html", "<p>第二页</p>", 200, "text/html");
+        server.Serve("/notice.html", kNotice, 200, "text/html; charset=utf-8");
+        server.Serve("/second.html", "<p>第二页</p>", 200, "text/html");
         state.Settings.Set("notice_url", server.Url("/notice.html"));
         MakeWindow();
         CDialig_news* notice = window->NoticeWindow();
@@ -84,7 +84,7 @@ TEST_F(NoticeWindowTest, EnterAndEscStayInThePageCancelHidesForTheRun) {
 TEST_F(NoticeWindowTest, UnreachableNoticePageShowsAnErrorPageOnly) {
     std::string deadUrl;
     {
-        FakePageServer gone;
+        FakeFileServer gone;
         deadUrl = gone.Url("/notice.html");
     }
     state.Settings.Set("notice_url", deadUrl);

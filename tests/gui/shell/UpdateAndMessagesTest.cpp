@@ -6,7 +6,7 @@
 #include "gui/shell/GuiMessageSink.h"
 #include "gui/shell/GuiThread.h"
 #include "gui/shell/WidgetTargets.h"
-#include "support/FakePageServer.h"
+#include "support/FakeFileServer.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -27,9 +27,9 @@ void WriteUpdater(const TestWorkDir& dir) {
 
 class UpdateTest : public ShellTest {
 protected:
-    FakePageServer server;
+    FakeFileServer server;
     void SetUp() override {
-        server.Put("/u/new_vision.txt", "vision:301\r\n");
+        server.Serve("/u/new_vision.txt", "vision:301\r\n");
         state.Settings.Set("manifest_url", server.Url("/u"));
         WriteUpdater(dir);
         MakeWindow(50ms);
