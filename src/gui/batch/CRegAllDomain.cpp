@@ -231,30 +231,28 @@ void CRegAllDomain::CreateImportGroup() {
     connect(fetchButton_, &QPushButton::clicked, this, &CRegAllDomain::FetchClicked);
 }
 
-void CRegAllDomain::CreateMenus() {
-    allMenu_ = new QMenu(U("添加注册"), this);
-    allMenu_->setObjectName("AddRegisterMenu");
-    connect(allMenu_->addAction(U("添至注册列表>>")), &QAction::triggered, this,
-            &CRegAllDomain::AddToPending);
-    connect(allMenu_->addAction(U("删除选择域名<<")), &QAction::triggered, this,
-            &CRegAllDomain::DeleteSelectedDomain);
-    connect(allMenu_->addAction(U("清空域名列表<<")), &QAction::triggered, this,
-            &CRegAllDomain::ClearAllDomains);
+QMenu* CRegAllDomain::MakeMenu(const char* title, const char* name,
+                               std::initializer_list<MenuItem> items) {
+    auto* menu = new QMenu(U(title), this);
+    menu->setObjectName(name);
+    for (const auto& [text, action] : items) {
+        connect(menu->addAction(U(text)), &QAction::triggered, this, action);
+    }
+    return menu;
+}
 
-    pendingMenu_ = new QMenu(U("域名批量查询"), this);
-    pendingMenu_->setObjectName("BatchQueryMenu");
-    connect(pendingMenu_->addAction(U("删除当前域名")), &QAction::triggered, this,
-            &CRegAllDomain::DeletePendingDomain);
-    connect(pendingMenu_->addAction(U("清空域名列表")), &QAction::triggered, this,
-            &CRegAllDomain::ClearPendingDomains);
-    connect(pendingMenu_->addAction(U("开始批量注册")), &QAction::triggered, this,
-            &CRegAllDomain::StartBatch);
-    connect(pendingMenu_->addAction(U("暂停批量查询")), &QAction::triggered, this,
-            &CRegAllDomain::PauseBatch);
-    connect(pendingMenu_->addAction(U("停止批量查询")), &QAction::triggered, this,
-            &CRegAllDomain::StopBatch);
-    connect(pendingMenu_->addAction(U("注册接口设置")), &QAction::triggered, this,
-            &CRegAllDomain::InterfaceSettingsRequested);
+void CRegAllDomain::CreateMenus() {
+    allMenu_ = MakeMenu("添加注册", "AddRegisterMenu",
+                        {{"添至注册列表>>", &CRegAllDomain::AddToPending},
+                         {"删除选择域名<<", &CRegAllDomain::DeleteSelectedDomain},
+                         {"清空域名列表<<", &CRegAllDomain::ClearAllDomains}});
+    pendingMenu_ = MakeMenu("域名批量查询", "BatchQueryMenu",
+                            {{"删除当前域名", &CRegAllDomain::DeletePendingDomain},
+                             {"清空域名列表", &CRegAllDomain::ClearPendingDomains},
+                             {"开始批量注册", &CRegAllDomain::StartBatch},
+                             {"暂停批量查询", &CRegAllDomain::PauseBatch},
+                             {"停止批量查询", &CRegAllDomain::StopBatch},
+                             {"注册接口设置", &CRegAllDomain::InterfaceSettingsRequested}});
 }
 
 // The template is wider than the main window's page area: what would reach past the page's

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -67,6 +69,9 @@ private:
     void CreateLists();
     void CreateFilterGroup();
     void CreateImportGroup();
+    // One context menu: its title, object name and (item text, action) pairs in order.
+    using MenuItem = std::pair<const char*, void (CRegAllDomain::*)()>;
+    QMenu* MakeMenu(const char* title, const char* name, std::initializer_list<MenuItem> items);
     void CreateMenus();
     void LayOutRightColumn();
     void ShowFilterSettings();
