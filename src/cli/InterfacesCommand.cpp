@@ -1,5 +1,5 @@
 // regsniper-cli interfaces [--json] | interfaces resave: the interfaces as the program loads them
-// from system.xml, or a load followed by the exit's save.
+// from system.xml, or a load followed by a save.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "core/interfaces/ApiInfoFields.h"
@@ -69,7 +69,7 @@ int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
     }
     CliSession session(options);
     if (action) {
-        return session.Exit() ? 0 : 1;
+        return session.Save() ? 0 : 1;
     }
     return PrintInterfaces(session.State(), json);
 }

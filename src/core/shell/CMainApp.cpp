@@ -1,6 +1,7 @@
 #include "core/shell/CMainApp.h"
 
 #include "core/interfaces/ConfigFile.h"
+#include "core/shell/FileIo.h"
 #include "core/shell/ThreadRegistry.h"
 
 #include <atomic>
@@ -12,9 +13,10 @@ namespace {
 std::atomic<CMainApp*> current{nullptr};
 }
 
-CMainApp::CMainApp() {
+CMainApp::CMainApp(SaveAtExit saveAtExit) : saveAtExit_(saveAtExit) {
     Threads().Reset();
     current.store(this);
+    RemoveStaleTemporaries(State.PathInWorkDir(kConfigFileName));
     LoadInterfaces(State);
 }
 
@@ -28,7 +30,9 @@ int CMainApp::Exit() {
         exited_ = true;
         // No thread may touch the state once its destruction begins.
         Threads().StopAll();
-        saveResult_ = SaveInterfaces(State);
+        if (saveAtExit_ == SaveAtExit::Yes) {
+            saveResult_ = SaveInterfaces(State);
+        }
     }
     return saveResult_;
 }
