@@ -63,11 +63,7 @@ std::string ResolvedTarget(const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
+std::optional<std::string> ReadToEnd(int fd, size_t maxBytes) {
     std::string bytes;
     char buffer[65536];
     while (true) {
@@ -76,15 +72,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
             continue;
         }
         if (got < 0) {
-            close(fd);
             return std::nullopt;
         }
         if (got == 0) {
-            break;
+            return bytes;
+        }
+        if (static_cast<size_t>(got) > maxBytes - bytes.size()) {
+            errno = EFBIG;
+            return std::nullopt;
         }
         bytes.append(buffer, static_cast<size_t>(got));
     }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    auto bytes = ReadToEnd(fd);
+    const int savedErrno = errno;
     close(fd);
+    errno = savedErrno;
     return bytes;
 }
 

@@ -1,10 +1,15 @@
 // Whole-file reading and crash-safe replacing of the files the program keeps beside itself.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace regsniper {
+
+// What `fd` gives until its end; nothing on a read error, or (errno EFBIG) when more than
+// maxBytes arrive.
+std::optional<std::string> ReadToEnd(int fd, size_t maxBytes = SIZE_MAX);
 
 // Every byte of the file; nothing when it cannot be opened or read (a folder counts as
 // unreadable).
