@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <sys/stat.h>
 
@@ -138,4 +139,18 @@ TEST(StoredInterfaces, RegisterBesideTheDesktopLosesNoInterface) {
     LoadInterfaces(after);
     ASSERT_EQ(after.InterfaceList.size(), 2u);
     EXPECT_EQ(after.InterfaceList[1].InterFaceName, "added by the desktop");
+}
+
+TEST(StoredInterfaces, RunScriptShipsTheEmptyListTheWriterWrites) {
+    // The first start must find the file our own writer makes for no interfaces.
+    std::ifstream script(std::string(REGSNIPER_SOURCE_DIR) + "/scripts/run.sh");
+    std::string line;
+    std::string command;
+    while (std::getline(script, line)) {
+        if (const size_t at = line.find("printf '<SkinIndex>"); at != std::string::npos) {
+            command = line.substr(at, line.rfind('\'') + 1 - at);
+        }
+    }
+    ASSERT_FALSE(command.empty());
+    EXPECT_EQ(RunProgram("/bin/sh", {"-c", command}).Out, WriteConfigText({}, 0));
 }
