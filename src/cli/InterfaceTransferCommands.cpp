@@ -74,7 +74,12 @@ int RunInterfacesExport(const GlobalOptions& options, CliArgs& args) {
         }
     }
     // Strict: a byte that JSON cannot carry must not turn an API key into something else.
-    const std::string text = out.dump(2) + "\n";
+    std::string text;
+    try {
+        text = out.dump(2) + "\n";
+    } catch (const nlohmann::json::type_error& error) {
+        throw std::runtime_error(file + ": not written: " + error.what());
+    }
     std::string error;
     if (!WriteFileAtomically(file, text, error)) {
         throw std::runtime_error(file + ": " + error);

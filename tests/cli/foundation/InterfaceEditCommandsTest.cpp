@@ -237,6 +237,15 @@ TEST_F(InterfaceEditCommands, RefusalsLeaveTheFileUntouched) {
     }
 }
 
+TEST_F(InterfaceEditCommands, AChangeThatCannotBeSavedFails) {
+    const std::string before = Config();
+    std::filesystem::permissions(dir_.File("system.xml"), std::filesystem::perms::owner_read);
+    const auto result = RunCli({"interfaces", "delete", "beta"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err.rfind("接口保存失败: ", 0), 0u) << result.Err;
+    EXPECT_EQ(Config(), before);
+}
+
 TEST_F(InterfaceEditCommands, UsageErrorsStartNothing) {
     const std::vector<std::string> cases[] = {
         {"add", "gamma"},
