@@ -109,7 +109,7 @@ TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
     const auto result = RunCli({"snipe", "--domain", "held.com", "--interval", "1000"}, 20s,
                                [&](const ProgramResult&) { return registrar.RequestCount() >= 2; });
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    EXPECT_EQ(result.ExitCode, 1) << result.Err;
+    EXPECT_EQ(result.ExitCode, 130) << result.Err;
     EXPECT_FALSE(Contains(result.Err, "抢注成功"));
     EXPECT_TRUE(std::filesystem::exists(dir.File("system.xml")));
 }
