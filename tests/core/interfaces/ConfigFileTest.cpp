@@ -1,5 +1,6 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
+#include "core/shell/CMainApp.h"
 #include "core/shell/FileIo.h"
 #include "core/text/Strings.h"
 #include "support/TestWorkDir.h"
@@ -283,4 +284,28 @@ TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
     close(busy);
     EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.tmp-busy01",
                                                              "system.xml.tmp-toolong1"}));
+}
+
+TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
+    TestWorkDir dir;
+    const std::string original = WriteConfigText({Named("old")}, 0);
+    ScopedMessageRecorder messages;
+    for (const SaveAtExit save : {SaveAtExit::No, SaveAtExit::Yes}) {
+        dir.Write("system.xml", original);
+        dir.Write("system.xml.tmp-Crash1", "<ApiKey>left by a killed save</ApiKey>");
+        {
+            CMainApp app(save);
+            EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"})
+                << "a killed save's leftovers go at start";
+            app.State.InterfaceList.push_back(Named("new"));
+        }
+        if (save == SaveAtExit::No) {
+            EXPECT_EQ(dir.Read("system.xml"), original);
+            continue;
+        }
+        AppState reloaded;
+        LoadInterfaces(reloaded);
+        ASSERT_EQ(reloaded.InterfaceList.size(), 2u);
+        EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
+    }
 }
