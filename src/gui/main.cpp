@@ -1,11 +1,12 @@
 // regsniper: the desktop program. The application object (system.xml read), then the main
-// window run modally; when it ends every worker is stopped and system.xml written.
+// window run modally; as it ends, every worker is stopped and system.xml written while the
+// window is still on screen, so that a failed save can be shown.
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
 #include "gui/shell/CMainDlg.h"
+#include "gui/shell/DesktopExit.h"
 #include "gui/shell/GuiMessageSink.h"
-#include "gui/shell/GuiThread.h"
 
 #include <QApplication>
 
@@ -17,12 +18,9 @@ int main(int argc, char** argv) {
     SetMessageSink(std::make_shared<GuiMessageSink>());
     {
         CMainApp app;
-        {
-            CMainDlg dialog;
-            dialog.exec();
-        }
-        // A worker may be waiting for a message box: serve the GUI thread while they all end.
-        StopWorkersServingEvents();
+        CMainDlg dialog;
+        QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
+        dialog.exec();
     }
     SetMessageSink(nullptr);
     return 0;
