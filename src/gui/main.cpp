@@ -18,9 +18,14 @@ int main(int argc, char** argv) {
     SetMessageSink(std::make_shared<GuiMessageSink>());
     {
         CMainApp app;
-        CMainDlg dialog;
-        QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
-        dialog.exec();
+        {
+            CMainDlg dialog;
+            QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
+            dialog.exec();
+        }
+        // Nothing left to do after the window's own exit; when the event loop ended without
+        // the window (the session ending), the workers are stopped and system.xml written here.
+        EndDesktopProgram(app);
     }
     SetMessageSink(nullptr);
     return 0;
