@@ -263,7 +263,7 @@ TEST_F(BatchPageTest, AFileDroppedOnTheBoxIsNamedThereAndImportedByTheButton) {
     EXPECT_TRUE(Shown().isEmpty()); // nothing is read until "导入"
 
     Import();
-    EXPECT_EQ(Shown(), (QStringList{"Mixed.COM", "second.net"})); // file text as it stands
+    EXPECT_EQ(Shown(), (QStringList{"mixed.com", "second.net"})); // domains in lower case
     EXPECT_TRUE(messages_.Texts().empty());
 }
 
