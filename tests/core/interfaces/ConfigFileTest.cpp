@@ -2,6 +2,7 @@
 #include "core/interfaces/ConfigText.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/FileIo.h"
+#include "core/shell/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "support/TestWorkDir.h"
 
@@ -308,4 +309,5 @@ TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
         ASSERT_EQ(reloaded.InterfaceList.size(), 2u);
         EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
     }
+    Threads().Reset(); // the exits stopped every thread: later tests start afresh
 }
