@@ -110,5 +110,17 @@ TEST(WorkDirLocation, AFolderTheUserNamedWinsAndTheBuildTreeKeepsTheCurrentDirec
     EXPECT_EQ(ResolveWorkDir({}), "");
 }
 
+TEST(WorkDirLocation, EnteringAFolderMovesThereOrSaysWhyNot) {
+    TestWorkDir dir;
+    fs::create_directories(dir.File("chosen"));
+    test::ScopedMessageRecorder messages;
+    ASSERT_TRUE(EnterWorkDir(dir.File("chosen").string()));
+    EXPECT_EQ(fs::current_path(), dir.File("chosen"));
+    EXPECT_FALSE(EnterWorkDir(dir.File("missing").string()));
+    EXPECT_EQ(fs::current_path(), dir.File("chosen"));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], dir.File("missing").string() + ": No such file or directory");
+}
+
 } // namespace
 } // namespace regsniper
