@@ -69,11 +69,8 @@ for _ in $(seq 100); do
 done
 url=$(head -n 1 "$root/fake.out")
 [ -n "$url" ] || fail "the fake registrar did not start"
-printf '%s\r\n' '<SkinIndex>0</SkinIndex>' '<InterFaceApiNum>1</InterFaceApiNum>' \
-    '<InterFaceApi(0)>' '<InterFaceName>fake</InterFaceName>' \
-    "<CommonUrl>$url/reg?domain=\$DOMAIN\$</CommonUrl>" '<SuccessValue>result=ok</SuccessValue>' \
-    '<FailureValue>taken</FailureValue>' '<IsPost>False</IsPost>' '<IsGet>True</IsGet>' \
-    '</InterFaceApi(0)>' >"$workdir/system.xml"
+"$cli" interfaces add fake --url "$url/reg?domain=\$DOMAIN\$" --success result=ok \
+    --failure taken || fail "interfaces add failed"
 reply=$("$cli" register --interface fake example.com) || fail "register failed"
 exec {to_fake}>&-
 wait "$fake_pid"
