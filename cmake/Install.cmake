@@ -9,11 +9,16 @@ set(REGSNIPER_RESOURCES ${CMAKE_SOURCE_DIR}/resources)
 install(TARGETS regsniper-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/system.mdb DESTINATION ${REGSNIPER_SHARE_DIR})
 install(DIRECTORY ${REGSNIPER_RESOURCES}/skin DESTINATION ${REGSNIPER_SHARE_DIR})
-# The RDAP bootstrap copy, where the sources ship one.
-file(GLOB REGSNIPER_RDAP_BOOTSTRAP ${REGSNIPER_RESOURCES}/rdap*.json ${REGSNIPER_RESOURCES}/*bootstrap*.json)
-if(REGSNIPER_RDAP_BOOTSTRAP)
-    install(FILES ${REGSNIPER_RDAP_BOOTSTRAP} DESTINATION ${REGSNIPER_SHARE_DIR})
-endif()
+# The RDAP bootstrap copy (a file or a folder), where the sources ship one.
+file(GLOB REGSNIPER_RDAP_BOOTSTRAP LIST_DIRECTORIES true ${REGSNIPER_RESOURCES}/*rdap*
+     ${REGSNIPER_RESOURCES}/*bootstrap*)
+foreach(path ${REGSNIPER_RDAP_BOOTSTRAP})
+    if(IS_DIRECTORY ${path})
+        install(DIRECTORY ${path} DESTINATION ${REGSNIPER_SHARE_DIR})
+    else()
+        install(FILES ${path} DESTINATION ${REGSNIPER_SHARE_DIR})
+    endif()
+endforeach()
 install(FILES ${REGSNIPER_RESOURCES}/man/regsniper-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${REGSNIPER_RESOURCES}/completion/regsniper-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
