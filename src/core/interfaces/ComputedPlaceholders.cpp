@@ -91,22 +91,27 @@ private:
 
     bool At(std::string_view s) const { return text_.substr(pos_, s.size()) == s; }
 
+    // Inside a function, plain braces pair up and stay text, so a JSON text can be signed whole;
+    // the first unpaired "}" closes the function.
     std::string Sequence(Stop stop) {
         std::string out;
+        int braces = 0;
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
-            if (stop != Stop::End && c == '}') {
-                return out;
-            }
-            if (stop == Stop::ColonOrBrace && c == ':') {
+            if (stop != Stop::End && braces == 0 &&
+                (c == '}' || (stop == Stop::ColonOrBrace && c == ':'))) {
                 return out;
             }
             if (At("${")) {
                 out += Call();
-            } else if (!Simple(out)) {
-                out += c;
-                ++pos_;
+                continue;
             }
+            if (Simple(out)) {
+                continue;
+            }
+            braces += c == '{' ? 1 : (c == '}' && braces > 0 ? -1 : 0);
+            out += c;
+            ++pos_;
         }
         return out;
     }

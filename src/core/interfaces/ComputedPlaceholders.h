@@ -11,8 +11,9 @@
 //   upper, lower                         ASCII letters of TEXT changed in case
 // With GBK parameters, the bytes that are hashed, signed, base64-encoded or percent-encoded are
 // the GBK form of the text, since that is what the registrar receives and checks.
-// A function ends at the first "}" that closes it; a malformed function is sent as written
-// (the page and the CLI refuse it when the interface is saved, see FindTemplateError).
+// Plain braces inside TEXT pair up, so ${sha256:{"a":{"b":1}}} hashes the whole JSON text; the
+// first unpaired "}" closes the function. A malformed function is sent as written (the page and
+// the CLI refuse it when the interface is saved, see FindTemplateError).
 #pragma once
 #include "core/interfaces/RequestOptions.h"
 

@@ -48,6 +48,10 @@ TEST(ComputedPlaceholders, FunctionsAndValues) {
         {"${hmac_sha256:${md5:k}:$TIMESTAMP$:abc}",
          "4abefa3dc816e1e74a44df402c6d99a3d916374246aa567218527e2dda824215"},
         {"${upper:${md5:abc}}", "900150983CD24FB0D6963F7D28E17F72"},
+        // Braces inside a text pair up, so a JSON body can be signed whole.
+        {"${md5:{\"a\":1}}", "bb6cb5c68df4652941caf652a366f2d8"},
+        {"${hmac_sha256:k:{\"domain\":\"example.com\",\"ts\":$TIMESTAMP$}}",
+         "369e2d186b12f4cbb3f72351718a27e2a50188ebd32e3dc5432e8dddc69b9a7f"},
         // Nothing to expand: left as it is, a lone brace included.
         {"{\"a\":\"$b$\"} }", "{\"a\":\"$b$\"} }"},
     };
@@ -98,6 +102,7 @@ TEST(ComputedPlaceholders, MalformedFunctions) {
          "a=${md4:x}&t=1700000000"},
         {"${md5}", "函数名后缺少冒号：${md5}", "${md5}"},
         {"${md5:abc", "函数缺少右括号 }：${md5:abc", "${md5:abc"},
+        {"${md5:{abc}", "函数缺少右括号 }：${md5:{abc}", "${md5:{abc}"},
         {"${hmac_sha1:key}", "密钥与文本之间缺少冒号：${hmac_sha1:key}", "${hmac_sha1:key}"},
         {"${MD5:x}", "未知的函数：${MD5:x}", "${MD5:x}"},
         {"${}", "未知的函数：${}", "${}"},
