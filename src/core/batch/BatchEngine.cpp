@@ -188,19 +188,19 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
         std::lock_guard lock(state.InterfacesLock);
         noInterface = state.InterfaceList.empty();
     }
-    if (noInterface) {
-        ShowMessage("没有接口");
-    } else if (state.PendingDomains.Size() == 0) {
-        ShowMessage("域名");
-    } else {
-        Clock::time_point next = Clock::now();
-        bool launched = true;
-        // A pass that launches nothing (the list emptied, or every domain succeeded) ends the
-        // run quietly.
-        for (int32_t pass = 0; pass < run->Passes && launched; ++pass) {
-            if (!RunPass(run, next, launched)) {
-                break;
-            }
+    // A refused run is idle again before the refusal is said.
+    if (noInterface || state.PendingDomains.Size() == 0) {
+        EndRun(*run);
+        ShowMessage(noInterface ? "没有接口" : "域名");
+        return;
+    }
+    Clock::time_point next = Clock::now();
+    bool launched = true;
+    // A pass that launches nothing (the list emptied, or every domain succeeded) ends the run
+    // quietly.
+    for (int32_t pass = 0; pass < run->Passes && launched; ++pass) {
+        if (!RunPass(run, next, launched)) {
+            break;
         }
     }
     EndRun(*run);
