@@ -163,7 +163,8 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
             return false;
         }
         const Clock::time_point now = Clock::now();
-        if (!StartBatchThread(state, [run, domain = record->Domain] { BatchWorker(run, domain); })) {
+        if (!StartBatchThread(state,
+                              [run, domain = record->Domain] { BatchWorker(run, domain); })) {
             if (!Threads().Stopping()) {
                 ShowMessage(kNoThreadMessage);
             }

@@ -67,8 +67,8 @@ RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& doma
     // Decided by the URL's own scheme, so "https" elsewhere in it (a parameter) changes nothing
     // and the default port follows the scheme.
     constexpr std::string_view kTlsScheme = "https://";
-    request.IsHttps = EqualsNoCase(std::string_view(request.URL).substr(0, kTlsScheme.size()),
-                                   kTlsScheme);
+    request.IsHttps =
+        EqualsNoCase(std::string_view(request.URL).substr(0, kTlsScheme.size()), kTlsScheme);
     request.Headers = kRegistrationHeaders;
 
     RegistrationReply reply;

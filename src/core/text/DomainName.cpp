@@ -9,14 +9,13 @@ constexpr size_t kLongestName = 253;
 constexpr size_t kQuotedBytes = 200;
 
 bool IsLabelByte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c >= 0x80;
 }
 } // namespace
 
 bool IsRegistrableName(std::string_view name) {
-    if (name.empty() || name.size() > kLongestName || name.front() == '.' ||
-        name.back() == '.') {
+    if (name.empty() || name.size() > kLongestName || name.front() == '.' || name.back() == '.') {
         return false;
     }
     char previous = '\0';

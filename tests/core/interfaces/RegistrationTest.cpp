@@ -189,8 +189,8 @@ TEST(SubmitRegistration, AFailedExchangeSaysWhyAndNeverSucceeds) {
     const Case cases[] = {
         {"untrusted certificate", untrusted.Url("/r?d=$DOMAIN$"), "certificate"},
         {"HTTP 500", registrar.Url("/r"), "HTTP 500"},
-        {"closed port",
-         "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/r", "Failed to connect"},
+        {"closed port", "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/r",
+         "Failed to connect"},
         // The default port follows the URL's own scheme, whatever the query holds.
         {"https without a port goes to 443", "Https://127.0.0.1/r?back=http://x/", "port 443"},
         {"http without a port goes to 80", "http://127.0.0.1/r?back=https://x/", "port 80"},

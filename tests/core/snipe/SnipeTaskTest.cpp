@@ -264,8 +264,8 @@ TEST_F(SnipeTaskTest, SubmitTrimsTheBoxAndRefusesWhatIsNotADomain) {
         EXPECT_EQ(SubmitTaskDomain(1, c.Box), c.Taken) << c.Box;
         EXPECT_EQ(TaskDomainCopy(1).Domain, c.Domain) << c.Box;
     }
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"域名x.com&years=10格式不正确",
-                                                    "域名$EMAIL$格式不正确"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"域名x.com&years=10格式不正确", "域名$EMAIL$格式不正确"}));
 }
 
 TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
