@@ -303,7 +303,9 @@ TEST_F(BatchEngineTest, FailedExchangesSayWhyInTheirCell) {
 
 TEST_F(BatchEngineTest, VerdictsFollowTheirDomainThroughAnAddAndADelete) {
     registrar.SetScript([](const RecordedRequest& r, size_t) {
-        return FakeReply::Text(r.Target.ends_with("=win.com") ? "OK" : "taken").WithDelay(200ms);
+        // The others answer slowly, so gone.com's attempt is in flight when its row goes.
+        return r.Target.ends_with("=win.com") ? FakeReply::Text("OK")
+                                              : FakeReply::Text("taken").WithDelay(200ms);
     });
     AddInterface("first", "OK", "taken");
     AddInterface("second", "OK", "taken");
