@@ -13,7 +13,10 @@ namespace {
 std::atomic<CMainApp*> current{nullptr};
 }
 
-CMainApp::CMainApp(SaveAtExit saveAtExit) : saveAtExit_(saveAtExit) {
+CMainApp::CMainApp(const std::string& workDir, SaveAtExit saveAtExit) : saveAtExit_(saveAtExit) {
+    if (!workDir.empty()) {
+        State.WorkDir = workDir;
+    }
     Threads().Reset();
     current.store(this);
     RemoveStaleTemporaries(State.PathInWorkDir(kConfigFileName));

@@ -4,15 +4,18 @@
 #pragma once
 #include "core/shell/AppState.h"
 
+#include <string>
+
 namespace regsniper {
 
 enum class SaveAtExit { Yes, No };
 
 class CMainApp {
 public:
-    // The desktop program saves what the user changed at exit; a command that only reads the
-    // interfaces passes No, so that a file it did not change is never rewritten.
-    explicit CMainApp(SaveAtExit saveAtExit = SaveAtExit::Yes);
+    // `workDir` empty: the current directory is the working directory. The desktop program saves
+    // what the user changed at exit; a command that only reads the interfaces passes No, so that
+    // a file it did not change is never rewritten.
+    explicit CMainApp(const std::string& workDir = {}, SaveAtExit saveAtExit = SaveAtExit::Yes);
     ~CMainApp();
     CMainApp(const CMainApp&) = delete;
     CMainApp& operator=(const CMainApp&) = delete;

@@ -295,7 +295,7 @@ TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
         dir.Write("system.xml", original);
         dir.Write("system.xml.tmp-Crash1", "<ApiKey>left by a killed save</ApiKey>");
         {
-            CMainApp app(save);
+            CMainApp app({}, save);
             EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"})
                 << "a killed save's leftovers go at start";
             app.State.InterfaceList.push_back(Named("new"));
