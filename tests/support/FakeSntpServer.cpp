@@ -1,15 +1,13 @@
 #include "support/FakeSntpServer.h"
 
 #include "core/snipe/SntpClient.h"
+#include "support/LoopbackSocket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
-#include <stdexcept>
 
 namespace regsniper::test {
 
@@ -26,16 +24,7 @@ void PutTime(std::array<char, kSntpPacketSize>& packet, size_t at, uint64_t valu
 
 FakeSntpServer::FakeSntpServer(std::chrono::milliseconds offset, Answer answer)
     : offset_(offset), answer_(answer) {
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("FakeSntpServer: no loopback port");
-    }
-    port_ = ntohs(address.sin_port);
+    fd_ = BindLoopback(SOCK_DGRAM, port_);
     thread_ = std::thread([this] { Serve(); });
 }
 

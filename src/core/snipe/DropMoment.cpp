@@ -174,7 +174,7 @@ system_clock::time_point ToRealTime(const PlacedMoment& moment) {
 }
 
 system_clock::time_point FiringDeadline(system_clock::time_point moment, milliseconds lead,
-                                        milliseconds clockOffset) {
+                                        microseconds clockOffset) {
     return moment - lead - clockOffset;
 }
 

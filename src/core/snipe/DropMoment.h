@@ -55,6 +55,6 @@ std::chrono::system_clock::time_point ToRealTime(const PlacedMoment& moment);
 // fires 12 ms earlier by its own reading).
 std::chrono::system_clock::time_point FiringDeadline(std::chrono::system_clock::time_point moment,
                                                      std::chrono::milliseconds lead,
-                                                     std::chrono::milliseconds clockOffset);
+                                                     std::chrono::microseconds clockOffset);
 
 } // namespace regsniper
