@@ -1,38 +1,16 @@
 #include "core/shell/SleepInhibitor.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace regsniper;
+using regsniper::test::ScopedEnv;
 
 namespace {
 
-// Points the system bus elsewhere for one test.
-class SystemBusAt {
-public:
-    explicit SystemBusAt(const char* address) {
-        if (const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS")) {
-            saved_ = old;
-            had_ = true;
-        }
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", address, 1);
-    }
-    ~SystemBusAt() {
-        if (had_) {
-            setenv("DBUS_SYSTEM_BUS_ADDRESS", saved_.c_str(), 1);
-        } else {
-            unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-        }
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
-
 TEST(SleepInhibitorTest, WithoutASystemBusItWarnsOnceAndHoldsNothing) {
-    SystemBusAt nowhere("unix:path=/nonexistent/system_bus_socket");
+    ScopedEnv nowhere("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus_socket");
     std::atomic<bool> warned{false};
     SleepInhibitor first("scheduled start armed", warned);
     SleepInhibitor second("scheduled start armed", warned);

@@ -1,11 +1,13 @@
 #include "core/snipe/DropMoment.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 
 using namespace regsniper;
+using regsniper::test::ScopedEnv;
 using namespace std::chrono_literals;
 
 namespace {
@@ -104,15 +106,11 @@ TEST(DropMomentTest, PlacesTheMomentAtYearAndMonthEdges) {
 
 // The real-time point follows the zone; under UTC it is plain calendar arithmetic.
 TEST(DropMomentTest, RealTimePointAndFiringDeadline) {
-    const char* saved = std::getenv("TZ");
-    const std::string savedZone = saved != nullptr ? saved : "";
-    setenv("TZ", "UTC0", 1);
-    tzset();
-    const auto point = ToRealTime({{2027, 1, 1, 0, 0, 0}, 250});
-    if (saved != nullptr) {
-        setenv("TZ", savedZone.c_str(), 1);
-    } else {
-        unsetenv("TZ");
+    std::chrono::system_clock::time_point point;
+    {
+        ScopedEnv utc("TZ", "UTC0");
+        tzset();
+        point = ToRealTime({{2027, 1, 1, 0, 0, 0}, 250});
     }
     tzset();
     EXPECT_EQ(
