@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (desktop included),
-# then the core and CLI under ThreadSanitizer.
+# then the core and CLI under ThreadSanitizer and under AddressSanitizer with
+# UndefinedBehaviorSanitizer, then a short run of every fuzz program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,3 +15,10 @@ scripts/build.sh build-tsan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPE
 suppressions="$PWD/tests/tsan.supp"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions" \
     setarch "$(uname -m)" -R ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+# Memory errors, leaks and undefined behaviour end the test that caused them.
+scripts/build.sh build-asan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPER_ASAN=ON
+(cd build-asan && ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+scripts/fuzz.sh 30
