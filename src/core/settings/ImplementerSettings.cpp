@@ -8,7 +8,7 @@
 namespace regsniper {
 
 namespace {
-constexpr std::array<SettingDefinition, 13> kDefinitions{{
+constexpr std::array<SettingDefinition, 18> kDefinitions{{
     {"access_password", "915302",
      "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
@@ -23,6 +23,16 @@ constexpr std::array<SettingDefinition, 13> kDefinitions{{
     {"whois_server", "", "fixed WHOIS server (empty: suffix + alias zone)"},
     {"whois_port", "43", "WHOIS port"},
     {"ca_file", "", "extra CA certificate file trusted for HTTPS"},
+    {"lookup_source", "auto",
+     "where look-ups ask: auto (RDAP where the bootstrap knows the suffix, else WHOIS), rdap, "
+     "whois"},
+    {"rdap_bootstrap_file", "rdap_dns.json",
+     "RDAP bootstrap file used instead of the shipped copy when present (relative to the working "
+     "directory)"},
+    {"rdap_bootstrap_url", "https://data.iana.org/rdap/dns.json",
+     "address `rdap-bootstrap update` fetches the bootstrap file from"},
+    {"lookup_rate_per_server", "1", "list checks: queries per second to one server, at most"},
+    {"lookup_backoff_seconds", "60", "list checks: pause of a server that answered a rate limit"},
 }};
 } // namespace
 

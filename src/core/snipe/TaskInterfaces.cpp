@@ -1,5 +1,6 @@
 #include "core/snipe/TaskInterfaces.h"
 
+#include "core/lookup/LookupFacts.h"
 #include "core/shell/CMainApp.h"
 #include "core/text/Encoding.h"
 
@@ -48,7 +49,12 @@ void SubmitTaskDomain(int task, const std::string& text) {
     AppState& state = App().State;
     std::string domain(Utf8Prefix(text, kInputBoxBytes));
     std::lock_guard lock(state.TasksLock);
-    state.Task(task).Domain.Domain = std::move(domain);
+    DomainInfo& record = state.Task(task).Domain;
+    // The facts of the old name (its "可注册" above all) must not stay under a new one.
+    if (record.Domain != domain) {
+        ClearLookupFacts(record);
+    }
+    record.Domain = std::move(domain);
 }
 
 DomainInfo TaskDomainCopy(int task) {
