@@ -43,7 +43,8 @@ private:
 bool WaitFor(int fd, short events, milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!Threads().Stopping()) {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        // Rounded up, so that a wait never ends before its time.
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return false;
         }
@@ -135,7 +136,7 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
     std::string reply;
     std::vector<char> piece(kBufferSize);
     while (reply.size() < kBufferSize - 1) {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || !WaitFor(socket.Fd(), POLLIN, left)) {
             break;
         }

@@ -18,6 +18,30 @@ WhoisConnection ConfiguredConnection() {
     return how;
 }
 
+// The error words WhoisExchange gives instead of a reply.
+bool IsErrorWord(const std::string& reply) {
+    return reply == "INVALID_SOCKET" || reply == "SNDTIMEO_ERROR" || reply == "RCTIMEO_ERROR" ||
+           reply == "Connect_Error";
+}
+
+// The facts of one exchange; an error word or silence is no answer, with its reason.
+LookupFacts AskWhois(const std::string& server, const std::string& query,
+                     const WhoisConnection& how, std::string& reply) {
+    reply = WhoisExchange(server, query, how);
+    if (IsErrorWord(reply)) {
+        LookupFacts facts;
+        facts.Error = reply == "Connect_Error"
+                          ? "cannot connect to " + server + ":" + std::to_string(how.Port)
+                          : "no socket for WHOIS (" + reply + ")";
+        return facts;
+    }
+    LookupFacts facts = ReadWhoisFacts(reply);
+    if (!facts.Answered) {
+        facts.Error = "no reply from " + server;
+    }
+    return facts;
+}
+
 // The registrar's facts fill only what the registry left out.
 void FillMissing(LookupFacts& facts, const LookupFacts& registrar) {
     for (auto member : {&LookupFacts::Created, &LookupFacts::Expiry, &LookupFacts::Registrar,
@@ -48,10 +72,9 @@ LookupFacts QueryWhois(const std::string& domain) {
     const WhoisConnection how = ConfiguredConnection();
     const std::string server = WhoisServerFor(domain);
     const std::string query = domain + "\r\n";
-    const std::string reply = WhoisExchange(server, query, how);
-    LookupFacts facts = ReadWhoisFacts(reply);
+    std::string reply;
+    LookupFacts facts = AskWhois(server, query, how, reply);
     if (!facts.Answered) {
-        facts.Error = "no reply from " + server;
         return facts;
     }
     const bool complete =
@@ -59,7 +82,8 @@ LookupFacts QueryWhois(const std::string& domain) {
     if (!complete && !facts.Available && !facts.RateLimited) {
         const std::string referral = WhoisReferral(reply);
         if (!referral.empty()) {
-            const LookupFacts registrar = ReadWhoisFacts(WhoisExchange(referral, query, how));
+            std::string referred;
+            const LookupFacts registrar = AskWhois(referral, query, how, referred);
             if (registrar.Answered && !registrar.RateLimited && !registrar.Available) {
                 FillMissing(facts, registrar);
             }
