@@ -19,25 +19,30 @@ struct ServerQueue {
     std::vector<size_t> Indexes;
 };
 
-// One server's worker: each query starts at least one interval after the one before; a
-// rate-limit answer pauses the server and asks the same domain again, a few times at most.
+// One server's worker: the queries are planned one interval apart, counted from the plan rather
+// than from when a sleep happened to end, so that waking late does not add up over a long list;
+// a worker that fell behind by a whole interval starts planning afresh instead of catching up in
+// a burst. A rate-limit answer pauses the server and asks the same domain again, a few times at
+// most.
 void CheckServer(const ServerQueue& queue, const std::vector<std::string>& domains,
                  const ListCheckOptions& options, const ListCheckHooks& hooks,
                  const std::atomic<bool>& cancel,
                  const std::function<void(size_t, const LookupResult&)>& report) {
     const auto interval = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / std::max(options.RatePerServer, 1e-3)));
-    Clock::time_point next = hooks.Now();
+    Clock::time_point planned = hooks.Now();
     for (size_t index : queue.Indexes) {
         for (int attempt = 1;; ++attempt) {
-            if (cancel || !hooks.SleepUntil(next, cancel)) {
+            if (cancel || !hooks.SleepUntil(planned, cancel)) {
                 return;
             }
-            const Clock::time_point start = hooks.Now();
+            if (const Clock::time_point start = hooks.Now(); start - planned > interval) {
+                planned = start;
+            }
             const LookupResult result = hooks.Lookup(domains[index], queue.Route);
-            next = start + interval;
+            planned += interval;
             if (result.Facts.RateLimited) {
-                next = std::max(next, hooks.Now() + options.Backoff);
+                planned = std::max(planned, hooks.Now() + options.Backoff);
                 if (attempt < options.Attempts) {
                     continue;
                 }
