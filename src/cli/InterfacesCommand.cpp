@@ -1,12 +1,16 @@
 // regsniper-cli interfaces [--json] | interfaces resave: the interfaces as the program loads them
-// from system.xml, or a load followed by the exit's save.
+// from system.xml, or a load followed by the exit's save; the other actions of the command
+// (add, set, delete, show, export, import) are in InterfaceActions.h.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
-#include "core/interfaces/ApiInfoFields.h"
+#include "cli/InterfaceActions.h"
+#include "cli/InterfaceJson.h"
 
-#include <nlohmann/json.hpp>
-
+#include <array>
 #include <cstdio>
+#include <mutex>
+#include <string_view>
+#include <utility>
 
 namespace regsniper::cli {
 
@@ -20,18 +24,6 @@ const char* MethodOf(const ApiInfo& record) {
     return record.IsGet ? "GET" : "-";
 }
 
-nlohmann::ordered_json ToJson(const ApiInfo& record) {
-    nlohmann::ordered_json object;
-    for (const ApiInfoField& field : kApiInfoFields) {
-        if (field.Flag != nullptr) {
-            object[std::string(field.Name)] = record.*field.Flag;
-        } else {
-            object[std::string(field.Name)] = record.*field.Text;
-        }
-    }
-    return object;
-}
-
 int PrintInterfaces(AppState& state, bool json) {
     ApiList interfaces;
     {
@@ -43,7 +35,7 @@ int PrintInterfaces(AppState& state, bool json) {
         out["SkinIndex"] = state.SkinIndex.load();
         out["interfaces"] = nlohmann::ordered_json::array();
         for (const ApiInfo& record : interfaces) {
-            out["interfaces"].push_back(ToJson(record));
+            out["interfaces"].push_back(InterfaceToJson(record));
         }
         std::printf("%s\n",
                     out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
@@ -57,9 +49,25 @@ int PrintInterfaces(AppState& state, bool json) {
     return 0;
 }
 
+using Action = int (*)(const GlobalOptions&, CliArgs&);
+
+constexpr std::array<std::pair<std::string_view, Action>, 6> kActions{{
+    {"add", RunInterfacesAdd},
+    {"set", RunInterfacesSet},
+    {"delete", RunInterfacesDelete},
+    {"show", RunInterfacesShow},
+    {"export", RunInterfacesExport},
+    {"import", RunInterfacesImport},
+}};
+
 int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
-    const bool json = args.TakeFlag("--json");
     const auto action = args.TakePositional();
+    for (const auto& [name, run] : kActions) {
+        if (action == name) {
+            return run(options, args);
+        }
+    }
+    const bool json = args.TakeFlag("--json");
     args.ExpectEmpty();
     if (action && *action != "resave") {
         throw UsageError("unknown interfaces action: " + *action);
@@ -74,8 +82,15 @@ int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
     return PrintInterfaces(session.State(), json);
 }
 
-const RegisterCommand registration("interfaces", "interfaces [--json] | interfaces resave",
-                                   RunInterfaces);
+const RegisterCommand registration(
+    "interfaces",
+    "interfaces [--json] | interfaces resave\n"
+    "  interfaces add NAME --url URL [--get | --post DATA] [--success TEXT] [--failure TEXT]\n"
+    "                [--field KEY=VALUE]...\n"
+    "  interfaces set NAME [the options of add] [--rename NEW]\n"
+    "  interfaces delete NAME | interfaces show NAME [--json] [--reveal]\n"
+    "  interfaces export FILE.json | interfaces import FILE.json [--replace]",
+    RunInterfaces);
 
 } // namespace
 

@@ -1,11 +1,12 @@
 // regsniper: the desktop program. The application object (system.xml read), then the main
-// window run modally; when it ends every worker is stopped and system.xml written.
+// window run modally; as it ends, every worker is stopped and system.xml written while the
+// window is still on screen, so that a failed save can be shown.
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
 #include "gui/shell/CMainDlg.h"
+#include "gui/shell/DesktopExit.h"
 #include "gui/shell/GuiMessageSink.h"
-#include "gui/shell/GuiThread.h"
 
 #include <QApplication>
 
@@ -19,10 +20,12 @@ int main(int argc, char** argv) {
         CMainApp app;
         {
             CMainDlg dialog;
+            QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
             dialog.exec();
         }
-        // A worker may be waiting for a message box: serve the GUI thread while they all end.
-        StopWorkersServingEvents();
+        // Nothing left to do after the window's own exit; when the event loop ended without
+        // the window (the session ending), the workers are stopped and system.xml written here.
+        EndDesktopProgram(app);
     }
     SetMessageSink(nullptr);
     return 0;

@@ -1,6 +1,7 @@
 #include "gui/interfaces/CInterFaceSet.h"
 
 #include "core/interfaces/ConfigFile.h"
+#include "core/interfaces/InterfaceEditor.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
 #include "gui/shell/DialogUnits.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <algorithm>
 #include <mutex>
 
 namespace regsniper {
@@ -130,7 +130,6 @@ void CInterFaceSet::CreateControls() {
     combo_->setGeometry(DuRect(64, 24, 150, 14));
     connect(combo_, &QComboBox::activated, this, &CInterFaceSet::Select);
     auto* save = Button(this, "保存", DuRect(222, 24, 40, 14), "SaveButton");
-    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &CInterFaceSet::Save);
     connect(Button(this, "添加", DuRect(267, 24, 40, 14), "AddButton"), &QPushButton::clicked, this,
             &CInterFaceSet::Add);
@@ -269,12 +268,10 @@ void CInterFaceSet::ReadEdits(ApiInfo& record) const {
     record.FailureValue = S(failureEdit_->text());
     record.PostData = S(postDataEdit_->toPlainText());
     if (getRadio_->isChecked()) {
-        record.IsGet = true;
-        record.IsPost = false;
+        SetMethod(record, HttpMethod::Get);
     }
     if (postRadio_->isChecked()) {
-        record.IsPost = true;
-        record.IsGet = false;
+        SetMethod(record, HttpMethod::Post);
     }
     for (size_t i = 0; i < kContactRows.size(); ++i) {
         record.*kContactRows[i].Field = S(contactEdits_[i]->text());
@@ -319,17 +316,7 @@ void CInterFaceSet::Select() {
         ClearEdits();
         return;
     }
-    AppState& state = App().State;
-    int found = -1;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        const std::string name = S(text);
-        auto it = std::find_if(state.InterfaceList.begin(), state.InterfaceList.end(),
-                               [&](const ApiInfo& api) { return api.InterFaceName == name; });
-        if (it != state.InterfaceList.end()) {
-            found = static_cast<int>(it - state.InterfaceList.begin());
-        }
-    }
+    const int found = FindInterface(App().State, S(text));
     if (found >= 0) {
         currentInterface_ = found;
         Refill();
@@ -337,29 +324,36 @@ void CInterFaceSet::Select() {
 }
 
 void CInterFaceSet::ChooseGet() {
-    const int index = AddNewSelected() ? -1 : combo_->currentIndex();
-    if (index >= 0) {
-        AppState& state = App().State;
-        std::lock_guard lock(state.InterfacesLock);
-        if (index < static_cast<int>(state.InterfaceList.size())) {
-            state.InterfaceList[index].IsGet = true;
-            state.InterfaceList[index].IsPost = false;
-        }
-    }
-    SetMethodControls(false);
+    ChooseMethod(HttpMethod::Get);
 }
 
 void CInterFaceSet::ChoosePost() {
+    ChooseMethod(HttpMethod::Post);
+}
+
+// On an interface the choice is made and saved at once; on the add-new item it only prepares
+// the method that Add takes from the radios.
+void CInterFaceSet::ChooseMethod(HttpMethod method) {
+    SetMethodControls(method == HttpMethod::Post);
     const int index = AddNewSelected() ? -1 : combo_->currentIndex();
-    if (index >= 0) {
-        AppState& state = App().State;
-        std::lock_guard lock(state.InterfacesLock);
-        if (index < static_cast<int>(state.InterfaceList.size())) {
-            state.InterfaceList[index].IsPost = true;
-            state.InterfaceList[index].IsGet = false;
-        }
+    if (index < 0) {
+        return;
     }
-    SetMethodControls(true);
+    AppState& state = App().State;
+    if (ChooseInterfaceMethod(state, index, method).Ok()) {
+        SaveInterfaces(state);
+    }
+}
+
+bool CInterFaceSet::Report(const InterfaceEditResult& result) {
+    if (!result.Ok()) {
+        ShowMessage(result.Error);
+        return false;
+    }
+    for (const std::string& warning : result.Warnings) {
+        ShowMessage(warning);
+    }
+    return true;
 }
 
 void CInterFaceSet::Save() {
@@ -368,22 +362,11 @@ void CInterFaceSet::Save() {
         return;
     }
     AppState& state = App().State;
-    bool saved = false;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        ApiList& list = state.InterfaceList;
-        if (currentInterface_ < static_cast<int>(list.size()) &&
-            list[currentInterface_].InterFaceName == S(text)) {
-            ReadEdits(list[currentInterface_]);
-            saved = true;
-        }
-    }
-    if (!saved) {
-        ShowMessage("选择错误接口");
+    const auto result = UpdateInterface(
+        state, currentInterface_, S(text), [this](ApiInfo& record) { ReadEdits(record); },
+        EditChecks::Warn);
+    if (!Report(result)) {
         return;
-    }
-    if (successEdit_->text().isEmpty()) {
-        ShowMessage("返回值为空");
     }
     // A renamed interface shows its new name in the combo at once.
     Refill();
@@ -396,29 +379,14 @@ void CInterFaceSet::Add() {
         return;
     }
     if (text != QString::fromUtf8(kAddNewItem)) {
-        ShowMessage("选择错误接口");
+        ShowMessage(InterfaceEditMessage(InterfaceEditStatus::WrongInterface));
         return;
     }
     ApiInfo record;
     ReadEdits(record);
     AppState& state = App().State;
-    bool exists = false;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        ApiList& list = state.InterfaceList;
-        exists = std::any_of(list.begin(), list.end(), [&](const ApiInfo& api) {
-            return api.InterFaceName == record.InterFaceName;
-        });
-        if (!exists) {
-            list.push_back(record);
-        }
-    }
-    if (exists) {
-        ShowMessage("接口已经存在");
+    if (!Report(AddInterface(state, record, EditChecks::Warn))) {
         return;
-    }
-    if (record.SuccessValue.empty()) {
-        ShowMessage("返回值为空");
     }
     currentInterface_ = 0;
     Refill();
@@ -431,19 +399,12 @@ void CInterFaceSet::Delete() {
         return;
     }
     if (text == QString::fromUtf8(kAddNewItem)) {
-        ShowMessage("选择错误接口");
+        ShowMessage(InterfaceEditMessage(InterfaceEditStatus::WrongInterface));
         return;
     }
     AppState& state = App().State;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        ApiList& list = state.InterfaceList;
-        const std::string name = S(text);
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const ApiInfo& api) { return api.InterFaceName == name; });
-        if (it != list.end()) {
-            list.erase(it);
-        }
+    if (!Report(DeleteInterface(state, S(text)))) {
+        return;
     }
     currentInterface_ = 0;
     Refill();

@@ -1,6 +1,8 @@
 // The interface page ("接口设置" tab): add, edit and delete the registrar interfaces of
 // InterfaceList, and insert the request placeholders into the URL and POST templates.
 #pragma once
+#include "core/interfaces/InterfaceEditor.h"
+
 #include <QWidget>
 
 #include <array>
@@ -13,8 +15,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace regsniper {
-
-struct ApiInfo;
 
 class CInterFaceSet : public QWidget {
     Q_OBJECT
@@ -56,6 +56,9 @@ private:
     // Every field from its edit, every byte kept; the method only when a radio is selected.
     void ReadEdits(ApiInfo& record) const;
     void SetMethodControls(bool isPost);
+    void ChooseMethod(HttpMethod method);
+    // Shows the refusal or the warnings of an edit; true when the edit went through.
+    static bool Report(const InterfaceEditResult& result);
 
     int currentInterface_ = 0;
     QPlainTextEdit* insertTarget_ = nullptr;

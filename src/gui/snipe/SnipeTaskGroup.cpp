@@ -127,6 +127,7 @@ QLabel* SnipeTaskGroup::Value(const char* name, int x, int y, int width, bool co
     // Values come from the network: shown as text, never as markup.
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(Name(task_, name));
+    label->setTextFormat(Qt::PlainText); // domains and WHOIS values are never markup
     return label;
 }
 

@@ -1,7 +1,9 @@
 // The interface page driven through its controls: Refill, Select, Get/Post, Save, Add, Delete,
 // the token buttons, and system.xml written after each change.
 #include "gui/interfaces/CInterFaceSet.h"
+#include "core/interfaces/ConfigText.h"
 #include "core/shell/CMainApp.h"
+#include "core/text/Strings.h"
 #include "support/TestWorkDir.h"
 
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace regsniper {
 namespace {
@@ -244,6 +247,28 @@ TEST_F(InterfacePageTest, MethodRadiosChangeTheShownInterfaceAtOnceWithoutSave) 
     Click("PostRadio");
     EXPECT_EQ(State().InterfaceList, before);
     EXPECT_TRUE(Text("PostDataEdit")->isEnabled());
+}
+
+TEST_F(InterfacePageTest, MethodChoiceOnAnInterfaceIsSavedAtOnce) {
+    // What the file says about gamma's method, as the program reads it back.
+    const auto savedGamma = [this] {
+        const ApiList saved = ReadConfigText(ReplaceAll(SavedFile(), "\r\n", "\n")).Interfaces;
+        EXPECT_EQ(saved.size(), 3u);
+        return saved.size() == 3 ? std::pair{saved[2].IsGet, saved[2].IsPost}
+                                 : std::pair{false, false};
+    };
+    Choose("gamma");
+    Click("PostRadio");
+    EXPECT_EQ(savedGamma(), std::pair(false, true));
+    Click("GetRadio");
+    EXPECT_EQ(savedGamma(), std::pair(true, false));
+
+    // The add-new item has no record to save; the file keeps what it had.
+    const std::string before = SavedFile();
+    ChooseAddNew();
+    Click("PostRadio");
+    EXPECT_EQ(SavedFile(), before);
+    EXPECT_TRUE(messages_.Texts().empty());
 }
 
 TEST_F(InterfacePageTest, TokensGoToTheUrlEditUntilThePostDataEditIsFocused) {

@@ -1,0 +1,165 @@
+// interfaces add | set | delete: the interface page's Add, Save and Delete for scripts, under
+// the stricter checks that suit a run nobody watches.
+#include "cli/CliSession.h"
+#include "cli/InterfaceActions.h"
+#include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/ConfigFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace regsniper::cli {
+
+namespace {
+
+// The fields that --field sets: every text field that has no option or word of its own.
+bool SetByField(const ApiInfoField& field) {
+    constexpr std::array<std::string_view, 5> kOwnOptions{
+        "InterFaceName", "CommonUrl", "SuccessValue", "FailureValue", "PostData"};
+    return field.Text != nullptr &&
+           std::find(kOwnOptions.begin(), kOwnOptions.end(), field.Name) == kOwnOptions.end();
+}
+
+std::string FieldKeys() {
+    std::string keys;
+    for (const ApiInfoField& field : kApiInfoFields) {
+        if (SetByField(field)) {
+            keys += (keys.empty() ? "" : ", ") + std::string(field.Name);
+        }
+    }
+    return keys;
+}
+
+// What the options of add and set say about the record; what they leave out stays as it is.
+struct RecordOptions {
+    std::optional<std::string> Url;
+    std::optional<std::string> PostData;
+    std::optional<std::string> Success;
+    std::optional<std::string> Failure;
+    bool Get = false;
+    std::vector<std::pair<std::string ApiInfo::*, std::string>> Fields;
+
+    void ApplyTo(ApiInfo& record) const {
+        if (Url) {
+            record.CommonUrl = *Url;
+        }
+        if (Success) {
+            record.SuccessValue = *Success;
+        }
+        if (Failure) {
+            record.FailureValue = *Failure;
+        }
+        if (Get) {
+            SetMethod(record, HttpMethod::Get);
+        }
+        if (PostData) {
+            SetMethod(record, HttpMethod::Post);
+            record.PostData = *PostData;
+        }
+        for (const auto& [field, value] : Fields) {
+            record.*field = value;
+        }
+    }
+};
+
+std::pair<std::string ApiInfo::*, std::string> ParseField(const std::string& word) {
+    const size_t equals = word.find('=');
+    const std::string key = word.substr(0, std::min(equals, word.size()));
+    auto field = std::find_if(kApiInfoFields.begin(), kApiInfoFields.end(),
+                              [&](const ApiInfoField& f) { return f.Name == key; });
+    if (equals == std::string::npos || field == kApiInfoFields.end() || !SetByField(*field)) {
+        throw UsageError("--field takes KEY=VALUE with KEY one of " + FieldKeys() + ": " + word);
+    }
+    return {field->Text, word.substr(equals + 1)};
+}
+
+RecordOptions TakeRecordOptions(CliArgs& args) {
+    RecordOptions options;
+    options.Url = args.TakeOption("--url");
+    options.PostData = args.TakeOption("--post");
+    options.Success = args.TakeOption("--success");
+    options.Failure = args.TakeOption("--failure");
+    options.Get = args.TakeFlag("--get");
+    if (options.Get && options.PostData) {
+        throw UsageError("--get and --post exclude each other");
+    }
+    for (const std::string& word : args.TakeOptions("--field")) {
+        options.Fields.push_back(ParseField(word));
+    }
+    return options;
+}
+
+std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
+
+} // namespace
+
+std::string TakeInterfaceName(CliArgs& args, const std::string& action, const char* needs) {
+    const auto name = args.TakePositional();
+    args.ExpectEmpty();
+    if (!name) {
+        throw UsageError("interfaces " + action + " needs NAME" + needs);
+    }
+    return *name;
+}
+
+int FinishEdit(AppState& state, const InterfaceEditResult& result) {
+    switch (result.Status) {
+    case InterfaceEditStatus::Ok:
+        // SaveInterfaces shows its own message when the file cannot be written.
+        return !result.Changed || SaveInterfaces(state) == 1 ? 0 : 1;
+    case InterfaceEditStatus::WrongInterface:
+        std::fprintf(stderr, "regsniper-cli: %s: no interface is named %s\n", result.Error.c_str(),
+                     Quoted(result.Subject).c_str());
+        break;
+    case InterfaceEditStatus::NameExists:
+        std::fprintf(stderr, "regsniper-cli: %s: an interface is already named %s\n",
+                     result.Error.c_str(), Quoted(result.Subject).c_str());
+        break;
+    case InterfaceEditStatus::EmptySuccessValue:
+        std::fprintf(stderr, "regsniper-cli: %s: %s would have no success text (--success TEXT)\n",
+                     result.Error.c_str(), Quoted(result.Subject).c_str());
+        break;
+    }
+    return 1;
+}
+
+int RunInterfacesAdd(const GlobalOptions& options, CliArgs& args) {
+    const RecordOptions record = TakeRecordOptions(args);
+    const std::string name = TakeInterfaceName(args, "add", " and --url URL");
+    if (!record.Url) {
+        throw UsageError("interfaces add needs NAME and --url URL");
+    }
+    ApiInfo api; // a fresh record: GET, every other field empty
+    api.InterFaceName = name;
+    record.ApplyTo(api);
+    CliSession session(options);
+    return FinishEdit(session.State(), AddInterface(session.State(), api, EditChecks::Refuse));
+}
+
+int RunInterfacesSet(const GlobalOptions& options, CliArgs& args) {
+    const RecordOptions record = TakeRecordOptions(args);
+    const auto rename = args.TakeOption("--rename");
+    const std::string name = TakeInterfaceName(args, "set");
+    CliSession session(options);
+    AppState& state = session.State();
+    const auto edit = [&](ApiInfo& api) {
+        record.ApplyTo(api);
+        if (rename) {
+            api.InterFaceName = *rename;
+        }
+    };
+    return FinishEdit(
+        state, UpdateInterface(state, FindInterface(state, name), name, edit, EditChecks::Refuse));
+}
+
+int RunInterfacesDelete(const GlobalOptions& options, CliArgs& args) {
+    const std::string name = TakeInterfaceName(args, "delete");
+    CliSession session(options);
+    return FinishEdit(session.State(), DeleteInterface(session.State(), name));
+}
+
+} // namespace regsniper::cli

@@ -1,0 +1,81 @@
+#include "cli/InterfaceJson.h"
+
+#include "core/interfaces/ApiInfoFields.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace regsniper::cli {
+
+namespace {
+
+const ApiInfoField* FieldNamed(const std::string& name) {
+    auto it = std::find_if(kApiInfoFields.begin(), kApiInfoFields.end(),
+                           [&](const ApiInfoField& field) { return field.Name == name; });
+    return it == kApiInfoFields.end() ? nullptr : &*it;
+}
+
+ApiInfo InterfaceFromJson(const nlohmann::json& object, size_t position) {
+    std::string entry = "interface " + std::to_string(position + 1);
+    if (!object.is_object()) {
+        throw std::runtime_error(entry + " is not a JSON object");
+    }
+    if (auto name = object.find("InterFaceName"); name != object.end() && name->is_string()) {
+        entry += " (\"" + name->get<std::string>() + "\")";
+    }
+    ApiInfo record;
+    for (const auto& [name, value] : object.items()) {
+        const ApiInfoField* field = FieldNamed(name);
+        if (field == nullptr) {
+            throw std::runtime_error(entry + ": unknown field \"" + name + "\"");
+        }
+        if (field->Flag != nullptr) {
+            if (!value.is_boolean()) {
+                throw std::runtime_error(entry + ": field \"" + name + "\" must be true or false");
+            }
+            record.*field->Flag = value.get<bool>();
+        } else {
+            if (!value.is_string()) {
+                throw std::runtime_error(entry + ": field \"" + name + "\" must be a string");
+            }
+            record.*field->Text = value.get<std::string>();
+        }
+    }
+    return record;
+}
+
+} // namespace
+
+nlohmann::ordered_json InterfaceToJson(const ApiInfo& record) {
+    nlohmann::ordered_json object;
+    for (const ApiInfoField& field : kApiInfoFields) {
+        if (field.Flag != nullptr) {
+            object[std::string(field.Name)] = record.*field.Flag;
+        } else {
+            object[std::string(field.Name)] = record.*field.Text;
+        }
+    }
+    return object;
+}
+
+ApiList InterfacesFromJson(const nlohmann::json& document) {
+    const nlohmann::json* list = &document;
+    if (document.is_object() && document.contains("interfaces")) {
+        for (const auto& [name, value] : document.items()) {
+            if (name != "interfaces" && name != "SkinIndex") {
+                throw std::runtime_error("unknown top-level field \"" + name + "\"");
+            }
+        }
+        list = &document["interfaces"];
+    }
+    if (!list->is_array()) {
+        throw std::runtime_error("not a JSON array of interfaces");
+    }
+    ApiList records;
+    for (size_t i = 0; i < list->size(); ++i) {
+        records.push_back(InterfaceFromJson((*list)[i], i));
+    }
+    return records;
+}
+
+} // namespace regsniper::cli

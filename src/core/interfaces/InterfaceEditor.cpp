@@ -1,0 +1,167 @@
+#include "core/interfaces/InterfaceEditor.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace regsniper {
+
+namespace {
+
+InterfaceEditResult Refusal(InterfaceEditStatus status, const std::string& subject) {
+    InterfaceEditResult result;
+    result.Status = status;
+    result.Error = InterfaceEditMessage(status);
+    result.Subject = subject;
+    return result;
+}
+
+int IndexOf(const ApiList& list, const std::string& name) {
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const ApiInfo& api) { return api.InterFaceName == name; });
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+bool ValidIndex(const ApiList& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size());
+}
+
+// The empty-marker rule shared by every edit: a refusal under Refuse, else a warning on `result`.
+bool EmptyMarkerRefused(const ApiInfo& record, EditChecks checks, InterfaceEditResult& result) {
+    if (!record.SuccessValue.empty()) {
+        return false;
+    }
+    if (checks == EditChecks::Refuse) {
+        result = Refusal(InterfaceEditStatus::EmptySuccessValue, record.InterFaceName);
+        return true;
+    }
+    result.Warnings.push_back(InterfaceEditMessage(InterfaceEditStatus::EmptySuccessValue));
+    return false;
+}
+
+} // namespace
+
+const char* InterfaceEditMessage(InterfaceEditStatus status) {
+    switch (status) {
+    case InterfaceEditStatus::Ok:
+        return "";
+    case InterfaceEditStatus::WrongInterface:
+        return "选择错误接口";
+    case InterfaceEditStatus::NameExists:
+        return "接口已经存在";
+    case InterfaceEditStatus::EmptySuccessValue:
+        return "返回值为空";
+    }
+    return "";
+}
+
+void SetMethod(ApiInfo& record, HttpMethod method) {
+    record.IsGet = method == HttpMethod::Get;
+    record.IsPost = method == HttpMethod::Post;
+}
+
+int FindInterface(const AppState& state, const std::string& name) {
+    std::lock_guard lock(state.InterfacesLock);
+    return IndexOf(state.InterfaceList, name);
+}
+
+InterfaceEditResult ReadInterface(const AppState& state, const std::string& name, ApiInfo& record) {
+    std::lock_guard lock(state.InterfacesLock);
+    const int index = IndexOf(state.InterfaceList, name);
+    if (index < 0) {
+        return Refusal(InterfaceEditStatus::WrongInterface, name);
+    }
+    record = state.InterfaceList[index];
+    return {};
+}
+
+InterfaceEditResult AddInterface(AppState& state, const ApiInfo& record, EditChecks checks) {
+    std::lock_guard lock(state.InterfacesLock);
+    ApiList& list = state.InterfaceList;
+    if (IndexOf(list, record.InterFaceName) >= 0) {
+        return Refusal(InterfaceEditStatus::NameExists, record.InterFaceName);
+    }
+    InterfaceEditResult result;
+    if (EmptyMarkerRefused(record, checks, result)) {
+        return result;
+    }
+    list.push_back(record);
+    result.Changed = true;
+    return result;
+}
+
+InterfaceEditResult UpdateInterface(AppState& state, int index, const std::string& name,
+                                    const std::function<void(ApiInfo&)>& edit, EditChecks checks) {
+    std::lock_guard lock(state.InterfacesLock);
+    ApiList& list = state.InterfaceList;
+    if (!ValidIndex(list, index) || list[index].InterFaceName != name) {
+        return Refusal(InterfaceEditStatus::WrongInterface, name);
+    }
+    ApiInfo edited = list[index];
+    edit(edited);
+    if (checks == EditChecks::Refuse && edited.InterFaceName != name &&
+        IndexOf(list, edited.InterFaceName) >= 0) {
+        return Refusal(InterfaceEditStatus::NameExists, edited.InterFaceName);
+    }
+    InterfaceEditResult result;
+    if (EmptyMarkerRefused(edited, checks, result)) {
+        return result;
+    }
+    result.Changed = edited != list[index];
+    list[index] = std::move(edited);
+    return result;
+}
+
+InterfaceEditResult DeleteInterface(AppState& state, const std::string& name) {
+    std::lock_guard lock(state.InterfacesLock);
+    ApiList& list = state.InterfaceList;
+    const int index = IndexOf(list, name);
+    if (index < 0) {
+        return Refusal(InterfaceEditStatus::WrongInterface, name);
+    }
+    list.erase(list.begin() + index);
+    InterfaceEditResult result;
+    result.Changed = true;
+    return result;
+}
+
+InterfaceEditResult ChooseInterfaceMethod(AppState& state, int index, HttpMethod method) {
+    std::lock_guard lock(state.InterfacesLock);
+    ApiList& list = state.InterfaceList;
+    if (!ValidIndex(list, index)) {
+        return Refusal(InterfaceEditStatus::WrongInterface, "");
+    }
+    const ApiInfo before = list[index];
+    SetMethod(list[index], method);
+    InterfaceEditResult result;
+    result.Changed = list[index] != before;
+    return result;
+}
+
+InterfaceEditResult ImportInterfaces(AppState& state, const ApiList& records, bool replace) {
+    std::lock_guard lock(state.InterfacesLock);
+    ApiList list = state.InterfaceList;
+    std::set<std::string> seen;
+    InterfaceEditResult result;
+    for (const ApiInfo& record : records) {
+        if (!seen.insert(record.InterFaceName).second) {
+            return Refusal(InterfaceEditStatus::NameExists, record.InterFaceName);
+        }
+        if (EmptyMarkerRefused(record, EditChecks::Refuse, result)) {
+            return result;
+        }
+        const int index = IndexOf(list, record.InterFaceName);
+        if (index < 0) {
+            list.push_back(record);
+        } else if (replace) {
+            list[index] = record;
+        } else {
+            return Refusal(InterfaceEditStatus::NameExists, record.InterFaceName);
+        }
+    }
+    result.Changed = list != state.InterfaceList;
+    state.InterfaceList = std::move(list);
+    return result;
+}
+
+} // namespace regsniper

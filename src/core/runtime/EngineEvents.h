@@ -1,0 +1,82 @@
+// What the engines tell the outside: a run began or ended, an attempt was launched or finished.
+// The desktop pages, the CLI (--json), the history store and the alerts all read these; nobody
+// decides anything by comparing message texts. Emitting an event never blocks an engine.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace regsniper {
+
+enum class EngineKind { Snipe, Batch };
+
+enum class AttemptVerdict { Success, Failure, Unknown, Pending };
+
+enum class RunEndReason {
+    Success,      // a reply said the domain is ours
+    Stopped,      // the user (or the program's exit) stopped it
+    Refused,      // it never started: the message says why
+    LimitReached, // the snipe's attempt limit was reached
+    PassesDone,   // the batch finished all its passes
+};
+
+// Times: wall clock in milliseconds since the Unix epoch (what a person reads), monotonic in
+// nanoseconds (what durations are measured with).
+struct RunStarted {
+    uint64_t Run = 0;
+    EngineKind Engine = EngineKind::Snipe;
+    int Task = 0;            // 1 or 2 for a snipe task, 0 for the batch
+    std::string Domain;      // the snipe's domain; empty for the batch
+    int64_t DomainCount = 0; // the batch's pending list size; 1 for a snipe
+    std::vector<std::string> Interfaces;
+    int64_t WallMs = 0;
+};
+
+struct AttemptLaunched {
+    uint64_t Run = 0;
+    std::string Domain;
+    std::string Interface;
+    int64_t Attempt = 0; // 1 for the first attempt of this run
+    int64_t WallMs = 0;
+    int64_t MonotonicNs = 0;
+};
+
+struct AttemptFinished {
+    uint64_t Run = 0;
+    std::string Domain;
+    std::string Interface;
+    int64_t Attempt = 0;
+    int HttpStatus = 0; // 0 when no reply came
+    std::string Error;  // why the exchange failed; empty when it completed with a 2xx
+    AttemptVerdict Verdict = AttemptVerdict::Unknown;
+    int64_t Bytes = 0;
+    double FirstByteMs = -1; // -1 when no reply byte came
+    double TotalMs = 0;
+    std::string ReplyHead; // the first bytes of the reply (at most 512)
+    int64_t WallMs = 0;
+};
+
+struct RunEnded {
+    uint64_t Run = 0;
+    RunEndReason Reason = RunEndReason::Stopped;
+    std::string Message; // the refusal or the message shown, if any
+    int64_t WallMs = 0;
+};
+
+using EngineEvent = std::variant<RunStarted, AttemptLaunched, AttemptFinished, RunEnded>;
+
+// A consumer of events. Called on the event dispatcher's thread, never on an engine thread, so a
+// slow consumer only delays other consumers, never a launch.
+struct EventSink {
+    virtual ~EventSink() = default;
+    virtual void OnEvent(const EngineEvent& event) = 0;
+};
+
+// Stable names used in JSON, CSV and the history store.
+const char* EngineKindName(EngineKind kind);       // "snipe", "batch"
+const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
+const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
+                                                   // "limit", "passes_done"
+
+} // namespace regsniper

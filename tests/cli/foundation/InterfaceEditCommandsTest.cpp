@@ -1,0 +1,275 @@
+// interfaces add | set | delete | show | export | import: system.xml checked byte for byte after
+// each change, every refusal leaving it untouched, and secrets masked in what show prints.
+#include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/ConfigText.h"
+#include "core/interfaces/InterfaceEditor.h"
+#include "support/CliRunner.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using namespace regsniper;
+using regsniper::test::ProgramResult;
+using regsniper::test::RunCli;
+using regsniper::test::TestWorkDir;
+
+namespace {
+
+ApiInfo Alpha() {
+    ApiInfo api;
+    api.InterFaceName = "alpha";
+    api.CommonUrl = "https://127.0.0.1/reg?key=SECRET-URL&d=$DOMAIN$&token=$APIKEY$";
+    api.SuccessValue = "OK";
+    api.FailureValue = "taken";
+    api.PostData = "domain=$DOMAIN$&password=hunter2";
+    SetMethod(api, HttpMethod::Post);
+    api.ApiKey = "K-ALPHA";
+    api.Email = "alpha@example.com";
+    api.City = "北京";
+    return api;
+}
+
+ApiInfo Beta() {
+    ApiInfo api;
+    api.InterFaceName = "beta";
+    api.CommonUrl = "http://127.0.0.1/b?d=$DOMAIN$";
+    api.SuccessValue = "success";
+    return api;
+}
+
+std::string ConfigOf(const ApiList& interfaces) {
+    return WriteConfigText(interfaces, 2);
+}
+
+class InterfaceEditCommands : public ::testing::Test {
+protected:
+    InterfaceEditCommands() {
+        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir_.File("system.mdb"));
+        dir_.Write("system.xml", ConfigOf({Alpha(), Beta()}));
+    }
+    std::string Config() const { return dir_.Read("system.xml"); }
+    static ProgramResult Succeeds(const std::vector<std::string>& args) {
+        auto result = RunCli(args);
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(result.Err, "");
+        return result;
+    }
+
+    TestWorkDir dir_;
+};
+
+} // namespace
+
+TEST_F(InterfaceEditCommands, AddSetAndDeleteWriteTheListAsTheProgramDoes) {
+    EXPECT_EQ(Succeeds({"interfaces", "add", "gamma", "--url", "http://127.0.0.1/g", "--post",
+                        "d=$DOMAIN$", "--success", "OK", "--failure", "NO", "--field", "ApiKey=K-9",
+                        "--field", "City=杭州", "--field=RegYear=2"})
+                  .Out,
+              "");
+    ApiInfo gamma;
+    gamma.InterFaceName = "gamma";
+    gamma.CommonUrl = "http://127.0.0.1/g";
+    gamma.PostData = "d=$DOMAIN$";
+    SetMethod(gamma, HttpMethod::Post);
+    gamma.SuccessValue = "OK";
+    gamma.FailureValue = "NO";
+    gamma.ApiKey = "K-9";
+    gamma.City = "杭州";
+    gamma.RegYear = "2";
+    EXPECT_EQ(Config(), ConfigOf({Alpha(), Beta(), gamma}));
+
+    // set changes what it is told, keeps the rest (the POST data too when it goes back to GET).
+    Succeeds({"interfaces", "set", "gamma", "--rename", "delta", "--get", "--success", "YES",
+              "--field", "Email=d@example.com"});
+    ApiInfo delta = gamma;
+    delta.InterFaceName = "delta";
+    SetMethod(delta, HttpMethod::Get);
+    delta.SuccessValue = "YES";
+    delta.Email = "d@example.com";
+    EXPECT_EQ(Config(), ConfigOf({Alpha(), Beta(), delta}));
+
+    Succeeds({"interfaces", "set", "alpha", "--url", "http://127.0.0.1/new"});
+    ApiInfo alpha = Alpha();
+    alpha.CommonUrl = "http://127.0.0.1/new";
+    EXPECT_EQ(Config(), ConfigOf({alpha, Beta(), delta})) << "the method stays as it was";
+
+    Succeeds({"interfaces", "delete", "beta"});
+    EXPECT_EQ(Config(), ConfigOf({alpha, delta}));
+}
+
+TEST_F(InterfaceEditCommands, ShowMasksSecretsUnlessRevealed) {
+    const auto masked = Succeeds({"interfaces", "show", "alpha"});
+    EXPECT_EQ(masked.Out,
+              "InterFaceName: alpha\n"
+              "CommonUrl: https://127.0.0.1/reg?key=********&d=$DOMAIN$&token=$APIKEY$\n"
+              "Enabled: true\nIsPost: true\nIsGet: false\n"
+              "SuccessValue: OK\nFailureValue: taken\n"
+              "PostData: domain=$DOMAIN$&password=********\n"
+              "FirstName: \nLastName: \nAddress: \nProvice: \nPostCode: \nCountry: \n"
+              "PhoneNum: \nEmail: alpha@example.com\nOrganization: \nCity: 北京\n"
+              "ApiKey: ********\nApiName: \nClientIP: \nAccountUserName: \nRegYear: \n");
+    EXPECT_EQ(masked.Out.find("SECRET"), std::string::npos);
+
+    const auto json =
+        nlohmann::json::parse(Succeeds({"interfaces", "show", "alpha", "--json"}).Out);
+    ASSERT_EQ(json.size(), kApiInfoFields.size());
+    EXPECT_EQ(json["ApiKey"], "********");
+    EXPECT_EQ(json["PostData"], "domain=$DOMAIN$&password=********");
+    EXPECT_EQ(json["Email"], "alpha@example.com");
+
+    const auto revealed =
+        nlohmann::json::parse(Succeeds({"interfaces", "show", "alpha", "--json", "--reveal"}).Out);
+    EXPECT_EQ(revealed["ApiKey"], "K-ALPHA");
+    EXPECT_EQ(revealed["CommonUrl"], Alpha().CommonUrl);
+    EXPECT_EQ(revealed["PostData"], Alpha().PostData);
+    EXPECT_EQ(revealed["IsPost"], true);
+
+    // A key that is not set shows as empty: nothing to hide.
+    EXPECT_NE(Succeeds({"interfaces", "show", "beta"}).Out.find("\nApiKey: \n"), std::string::npos);
+}
+
+TEST_F(InterfaceEditCommands, ExportThenImportGivesBackTheSameFile) {
+    const std::string original = Config();
+    std::filesystem::create_directory(dir_.File("elsewhere"));
+    std::filesystem::copy_file(dir_.File("system.mdb"), dir_.File("elsewhere/system.mdb"));
+    std::filesystem::copy_file(dir_.File("system.xml"), dir_.File("elsewhere/system.xml"));
+    // FILE is taken from where the command was started, not from --workdir.
+    Succeeds({"--workdir", "elsewhere", "interfaces", "export", "all.json"});
+    ASSERT_TRUE(std::filesystem::exists(dir_.File("all.json")));
+    EXPECT_EQ(std::filesystem::status(dir_.File("all.json")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "it holds the API keys";
+    const auto exported = nlohmann::json::parse(dir_.Read("all.json"));
+    ASSERT_EQ(exported.size(), 2u);
+    EXPECT_EQ(exported[0].size(), kApiInfoFields.size());
+    EXPECT_EQ(exported[0]["ApiKey"], "K-ALPHA");
+
+    // The output of `interfaces --json` imports as well.
+    dir_.Write("listed.json", Succeeds({"interfaces", "--json"}).Out);
+    for (const char* file : {"all.json", "listed.json"}) {
+        SCOPED_TRACE(file);
+        dir_.Write("system.xml", ConfigOf({}));
+        Succeeds({"interfaces", "import", file});
+        EXPECT_EQ(Config(), original);
+    }
+}
+
+TEST_F(InterfaceEditCommands, ImportWithReplaceTakesThePlaceOfTheSameName) {
+    ApiInfo newBeta = Beta();
+    newBeta.SuccessValue = "replaced";
+    ApiInfo gamma = Beta();
+    gamma.InterFaceName = "gamma";
+    dir_.Write("more.json", "[{\"InterFaceName\": \"gamma\", \"CommonUrl\": \"" + gamma.CommonUrl +
+                                "\", \"SuccessValue\": \"success\"},\n"
+                                " {\"InterFaceName\": \"beta\", \"CommonUrl\": \"" +
+                                newBeta.CommonUrl + "\", \"SuccessValue\": \"replaced\"}]");
+    const std::string before = Config();
+    const auto refused = RunCli({"interfaces", "import", "more.json"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Err, "regsniper-cli: 接口已经存在: an interface is already named \"beta\"\n");
+    EXPECT_EQ(Config(), before);
+
+    Succeeds({"interfaces", "import", "more.json", "--replace"});
+    EXPECT_EQ(Config(), ConfigOf({Alpha(), newBeta, gamma}));
+}
+
+TEST_F(InterfaceEditCommands, RefusalsLeaveTheFileUntouched) {
+    dir_.Write("bad-name.json", R"([{"InterFaceName": "x", "Apikey": "k"}])");
+    dir_.Write("bad-flag.json", R"([{"InterFaceName": "x", "SuccessValue": "ok"},
+                                    {"InterFaceName": "y", "IsPost": "yes"}])");
+    dir_.Write("bad-text.json", R"({"interfaces": [{"CommonUrl": 5}]})");
+    dir_.Write("bad-top.json", R"({"interfaces": [], "Skin": 1})");
+    dir_.Write("not-a-list.json", R"({"InterFaceName": "x"})");
+    dir_.Write("twice.json", R"([{"InterFaceName": "x", "SuccessValue": "ok"},
+                                 {"InterFaceName": "x", "SuccessValue": "ok"}])");
+    dir_.Write("no-marker.json", R"([{"InterFaceName": "x"}])");
+    dir_.Write("broken.json", R"([{"InterFaceName": "x")");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err; // the whole of stderr, or a part of it after "…"
+    };
+    const Case cases[] = {
+        {{"add", "alpha", "--url", "u", "--success", "s"},
+         "regsniper-cli: 接口已经存在: an interface is already named \"alpha\"\n"},
+        {{"add", "gamma", "--url", "u"},
+         "regsniper-cli: 返回值为空: \"gamma\" would have no success text (--success TEXT)\n"},
+        {{"set", "alpha", "--success", ""},
+         "regsniper-cli: 返回值为空: \"alpha\" would have no success text (--success TEXT)\n"},
+        {{"set", "beta", "--rename", "alpha"},
+         "regsniper-cli: 接口已经存在: an interface is already named \"alpha\"\n"},
+        {{"set", "nope", "--get"}, "regsniper-cli: 选择错误接口: no interface is named \"nope\"\n"},
+        {{"delete", "nope"}, "regsniper-cli: 选择错误接口: no interface is named \"nope\"\n"},
+        {{"show", "nope"}, "regsniper-cli: 选择错误接口: no interface is named \"nope\"\n"},
+        {{"import", "bad-name.json"},
+         "…bad-name.json: interface 1 (\"x\"): unknown field \"Apikey\"\n"},
+        {{"import", "bad-flag.json"},
+         "…bad-flag.json: interface 2 (\"y\"): field \"IsPost\" must be true or false\n"},
+        {{"import", "bad-text.json"},
+         "…bad-text.json: interface 1: field \"CommonUrl\" must be a string\n"},
+        {{"import", "bad-top.json"}, "…bad-top.json: unknown top-level field \"Skin\"\n"},
+        {{"import", "not-a-list.json"}, "…not-a-list.json: not a JSON array of interfaces\n"},
+        {{"import", "twice.json"},
+         "regsniper-cli: 接口已经存在: an interface is already named \"x\"\n"},
+        {{"import", "no-marker.json"},
+         "regsniper-cli: 返回值为空: \"x\" would have no success text (--success TEXT)\n"},
+        {{"import", "broken.json"}, "…broken.json: [json.exception.parse_error"},
+        {{"import", "missing.json"}, "…missing.json: cannot be read\n"},
+    };
+    const std::string before = Config();
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"interfaces"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Out, "");
+        if (c.err.rfind("…", 0) == 0) {
+            EXPECT_NE(result.Err.find(c.err.substr(std::string("…").size())), std::string::npos)
+                << result.Err;
+        } else {
+            EXPECT_EQ(result.Err, c.err);
+        }
+        EXPECT_EQ(Config(), before);
+    }
+}
+
+TEST_F(InterfaceEditCommands, AChangeThatCannotBeSavedFails) {
+    const std::string before = Config();
+    std::filesystem::permissions(dir_.File("system.xml"), std::filesystem::perms::owner_read);
+    const auto result = RunCli({"interfaces", "delete", "beta"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err.rfind("接口保存失败: ", 0), 0u) << result.Err;
+    EXPECT_EQ(Config(), before);
+}
+
+TEST_F(InterfaceEditCommands, UsageErrorsStartNothing) {
+    const std::vector<std::string> cases[] = {
+        {"add", "gamma"},
+        {"add", "--url", "u"},
+        {"add", "gamma", "--url", "u", "--success", "s", "--field", "Nope=1"},
+        {"add", "gamma", "--url", "u", "--success", "s", "--field", "CommonUrl=u"},
+        {"add", "gamma", "--url", "u", "--success", "s", "--field", "ApiKey"},
+        {"add", "gamma", "--url", "u", "--success", "s", "--get", "--post", "x"},
+        {"set"},
+        {"set", "alpha", "--url"},
+        {"delete", "alpha", "beta"},
+        {"show", "alpha", "--xml"},
+        {"export"},
+        {"import"},
+        {"import", "a.json", "--merge"},
+    };
+    std::filesystem::remove(dir_.File("system.xml"));
+    for (const auto& words : cases) {
+        std::vector<std::string> args{"interfaces"};
+        args.insert(args.end(), words.begin(), words.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.ExitCode, 2);
+        EXPECT_NE(result.Err.find("usage:"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("system.xml")));
+}
