@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libcurl4-openssl-dev libsqlite3-dev libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nlohmann-json3-dev
     fonts-wqy-microhei xvfb xauth curl gawk ca-certificates
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -1,9 +1,11 @@
 // regsniper: the desktop program. The application object (system.xml read), then the main
 // window run modally; as it ends, every worker is stopped and system.xml written while the
-// window is still on screen, so that a failed save can be shown.
+// window is still on screen, so that a failed save can be shown. It works in the folder given as
+// its one argument, else (installed) the user's folder, else the current one.
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
+#include "core/shell/WorkDirLocation.h"
 #include "gui/shell/CMainDlg.h"
 #include "gui/shell/DesktopExit.h"
 #include "gui/shell/GuiMessageSink.h"
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Before the application object: a system.xml that cannot be read is reported in a box.
     SetMessageSink(std::make_shared<GuiMessageSink>());
+    if (!EnterWorkDir(argc > 1 ? argv[1] : "")) {
+        return 1;
+    }
     {
         CMainApp app;
         {

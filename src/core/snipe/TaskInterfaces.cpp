@@ -2,7 +2,10 @@
 
 #include "core/lookup/LookupFacts.h"
 #include "core/shell/CMainApp.h"
+#include "core/shell/Messages.h"
+#include "core/text/DomainName.h"
 #include "core/text/Encoding.h"
+#include "core/text/TextLimits.h"
 
 #include <mutex>
 
@@ -45,16 +48,21 @@ bool ReloadTaskInterfaces(int task) {
     return true;
 }
 
-void SubmitTaskDomain(int task, const std::string& text) {
+bool SubmitTaskDomain(int task, const std::string& text) {
     AppState& state = App().State;
-    std::string domain(Utf8Prefix(text, kInputBoxBytes));
+    const std::string_view domain = TrimBlanks(Utf8Prefix(text, kInputBoxBytes));
+    if (!domain.empty() && !IsRegistrableName(domain)) {
+        ShowMessage(NotADomainMessage(domain));
+        return false;
+    }
     std::lock_guard lock(state.TasksLock);
     DomainInfo& record = state.Task(task).Domain;
     // The facts of the old name (its "可注册" above all) must not stay under a new one.
     if (record.Domain != domain) {
         ClearLookupFacts(record);
     }
-    record.Domain = std::move(domain);
+    record.Domain = domain;
+    return true;
 }
 
 DomainInfo TaskDomainCopy(int task) {

@@ -269,7 +269,7 @@ TEST_F(BatchPageTest, AFileDroppedOnTheBoxIsNamedThereAndImportedByTheButton) {
     EXPECT_TRUE(messages_.Texts().empty());
 }
 
-TEST_F(BatchPageTest, ARunShowsEachVerdictInThePendingRowAndARefreshBlanksIt) {
+TEST_F(BatchPageTest, ARunShowsEachVerdictInThePendingRowAndARefreshKeepsIt) {
     FakeRegistrar registrar(FakeRegistrar::Tls::None);
     registrar.SetReply(FakeReply::Text("result: OK-first"));
     for (const char* name : {"first", "second", "third"}) {
@@ -300,11 +300,13 @@ TEST_F(BatchPageTest, ARunShowsEachVerdictInThePendingRowAndARefreshBlanksIt) {
     EXPECT_EQ(registrar.Requests()[0].Target, "/first?d=abc.com");
     EXPECT_TRUE(messages_.Texts().empty());
 
-    // The verdicts live in the view only: the next refresh shows the records' empty cells.
+    // The verdicts belong to the domain: adding another row (a refresh) keeps the success line.
     Load({"def.com"});
     AllMenu(0, "添至注册列表>>");
-    EXPECT_EQ(Column(PendingView(), 2), (QStringList{"", ""}));
-    EXPECT_EQ(Column(PendingView(), 3), (QStringList{"", ""}));
+    EXPECT_EQ(Column(PendingView(), 2), (QStringList{"0", ""}));
+    EXPECT_EQ(Column(PendingView(), 3).value(0).toStdString(),
+              "|abc.com|*成功*|第0次抢注|使用接口:first|结果|result: OK-first\r\n:|");
+    EXPECT_EQ(Column(PendingView(), 3).value(1), "");
 }
 
 TEST_F(BatchPageTest, PauseHoldsTheRunUntilStartAndTheSettingsItemAsksForTheInterfacePage) {
