@@ -2,7 +2,7 @@
 // domain object, a WHOIS reply (with its referral) and the registry date formats. None may
 // crash, hang or read out of bounds, whatever the bytes.
 //
-//   lookup_replies_fuzz tests/fuzz/corpus/lookup_replies
+//   scripts/fuzz.sh runs it on tests/fuzz/corpus/lookup_replies
 #include "core/lookup/RdapBootstrap.h"
 #include "core/lookup/RdapClient.h"
 #include "core/lookup/RegistryDate.h"
