@@ -8,7 +8,7 @@
 namespace regsniper {
 
 namespace {
-constexpr std::array<SettingDefinition, 13> kDefinitions{{
+constexpr std::array<SettingDefinition, 36> kDefinitions{{
     {"access_password", "915302",
      "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
@@ -23,6 +23,28 @@ constexpr std::array<SettingDefinition, 13> kDefinitions{{
     {"whois_server", "", "fixed WHOIS server (empty: suffix + alias zone)"},
     {"whois_port", "43", "WHOIS port"},
     {"ca_file", "", "extra CA certificate file trusted for HTTPS"},
+    {"history_keep_days", "90", "days the attempt history keeps (0: for ever); pruned at start-up"},
+    {"alert_desktop", "0", "1: desktop notification on a success"},
+    {"alert_desktop_on_end", "0", "1: desktop notification also when a run ends without success"},
+    {"alert_webhook", "0", "1: JSON POST of the alert to alert_webhook_url"},
+    {"alert_webhook_on_end", "0", "1: also when a run ends without success"},
+    {"alert_webhook_url", "", "address of the generic JSON webhook"},
+    {"alert_dingtalk", "0", "1: DingTalk custom robot message on a success"},
+    {"alert_dingtalk_on_end", "0", "1: also when a run ends without success"},
+    {"alert_dingtalk_url", "", "DingTalk robot webhook address (with its access_token)"},
+    {"alert_dingtalk_secret", "", "DingTalk robot signing secret (empty: unsigned)"},
+    {"alert_wecom", "0", "1: WeCom group robot message on a success"},
+    {"alert_wecom_on_end", "0", "1: also when a run ends without success"},
+    {"alert_wecom_url", "", "WeCom group robot webhook address (with its key)"},
+    {"alert_feishu", "0", "1: Feishu/Lark custom bot message on a success"},
+    {"alert_feishu_on_end", "0", "1: also when a run ends without success"},
+    {"alert_feishu_url", "", "Feishu/Lark custom bot webhook address"},
+    {"alert_feishu_secret", "", "Feishu/Lark bot signing secret (empty: unsigned)"},
+    {"alert_telegram", "0", "1: Telegram bot message on a success"},
+    {"alert_telegram_on_end", "0", "1: also when a run ends without success"},
+    {"alert_telegram_api", "https://api.telegram.org", "Telegram Bot API address"},
+    {"alert_telegram_token", "", "Telegram bot token"},
+    {"alert_telegram_chat_id", "", "Telegram chat to send to"},
 }};
 } // namespace
 
