@@ -8,7 +8,7 @@
 namespace regsniper {
 
 namespace {
-constexpr std::array<SettingDefinition, 36> kDefinitions{{
+constexpr std::array<SettingDefinition, 37> kDefinitions{{
     {"access_password", "915302",
      "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
@@ -24,6 +24,7 @@ constexpr std::array<SettingDefinition, 36> kDefinitions{{
     {"whois_port", "43", "WHOIS port"},
     {"ca_file", "", "extra CA certificate file trusted for HTTPS"},
     {"history_keep_days", "90", "days the attempt history keeps (0: for ever); pruned at start-up"},
+    {"alert_retry_pause_ms", "2000", "pause before a failed alert's second try (doubles after)"},
     {"alert_desktop", "0", "1: desktop notification on a success"},
     {"alert_desktop_on_end", "0", "1: desktop notification also when a run ends without success"},
     {"alert_webhook", "0", "1: JSON POST of the alert to alert_webhook_url"},
