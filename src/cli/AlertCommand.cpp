@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "core/alerts/AlertDelivery.h"
+#include "core/shell/ThreadRegistry.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,21 +31,24 @@ int RunAlert(const GlobalOptions& options, CliArgs& args) {
                           .count()};
     const AlertDeliveryOptions delivery = AlertDeliveryOptionsFrom(settings);
     // All targets at once, as the alerts of a run go out; results in the targets' order.
-    std::vector<std::future<AlertResult>> results;
+    std::vector<std::shared_ptr<std::promise<AlertResult>>> results;
     for (const auto& target : targets) {
-        results.push_back(std::async(std::launch::async, [&target, &alert, &delivery] {
-            return DeliverAlert(target, alert, delivery);
-        }));
+        auto result = std::make_shared<std::promise<AlertResult>>();
+        results.push_back(result);
+        if (!Threads().Start([target, alert, delivery, result] {
+                result->set_value(DeliverAlert(target, alert, delivery));
+            })) {
+            result->set_value(AlertResult{target.Name, false, 0, "the program is ending"});
+        }
     }
     int exitCode = 0;
     for (auto& pending : results) {
-        const AlertResult result = pending.get();
+        const AlertResult result = pending->get_future().get();
         if (result.Delivered) {
-            std::printf("%s: ok%s\n", result.Target.c_str(),
-                        result.Error.empty() ? "" : " (tray message)");
+            std::printf("%s: ok\n", result.Target.c_str());
         } else {
-            std::printf("%s: failed after %d tries: %s\n", result.Target.c_str(), result.Tries,
-                        result.Error.c_str());
+            std::printf("%s: failed after %d %s: %s\n", result.Target.c_str(), result.Tries,
+                        result.Tries == 1 ? "try" : "tries", result.Error.c_str());
             exitCode = 1;
         }
     }

@@ -29,8 +29,13 @@ int64_t SinceMs(CliArgs& args) {
     return *start;
 }
 
-int64_t Limit(CliArgs& args) {
-    const std::string text = args.TakeOption("--limit").value_or("100");
+// --limit N, 100 rows without it, 0 for all; nullopt when not given.
+std::optional<int64_t> Limit(CliArgs& args) {
+    const auto given = args.TakeOption("--limit");
+    if (!given) {
+        return std::nullopt;
+    }
+    const std::string& text = *given;
     int64_t limit = -1;
     const char* end = text.data() + text.size();
     if (std::from_chars(text.data(), end, limit).ptr != end || limit < 0) {
@@ -85,10 +90,7 @@ std::unique_ptr<HistoryDb> OpenForReading(CliSession& session, bool& failed) {
     return db;
 }
 
-int RunStats(const GlobalOptions& options, CliArgs& args) {
-    const int64_t since = SinceMs(args);
-    const bool json = args.TakeFlag("--json");
-    args.ExpectEmpty();
+int RunStats(const GlobalOptions& options, int64_t since, bool json) {
     CliSession session(options);
     bool failed = false;
     auto db = OpenForReading(session, failed);
@@ -125,12 +127,7 @@ int RunStats(const GlobalOptions& options, CliArgs& args) {
 }
 
 int RunHistory(const GlobalOptions& options, CliArgs& args) {
-    if (auto word = args.TakePositional()) {
-        if (*word != "stats") {
-            throw UsageError("unknown history command: " + *word);
-        }
-        return RunStats(options, args);
-    }
+    // Options first: their values are words too, and must not be taken for the subcommand.
     HistoryFilter filter;
     filter.Domain = args.TakeOption("--domain").value_or("");
     filter.Interface = args.TakeOption("--interface").value_or("");
@@ -140,11 +137,23 @@ int RunHistory(const GlobalOptions& options, CliArgs& args) {
         filter.Verdict != "unknown") {
         throw UsageError("--verdict takes success, failure or unknown: " + filter.Verdict);
     }
-    int64_t limit = Limit(args);
+    const std::optional<int64_t> given = Limit(args);
+    int64_t limit = given.value_or(100);
     const bool json = args.TakeFlag("--json");
     const bool csv = args.TakeFlag("--csv");
     if (json && csv) {
         throw UsageError("--json and --csv exclude each other");
+    }
+    if (auto word = args.TakePositional()) {
+        if (*word != "stats") {
+            throw UsageError("unknown history command: " + *word);
+        }
+        if (!filter.Domain.empty() || !filter.Interface.empty() || !filter.Verdict.empty() ||
+            given || csv) {
+            throw UsageError("history stats takes --since and --json only");
+        }
+        args.ExpectEmpty();
+        return RunStats(options, filter.SinceMs, json);
     }
     args.ExpectEmpty();
     CliSession session(options);
