@@ -14,9 +14,6 @@ namespace regsniper::cli {
 
 namespace {
 
-// Rows are read a page at a time, so a full export never holds the whole store in memory.
-constexpr int64_t kPageRows = 10000;
-
 int64_t SinceMs(CliArgs& args) {
     const auto since = args.TakeOption("--since");
     if (!since) {
@@ -165,25 +162,20 @@ int RunHistory(const GlobalOptions& options, CliArgs& args) {
         std::printf("time\trun\tdomain\tinterface\tattempt\tverdict\thttp_status\t"
                     "first_byte_ms\ttotal_ms\terror\n");
     }
-    std::optional<AttemptCursor> after;
-    while (db != nullptr) {
-        const int64_t page = limit == 0 ? kPageRows : std::min(limit, kPageRows);
-        std::vector<AttemptRecord> rows;
-        std::string error;
-        if (!HistoryQuery(*db).Attempts(filter, page, after, rows, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        for (const auto& row : rows) {
-            const std::string line = csv    ? AttemptCsvLine(row)
-                                     : json ? AttemptJson(row) + "\n"
-                                            : AttemptTableLine(row);
-            std::fputs(line.c_str(), stdout);
-        }
-        if (static_cast<int64_t>(rows.size()) < page || (limit != 0 && (limit -= page) == 0)) {
-            break;
-        }
-        after = AttemptCursor{rows.back().LaunchMs, rows.back().Id};
+    std::string error;
+    const bool read = db == nullptr || HistoryQuery(*db).Each(
+                                           filter, limit,
+                                           [&](const AttemptRecord& row) {
+                                               const std::string line =
+                                                   csv    ? AttemptCsvLine(row)
+                                                   : json ? AttemptJson(row) + "\n"
+                                                          : AttemptTableLine(row);
+                                               std::fwrite(line.data(), 1, line.size(), stdout);
+                                           },
+                                           error);
+    if (!read) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
     }
     return failed ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/history/HistoryStatement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace regsniper {
@@ -80,11 +81,11 @@ AttemptRecord ReadAttempt(const HistoryStatement& row) {
 
 } // namespace
 
-bool HistoryQuery::Attempts(const HistoryFilter& filter, int64_t limit,
-                            const std::optional<AttemptCursor>& after,
-                            std::vector<AttemptRecord>& out, std::string& error) const {
+bool HistoryQuery::Select(const HistoryFilter& filter, const std::optional<AttemptCursor>& after,
+                          int64_t offset, int64_t limit, std::vector<AttemptRecord>& out,
+                          std::string& error) const {
     const std::string sql = kAttemptColumns + WhereClause(filter, after.has_value()) +
-                            " ORDER BY launch_ms DESC, id DESC LIMIT ?9";
+                            " ORDER BY launch_ms DESC, id DESC LIMIT ?9 OFFSET ?10";
     HistoryStatement statement(db_.Handle(), sql);
     if (!statement.Prepared()) {
         error = sqlite3_errmsg(db_.Handle());
@@ -96,11 +97,45 @@ bool HistoryQuery::Attempts(const HistoryFilter& filter, int64_t limit,
         statement.Bind(8, after->Id);
     }
     statement.Bind(9, limit);
+    statement.Bind(10, offset);
     int code = SQLITE_ROW;
     while ((code = statement.Step()) == SQLITE_ROW) {
         out.push_back(ReadAttempt(statement));
     }
     return !Failed(db_, code, error);
+}
+
+bool HistoryQuery::Attempts(const HistoryFilter& filter, int64_t limit,
+                            const std::optional<AttemptCursor>& after,
+                            std::vector<AttemptRecord>& out, std::string& error) const {
+    return Select(filter, after, 0, limit, out, error);
+}
+
+bool HistoryQuery::AttemptsAt(const HistoryFilter& filter, int64_t offset, int64_t limit,
+                              std::vector<AttemptRecord>& out, std::string& error) const {
+    return Select(filter, std::nullopt, offset, limit, out, error);
+}
+
+bool HistoryQuery::Each(const HistoryFilter& filter, int64_t limit,
+                        const std::function<void(const AttemptRecord&)>& each,
+                        std::string& error) const {
+    // A page at a time, so a full export never holds the whole store in memory.
+    constexpr int64_t kPageRows = 10000;
+    std::optional<AttemptCursor> after;
+    while (true) {
+        const int64_t page = limit == 0 ? kPageRows : std::min(limit, kPageRows);
+        std::vector<AttemptRecord> rows;
+        if (!Attempts(filter, page, after, rows, error)) {
+            return false;
+        }
+        for (const auto& row : rows) {
+            each(row);
+        }
+        if (static_cast<int64_t>(rows.size()) < page || (limit != 0 && (limit -= page) == 0)) {
+            return true;
+        }
+        after = AttemptCursor{rows.back().LaunchMs, rows.back().Id};
+    }
 }
 
 bool HistoryQuery::Count(const HistoryFilter& filter, int64_t& count, std::string& error) const {

@@ -5,6 +5,7 @@
 #include "core/history/HistoryDb.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,12 +76,22 @@ public:
     bool Attempts(const HistoryFilter& filter, int64_t limit,
                   const std::optional<AttemptCursor>& after, std::vector<AttemptRecord>& out,
                   std::string& error) const;
+    // At most `limit` attempts newest first from position `offset` (for a jump into the middle;
+    // reading on from a known row is cheaper with a cursor).
+    bool AttemptsAt(const HistoryFilter& filter, int64_t offset, int64_t limit,
+                    std::vector<AttemptRecord>& out, std::string& error) const;
+    // Every attempt newest first (at most `limit`, 0: all), a page at a time, to `each`.
+    bool Each(const HistoryFilter& filter, int64_t limit,
+              const std::function<void(const AttemptRecord&)>& each, std::string& error) const;
     bool Count(const HistoryFilter& filter, int64_t& count, std::string& error) const;
     // Per interface in name order, over attempts launched at or after `sinceMs`.
     bool Stats(int64_t sinceMs, std::vector<InterfaceStats>& out, std::string& error) const;
     bool Run(int64_t runId, std::optional<RunRecord>& out, std::string& error) const;
 
 private:
+    bool Select(const HistoryFilter& filter, const std::optional<AttemptCursor>& after,
+                int64_t offset, int64_t limit, std::vector<AttemptRecord>& out,
+                std::string& error) const;
     HistoryDb& db_;
 };
 
