@@ -52,4 +52,34 @@ std::vector<EngineEvent> SnipeRun(uint64_t run, const std::string& domain,
     return events;
 }
 
+void FeedSampleHistory(EventSink& sink, int64_t attempts, int64_t startMs) {
+    constexpr int64_t kRunAttempts = 10000;
+    for (int64_t i = 0; i < attempts; ++i) {
+        const auto run = static_cast<uint64_t>(i / kRunAttempts + 1);
+        const SampleAttempt sample{"d" + std::to_string(i % 50000) + ".com",
+                                   "接口" + std::to_string(i % 20),
+                                   i % 50 == 49 ? AttemptVerdict::Success : AttemptVerdict::Failure,
+                                   startMs + i * 10,
+                                   static_cast<double>(20 + i % 300),
+                                   static_cast<double>(40 + i % 500),
+                                   200,
+                                   "",
+                                   "<result>failed</result>"};
+        if (i % kRunAttempts == 0) {
+            RunStarted started;
+            started.Run = run;
+            started.Engine = EngineKind::Batch;
+            started.DomainCount = kRunAttempts;
+            started.WallMs = sample.WallMs;
+            sink.OnEvent(started);
+        }
+        const int64_t attempt = i % kRunAttempts + 1;
+        sink.OnEvent(Launched(run, attempt, sample));
+        sink.OnEvent(Finished(run, attempt, sample));
+        if (attempt == kRunAttempts || i + 1 == attempts) {
+            sink.OnEvent(RunEnded{run, RunEndReason::PassesDone, "", sample.WallMs + 100});
+        }
+    }
+}
+
 } // namespace regsniper::test

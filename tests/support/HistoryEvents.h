@@ -29,4 +29,8 @@ std::vector<EngineEvent> SnipeRun(uint64_t run, const std::string& domain,
                                   const std::vector<SampleAttempt>& attempts, RunEndReason reason,
                                   int64_t startMs);
 
+// Feeds `attempts` finished attempts (of runs of 10,000, through 20 interfaces, over 50,000
+// domains, one every 10 ms from `startMs`; every 50th a success) to `sink` in event order.
+void FeedSampleHistory(EventSink& sink, int64_t attempts, int64_t startMs);
+
 } // namespace regsniper::test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace regsniper {
 
@@ -162,32 +163,19 @@ std::optional<double> Percentile(const std::vector<double>& sorted, double p) {
 
 bool HistoryQuery::Stats(int64_t sinceMs, std::vector<InterfaceStats>& out,
                          std::string& error) const {
-    // Sorted by the store, so each interface's times arrive in order for the percentiles.
-    HistoryStatement statement(db_.Handle(),
-                               "SELECT interface, verdict, first_byte_ms FROM attempts WHERE "
-                               "launch_ms >= ?1 ORDER BY interface, first_byte_ms");
+    // One pass in storage order; sorting each interface's times here is far cheaper than
+    // having the store sort every row.
+    HistoryStatement statement(db_.Handle(), "SELECT interface, verdict, first_byte_ms FROM "
+                                             "attempts WHERE launch_ms >= ?1");
     if (!statement.Prepared()) {
         error = sqlite3_errmsg(db_.Handle());
         return false;
     }
     statement.Bind(1, sinceMs);
-    std::vector<double> times;
-    auto finish = [&] {
-        if (!out.empty()) {
-            out.back().MedianFirstByteMs = Percentile(times, 50);
-            out.back().P95FirstByteMs = Percentile(times, 95);
-        }
-        times.clear();
-    };
+    std::map<std::string, std::pair<InterfaceStats, std::vector<double>>> byName;
     int code = SQLITE_ROW;
     while ((code = statement.Step()) == SQLITE_ROW) {
-        const std::string name = statement.Text(0);
-        if (out.empty() || out.back().Interface != name) {
-            finish();
-            out.emplace_back();
-            out.back().Interface = name;
-        }
-        InterfaceStats& stats = out.back();
+        auto& [stats, times] = byName[statement.Text(0)];
         ++stats.Attempts;
         const std::string verdict = statement.Text(1);
         if (verdict == "success") {
@@ -201,7 +189,14 @@ bool HistoryQuery::Stats(int64_t sinceMs, std::vector<InterfaceStats>& out,
             times.push_back(*firstByte);
         }
     }
-    finish();
+    for (auto& [name, entry] : byName) {
+        auto& [stats, times] = entry;
+        std::sort(times.begin(), times.end());
+        stats.Interface = name;
+        stats.MedianFirstByteMs = Percentile(times, 50);
+        stats.P95FirstByteMs = Percentile(times, 95);
+        out.push_back(std::move(stats));
+    }
     return !Failed(db_, code, error);
 }
 
