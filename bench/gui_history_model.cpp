@@ -42,7 +42,7 @@ template <class Step> std::vector<double> Time(QTableView& view, int runs, Step 
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         step(i);
-        view.viewport()->repaint();
+        view.grab(); // paints whatever the state of the screen
         ms.push_back(Ms(Clock::now() - start));
     }
     return ms;

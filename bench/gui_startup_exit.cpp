@@ -15,6 +15,7 @@
 #include "core/shell/Messages.h"
 #include "core/shell/ThreadRegistry.h"
 #include "gui/shell/CMainDlg.h"
+#include "gui/shell/DesktopExit.h"
 #include "gui/shell/GuiMessageSink.h"
 #include "gui/shell/GuiThread.h"
 #include "support/FakeRegistrar.h"
@@ -154,6 +155,7 @@ int RunExit(int argc, char** argv) {
     SetMessageSink(std::make_shared<GuiMessageSink>());
     std::optional<CMainApp> app(std::in_place);
     auto dialog = std::make_unique<CMainDlg>();
+    QObject::connect(dialog.get(), &CMainDlg::Ending, [&app] { EndDesktopProgram(*app); });
     dialog->show();
     const ApiInfo api = app->State.InterfaceList.front();
     for (int i = 0; i < kAttemptsInFlight; ++i) {
@@ -174,7 +176,6 @@ int RunExit(int argc, char** argv) {
     });
     dialog->exec();
     dialog.reset();
-    StopWorkersServingEvents();
     app.reset();
     const auto exitTime = Clock::now() - start;
     SetMessageSink(nullptr);

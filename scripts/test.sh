@@ -14,3 +14,4 @@ scripts/build.sh build-tsan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPE
 suppressions="$PWD/tests/tsan.supp"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions" \
     setarch "$(uname -m)" -R ctest --output-on-failure --parallel "$jobs" --timeout 600)
+scripts/check-package.sh build

@@ -1,11 +1,12 @@
 // regsniper-cli batch PATH-OR-TEXT [--passes N] [--interval MS]: imports as the import command
 // does, puts every imported record into the pending list, runs the batch engine and prints every
 // cell write of the pending view. Ctrl-C stops the run (running workers finish); a second Ctrl-C
-// leaves at once.
+// leaves at once. With --shard I/N only this machine's part of the list goes into the pending list.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/DomainListCli.h"
 #include "cli/Interrupt.h"
+#include "cli/ShardOption.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/PendingCommands.h"
 #include "core/shell/ThreadRegistry.h"
@@ -72,6 +73,7 @@ std::atomic<int> interrupts{0};
 int RunBatch(const GlobalOptions& options, CliArgs& args) {
     const int32_t passes = TakeCount(args, "--passes", 1, 1);
     const int32_t interval = TakeCount(args, "--interval", -1, 0);
+    const auto shard = TakeShardOption(args);
     const std::string argument = TakeImportArgument(args, "batch");
     args.ExpectEmpty();
 
@@ -83,7 +85,9 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     {
         std::lock_guard lock(state.DomainsLock);
         for (size_t i = 0; i < state.AllDomains.size(); ++i) {
-            AddPendingDomain(state, state.AllDomains.At(i));
+            if (!shard || InShard(state.AllDomains.At(i).Domain, *shard)) {
+                AddPendingDomain(state, state.AllDomains.At(i));
+            }
         }
     }
     if (interval >= 0) {
@@ -109,7 +113,8 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     return runnable ? 0 : 1;
 }
 
-const RegisterCommand registration("batch", "batch PATH-OR-TEXT [--passes N] [--interval MS]",
+const RegisterCommand registration("batch",
+                                   "batch PATH-OR-TEXT [--passes N] [--interval MS] [--shard I/N]",
                                    RunBatch);
 
 } // namespace

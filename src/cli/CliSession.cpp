@@ -1,6 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "core/settings/Settings.h"
+#include "core/shell/WorkDirLocation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,9 @@ CliSession::CliSession(const GlobalOptions& options) {
     if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) {
         throw std::runtime_error(options.WorkDir + ": " + std::strerror(errno));
     }
-    app_ = std::make_unique<CMainApp>();
+    // An installed program keeps its files in the user's folder; the current directory stays
+    // where the user is, so that the names of list files mean what they say.
+    app_ = std::make_unique<CMainApp>(options.WorkDir.empty() ? ResolveWorkDir({}) : std::string());
     settingsResult_ = LoadSettings(app_->State);
     for (const auto& [key, value] : options.Sets) {
         app_->State.Settings.Set(key, value);

@@ -1,11 +1,14 @@
 // regsniper: the desktop program. The application object (system.xml read), then the main
-// window run modally; when it ends every worker is stopped and system.xml written.
+// window run modally; as it ends, every worker is stopped and system.xml written while the
+// window is still on screen, so that a failed save can be shown. It works in the folder given as
+// its one argument, else (installed) the user's folder, else the current one.
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
+#include "core/shell/WorkDirLocation.h"
 #include "gui/shell/CMainDlg.h"
+#include "gui/shell/DesktopExit.h"
 #include "gui/shell/GuiMessageSink.h"
-#include "gui/shell/GuiThread.h"
 
 #include <QApplication>
 
@@ -15,14 +18,19 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Before the application object: a system.xml that cannot be read is reported in a box.
     SetMessageSink(std::make_shared<GuiMessageSink>());
+    if (!EnterWorkDir(argc > 1 ? argv[1] : "")) {
+        return 1;
+    }
     {
         CMainApp app;
         {
             CMainDlg dialog;
+            QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
             dialog.exec();
         }
-        // A worker may be waiting for a message box: serve the GUI thread while they all end.
-        StopWorkersServingEvents();
+        // Nothing left to do after the window's own exit; when the event loop ended without
+        // the window (the session ending), the workers are stopped and system.xml written here.
+        EndDesktopProgram(app);
     }
     SetMessageSink(nullptr);
     return 0;

@@ -161,7 +161,7 @@ bool DeletedListDownload(AppState& state, const std::string& date) {
     ClearAllDomains(state);
     const std::string fileName = DeletedListFileName(date);
     std::error_code error;
-    const fs::path folder = fs::current_path(error) / "domain";
+    const fs::path folder = state.PathInWorkDir("domain");
     const fs::path path = folder / fileName;
     // A saved list is never fetched again, even when it is empty.
     if (!fs::exists(path, error)) {

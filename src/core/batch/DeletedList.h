@@ -1,5 +1,5 @@
 // The daily lists of deleted domains: the day chosen with "获取", the download from the
-// `deleted_list_server` setting, the cache in the folder "domain" of the current directory, and
+// `deleted_list_server` setting, the cache in the folder "domain" of the working directory, and
 // the import of the cached list.
 #pragma once
 #include <ctime>

@@ -12,7 +12,10 @@ namespace {
 std::atomic<CMainApp*> current{nullptr};
 }
 
-CMainApp::CMainApp() {
+CMainApp::CMainApp(const std::string& workDir) {
+    if (!workDir.empty()) {
+        State.WorkDir = workDir;
+    }
     Threads().Reset();
     current.store(this);
     LoadInterfaces(State);

@@ -4,11 +4,14 @@
 #pragma once
 #include "core/shell/AppState.h"
 
+#include <string>
+
 namespace regsniper {
 
 class CMainApp {
 public:
-    CMainApp();
+    // `workDir` empty: the current directory is the working directory.
+    explicit CMainApp(const std::string& workDir = {});
     ~CMainApp();
     CMainApp(const CMainApp&) = delete;
     CMainApp& operator=(const CMainApp&) = delete;

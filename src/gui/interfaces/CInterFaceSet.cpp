@@ -130,7 +130,6 @@ void CInterFaceSet::CreateControls() {
     combo_->setGeometry(DuRect(64, 24, 150, 14));
     connect(combo_, &QComboBox::activated, this, &CInterFaceSet::Select);
     auto* save = Button(this, "保存", DuRect(222, 24, 40, 14), "SaveButton");
-    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &CInterFaceSet::Save);
     connect(Button(this, "添加", DuRect(267, 24, 40, 14), "AddButton"), &QPushButton::clicked, this,
             &CInterFaceSet::Add);

@@ -19,6 +19,7 @@ CAboutDlg::CAboutDlg(const QString& programName, QWidget* parent)
         QPixmap(":/icons/app.png").scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto* name = new QLabel(programName + QString::fromUtf8("，1.0 版"), this);
     name->setObjectName("AboutName");
+    name->setTextFormat(Qt::PlainText); // the caption is a setting: text, never markup
     auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -82,6 +83,16 @@ void CDialog_Soft_Set::showEvent(QShowEvent* event) {
 void CDialog_Soft_Set::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     FillEdits();
+}
+
+// The page was a dialog of its own: Esc cancels it, it does not end the program.
+void CDialog_Soft_Set::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        OnCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CDialog_Soft_Set::OnOK() {

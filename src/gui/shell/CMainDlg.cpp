@@ -26,7 +26,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabBar>
 
 namespace regsniper {
@@ -40,6 +42,24 @@ constexpr Qt::WindowFlags kMainWindowFlags = Qt::Dialog | Qt::CustomizeWindowHin
 
 QString Setting(const char* key) {
     return QString::fromStdString(App().State.Settings.Get(key));
+}
+
+// A dialog's push buttons take Enter when they have the focus ("auto default"); here a stray
+// Enter would start a task again or disarm the scheduled start, so no button of the window
+// takes it (buttons of separate dialogs, such as the about box, keep their OK on Enter).
+void KeepEnterFromButtons(QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->window() == &window) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+    }
+}
+
+// What an exit would end without a word: a snipe task, the batch or the armed scheduled start.
+bool WorkActive(const AppState& state) {
+    return state.Task1Running.load() != 0 || state.Task2Running.load() != 0 ||
+           state.BatchRunning.load() != 0 || state.ScheduleToggle.load() % 2 != 0;
 }
 } // namespace
 
@@ -70,6 +90,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     tabArea_->setGeometry(DuRect(0, 43, 535, 308));
     CreateTabs();
     CreatePages();
+    KeepEnterFromButtons(*this);
     statusBar_->raise();
 
     ApplySkin(state, AttachStyleSheet);
@@ -230,6 +251,36 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CMainDlg::ConfirmExit() {
+    if (!WorkActive(App().State)) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QString::fromUtf8("任务正在运行，确定退出吗？"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否"));
+    // A key pressed by mistake keeps the program running.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void CMainDlg::reject() {
+    if (!ending_ && ConfirmExit()) {
+        QDialog::reject();
+    }
+}
+
+void CMainDlg::done(int result) {
+    if (ending_) {
+        return;
+    }
+    ending_ = true;
+    emit Ending();
+    QDialog::done(result);
 }
 
 void CMainDlg::paintEvent(QPaintEvent* event) {

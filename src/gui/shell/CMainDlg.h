@@ -1,6 +1,7 @@
 // The main window: banner, the tab area with the pages, the four-part status bar. It loads the
 // settings, lists the dial-up entries, applies the skin, starts the update check and opens the
-// notice window; Esc or the close box end the program, Enter does nothing.
+// notice window. Enter does nothing; Esc or the close box end the program, after asking when a
+// task, the batch or the scheduled start is active.
 #pragma once
 #include <QDialog>
 #include <QPixmap>
@@ -51,6 +52,15 @@ public:
     void ShowAboutBox();
     void ShowDialUpPage();
 
+    // Esc and the close box: asks first while work is running.
+    void reject() override;
+    void done(int result) override;
+
+signals:
+    // The window is about to end (once), still on screen: the program's exit runs here, so that
+    // what it reports is shown over the window.
+    void Ending();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -66,6 +76,7 @@ private:
     void ShowOnly(QWidget* page);
     void OpenNoticeWindow();
     void OnBannerMenu(const QPoint& position);
+    bool ConfirmExit();
 
     QLabel* banner_;
     QWidget* tabArea_;
@@ -82,6 +93,7 @@ private:
     QWidget* tabPage_ = nullptr;
     QPixmap background_;
     bool shownOnce_ = false;
+    bool ending_ = false;
 };
 
 } // namespace regsniper

@@ -2,6 +2,8 @@
 
 #include "gui/shell/WidgetTargets.h"
 
+#include <QTextDocument>
+
 namespace regsniper {
 
 namespace {
@@ -36,7 +38,9 @@ CStatusBar::CStatusBar(QWidget* parent) : QWidget(parent) {
 void CStatusBar::SetPartText(int part, const QString& text) {
     if (part >= 0 && part < kParts) {
         parts_[part]->setText(text);
-        parts_[part]->setToolTip(text); // the fixed parts may be too narrow for a long text
+        // The fixed parts may be too narrow for a long text. A tool tip renders what looks like
+        // markup, so the text goes in already converted.
+        parts_[part]->setToolTip(Qt::convertFromPlainText(text));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +85,15 @@ void CTeachVideo::showEvent(QShowEvent* event) {
 void CTeachVideo::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     FillAddresses();
+}
+
+// Esc while reading the tutorials must not end the program.
+void CTeachVideo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace regsniper

@@ -1,14 +1,27 @@
-// The desktop program's message boxes: a box with an OK button ("确定") on the GUI thread,
-// whichever thread asks; a worker waits until the user has pressed OK. Once the program is
-// closing, messages go to stderr instead so that no worker can hold up the exit.
+// The desktop program's message boxes: one box with an OK button ("确定") at a time, on the GUI
+// thread, whichever thread asks. A worker never waits for a box: its message is queued and it
+// goes on at once. The GUI thread waits for its own box as a page always did, unless a box is
+// open already; then its message waits behind that one, so boxes never nest. A message that
+// comes again while its box is open or waiting is counted on that box instead of stacking up,
+// and "抢注成功" goes ahead of every other waiting message. Once the program is closing, workers'
+// messages go to stderr.
 #pragma once
 #include "core/shell/Ports.h"
+
+#include <memory>
 
 namespace regsniper {
 
 class GuiMessageSink final : public MessageSink {
 public:
+    GuiMessageSink();
+    ~GuiMessageSink() override;
     void ShowMessage(const std::string& text) override;
+
+    class Queue;
+
+private:
+    std::shared_ptr<Queue> queue_;
 };
 
 } // namespace regsniper

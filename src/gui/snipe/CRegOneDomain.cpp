@@ -108,7 +108,13 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
     connect(group->Whois(), &QPushButton::clicked, this, [this, group] { OnWhois(group); });
     connect(group->Speed(), &HorizontalUpDown::Stepped, this,
             [this, group](int step) { OnSpeedStep(group, step); });
-    connect(group->StartStop(), &QToolButton::clicked, this, [task] { StartStopTask(task); });
+    connect(group->StartStop(), &QToolButton::clicked, this, [group, task] {
+        StartStopTask(task);
+        // A start that was refused or whose thread could not run leaves the task idle: once the
+        // engine's own caption writes have landed, the caption shows the task's flag.
+        PostToWidget<QLabel>(group->StartStopCaption(),
+                             [task](QLabel& caption) { caption.setText(StartCaption(task)); });
+    });
     connect(group->Info(), &QPushButton::clicked, this,
             [this, task] { logWindow_->ShowLog(TaskLogCopy(task)); });
 }
@@ -137,6 +143,9 @@ void CRegOneDomain::hideEvent(QHideEvent* event) {
 void CRegOneDomain::OnShownOrHidden() {
     FillInterfaceCombos();
     RefreshSnipePage();
+    for (SnipeTaskGroup* group : groups_) {
+        group->StartStopCaption()->setText(StartCaption(group->Task()));
+    }
     const bool first = App().State.CurrentTask.load() != 2;
     task1_->setChecked(first);
     task2_->setChecked(!first);

@@ -108,6 +108,7 @@ QLabel* SnipeTaskGroup::Caption(const char* text, int x, int y, int width, bool 
 QLabel* SnipeTaskGroup::Value(const char* name, int x, int y, int width, bool coloured) {
     QLabel* label = Caption("", x, y, width, coloured);
     label->setObjectName(Name(task_, name));
+    label->setTextFormat(Qt::PlainText); // domains and WHOIS values are never markup
     return label;
 }
 

@@ -1,18 +1,12 @@
 #include "ShellFixture.h"
 
-#include "core/shell/Messages.h"
 #include "core/shell/ThreadRegistry.h"
 #include "gui/shell/CDIALOG_UPDATE.h"
-#include "gui/shell/GuiMessageSink.h"
-#include "gui/shell/GuiThread.h"
 #include "gui/shell/WidgetTargets.h"
 #include "support/FakeFileServer.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-
-#include <atomic>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -61,54 +55,6 @@ TEST_F(UpdateTest, DeclinedUpdateKeepsTheProgramRunningSilently) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(std::filesystem::exists(dir.File("updater-ran")));
     EXPECT_TRUE(messages.Texts().empty());
-}
-
-// A worker that shows one message through the desktop sink; `Returned` once it went on.
-class WorkerMessage : public ::testing::Test {
-protected:
-    GuiMessageSink sink;
-    std::atomic<bool> Returned{false};
-
-    void SetUp() override { Threads().Reset(); } // no application object: a fresh registry run
-    void TearDown() override {
-        Threads().StopAll();
-        SetGuiClosing(false);
-        Threads().Reset();
-    }
-    void Show(const std::string& text) {
-        ASSERT_TRUE(Threads().Start([this, text] {
-            sink.ShowMessage(text);
-            Returned = true;
-        }));
-    }
-};
-
-TEST_F(WorkerMessage, BoxWaitsForOk) {
-    Show("抢注成功");
-    bool shown = false;
-    OnModal<QMessageBox>([&](QMessageBox* box) {
-        shown = true;
-        EXPECT_EQ(box->text(), QString::fromUtf8("抢注成功"));
-        QTest::qWait(50);
-        EXPECT_FALSE(Returned) << "the worker waits for the user";
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        ASSERT_NE(ok, nullptr);
-        EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Returned.load(); }));
-}
-
-TEST_F(WorkerMessage, ExitReleasesAWorkerWaitingForABox) {
-    Show("批量注册完成");
-    // The GUI thread is busy (not serving events) while the worker asks: its box is queued.
-    std::this_thread::sleep_for(100ms);
-    const auto start = std::chrono::steady_clock::now();
-    StopWorkersServingEvents();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_TRUE(Returned);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box at exit";
 }
 
 TEST(WidgetTargets, TextsFromWorkersArriveInOrderAndStopWithTheWidget) {

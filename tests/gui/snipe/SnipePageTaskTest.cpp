@@ -3,6 +3,7 @@
 // against a fake WHOIS server.
 #include "SnipePageFixture.h"
 
+#include "core/shell/ThreadRegistry.h"
 #include "gui/snipe/CDialogRegInfoShow.h"
 #include "gui/snipe/HorizontalUpDown.h"
 #include "support/FakeWhoisServer.h"
@@ -75,6 +76,20 @@ TEST_F(SnipePageTest, StartIsRefusedWithoutDomainOrEnabledInterface) {
         EXPECT_EQ(State().Task(c.Task).Running.load(), 0);
         EXPECT_EQ(Text(Group(c.Task).StartStopCaption()), "开始");
     }
+}
+
+// A controller thread that cannot be started (here: the program is already stopping its
+// threads) leaves the task idle, and the page says so rather than "停止".
+TEST_F(SnipePageTest, AStartWhoseThreadCannotRunLeavesTheButtonIdle) {
+    SetDomain(1, "abc.com");
+    SetInterfaces(1, {Interface("A")});
+    Page();
+    Threads().StopAll();
+    Click(Group(1).StartStop());
+    EXPECT_TRUE(WaitFor([&] { return Text(Group(1).StartStopCaption()) == "开始"; }));
+    QTest::qWait(20);
+    EXPECT_EQ(Text(Group(1).StartStopCaption()), "开始");
+    EXPECT_EQ(State().Task(1).Running.load(), 0);
 }
 
 TEST_F(SnipePageTest, ARunCountsItsAttemptsUntilTheRegistrarSaysYes) {

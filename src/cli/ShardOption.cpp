@@ -1,0 +1,20 @@
+#include "cli/ShardOption.h"
+
+#include <cstdlib>
+
+namespace regsniper::cli {
+
+std::optional<BatchShard> TakeShardOption(CliArgs& args) {
+    const auto text = args.TakeOption("--shard");
+    if (!text) {
+        return std::nullopt;
+    }
+    std::string error;
+    const auto shard = ParseBatchShard(*text, std::getenv("JOB_COMPLETION_INDEX"), error);
+    if (!shard) {
+        throw UsageError(error);
+    }
+    return shard;
+}
+
+} // namespace regsniper::cli

@@ -1,0 +1,51 @@
+// Rate limits per interface: at most N sends a second and M a minute, counted across every
+// caller (both snipe tasks and the batch share one limiter), and a pause after a registrar asked
+// for one (429/503 with Retry-After). The limiter never sleeps: it books a send slot and tells
+// the caller how long to wait, so the caller waits on its own stop-aware timer and an interface
+// under a limit never holds up another one.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace regsniper {
+
+struct RateLimits {
+    int32_t PerSecond = 0; // 0: no limit
+    int32_t PerMinute = 0; // 0: no limit
+};
+
+class RateLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Now = std::function<Clock::time_point()>;
+
+    explicit RateLimiter(Now now = Clock::now);
+
+    // Books the next send of the interface and returns how long the caller must wait before it
+    // sends (zero: at once). Slots are handed out in booking order; a booked slot counts even if
+    // the caller then gives up, which errs on the side of the registrar's limit.
+    std::chrono::milliseconds Reserve(const std::string& interfaceName, RateLimits limits);
+
+    // No send of the interface before now + pause; a shorter pause never cuts a longer one.
+    void Pause(const std::string& interfaceName, std::chrono::milliseconds pause);
+
+    // What is left of the interface's pause (zero when none), for the log and the page.
+    std::chrono::milliseconds PauseLeft(const std::string& interfaceName) const;
+
+private:
+    struct Lane {
+        std::deque<Clock::time_point> Sends; // booked slots, oldest first
+        Clock::time_point PausedUntil{};
+    };
+
+    Now now_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Lane> lanes_;
+};
+
+} // namespace regsniper

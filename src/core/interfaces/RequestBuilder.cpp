@@ -1,0 +1,134 @@
+#include "core/interfaces/RequestBuilder.h"
+
+#include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/HeaderLines.h"
+#include "core/interfaces/Registration.h"
+#include "core/text/CharsetOut.h"
+#include "core/text/Encoding.h"
+#include "core/text/Strings.h"
+
+namespace regsniper {
+
+namespace {
+
+constexpr std::string_view kMask = "****";
+
+std::string ToWire(std::string text, ParameterEncoding encoding) {
+    return encoding == ParameterEncoding::Gbk ? Utf8ToGbk(text) : text;
+}
+
+std::string EncodeValue(const std::string& value, ParameterEncoding encoding) {
+    return PercentEncode(ToWire(value, encoding));
+}
+
+// The record with every text percent-encoded, for the templates whose field values the options
+// ask to encode. The templates themselves are passed apart, so encoding them here is harmless.
+ApiInfo EncodedValues(const ApiInfo& api, ParameterEncoding encoding) {
+    ApiInfo encoded = api;
+    for (const ApiInfoField& field : kApiInfoFields) {
+        if (field.Text != nullptr) {
+            encoded.*field.Text = EncodeValue(api.*field.Text, encoding);
+        }
+    }
+    return encoded;
+}
+
+class Expansion {
+public:
+    Expansion(const ApiInfo& api, const RequestOptions& options, std::string_view domain,
+              const AttemptContext& attempt)
+        : api_(api), encoded_(EncodedValues(api, options.Encoding)),
+          encodedDomain_(EncodeValue(std::string(domain), options.Encoding)), domain_(domain),
+          attempt_(attempt), encoding_(options.Encoding) {}
+
+    std::string operator()(const std::string& text, bool encodeValues) const {
+        const std::string fields = encodeValues ? ExpandPlaceholders(text, encoded_, encodedDomain_)
+                                                : ExpandPlaceholders(text, api_, domain_);
+        return ToWire(ExpandComputed(fields, attempt_, encoding_), encoding_);
+    }
+
+private:
+    const ApiInfo& api_;
+    ApiInfo encoded_;
+    std::string encodedDomain_;
+    std::string_view domain_;
+    const AttemptContext& attempt_;
+    ParameterEncoding encoding_;
+};
+
+std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets) {
+    for (const std::string& secret : secrets) {
+        if (secret.size() < 3) {
+            continue;
+        }
+        for (const std::string& form :
+             {secret, PercentEncode(secret), PercentEncode(Utf8ToGbk(secret))}) {
+            text = ReplaceAll(text, form, kMask);
+        }
+    }
+    return text;
+}
+
+// "Authorization: Basic abc" -> "Authorization: Basic ****"; the scheme word stays readable.
+std::string MaskCredential(const std::string& line) {
+    const size_t colon = line.find(':');
+    const std::string_view name = std::string_view(line).substr(0, colon);
+    if (colon == std::string::npos ||
+        !(EqualsNoCase(name, "Authorization") || EqualsNoCase(name, "Proxy-Authorization"))) {
+        return line;
+    }
+    size_t value = line.find_first_not_of(' ', colon + 1);
+    if (value == std::string::npos) {
+        return line;
+    }
+    const size_t space = line.find(' ', value);
+    const size_t credential = space == std::string::npos ? value : space + 1;
+    return line.substr(0, credential) + std::string(kMask);
+}
+
+} // namespace
+
+HttpRequestInfo BuildRegistrationRequest(const ApiInfo& api, const RequestOptions& options,
+                                         std::string_view domain, const AttemptContext& attempt,
+                                         std::string_view fixedHeaders) {
+    const Expansion expand(api, options, domain, attempt);
+    HttpRequestInfo request;
+    request.IsPost = api.IsPost;
+    request.IsHttps = Contains(api.CommonUrl, "https://") || Contains(api.CommonUrl, "HTTPS://");
+    request.URL = expand(api.CommonUrl, options.EncodeFieldValues);
+    if (request.IsPost) {
+        request.Body =
+            expand(api.PostData, options.EncodeFieldValues && options.Body == BodyType::Form);
+    }
+    std::vector<std::string> lines{ContentTypeLine(options)};
+    for (const std::string& line : options.Headers) {
+        lines.push_back(expand(line, false));
+    }
+    request.Headers = MergeHeaderLines(fixedHeaders, lines);
+    return request;
+}
+
+std::string DescribeRequest(const HttpRequestInfo& request, ParameterEncoding encoding,
+                            const std::vector<std::string>& secrets) {
+    const auto shown = [&](const std::string& wire) {
+        return MaskSecrets(encoding == ParameterEncoding::Gbk ? GbkToUtf8(wire) : wire, secrets);
+    };
+    std::string out = (request.IsPost ? "POST " : "GET ") + shown(request.URL) + "\n";
+    for (size_t from = 0; from < request.Headers.size();) {
+        const size_t end = request.Headers.find("\r\n", from);
+        const size_t stop = end == std::string::npos ? request.Headers.size() : end;
+        out += MaskCredential(shown(request.Headers.substr(from, stop - from))) + "\n";
+        from = stop + 2;
+    }
+    out += "\n";
+    if (request.IsPost) {
+        out += shown(request.Body) + "\n";
+    }
+    return out;
+}
+
+std::vector<std::string> SecretsOf(const ApiInfo& api) {
+    return {api.ApiKey, api.ApiName};
+}
+
+} // namespace regsniper

@@ -1,0 +1,37 @@
+// The request options inside an interface block of system.xml: extra tags after the 23 fixed
+// lines, each "<Tag>value</Tag>" CR LF, values verbatim like every other line of the file.
+// A tag is written only when its option differs from the default, so a plain interface writes
+// nothing and its block stays byte for byte what it always was; an older reader finds its own
+// tags first and never looks at these.
+//
+// The tags, in the order they are written:
+//   <RequestHeader>    one header line "Name: value"; repeated, one tag per line, in order
+//   <BodyType>         Json | Xml | Own            (absent: form)
+//   <OwnContentType>   the Content-Type value for Own
+//   <ParamEncoding>    GBK                         (absent: UTF-8)
+//   <UrlEncodeFields>  True                        (absent: values go in as they are)
+//   <SuccessRule>      Regex | JsonPointer | HttpStatus   kind of the SuccessValue text
+//   <FailureRule>      Regex | JsonPointer | HttpStatus   kind of the FailureValue text
+//   <PendingRule>      Regex | JsonPointer | HttpStatus   kind of the PendingValue text
+//   <PendingValue>     the pending rule's text     (absent: nothing is pending)
+//   <KeepErrorReply>   True                        (absent: a non-2xx reply body is dropped)
+//   <MaxPerSecond>     a whole number above 0      (absent: no limit)
+//   <MaxPerMinute>     a whole number above 0      (absent: no limit)
+// A word the reader does not know reads as the default; tags it does not know are ignored.
+#pragma once
+#include "core/interfaces/RequestOptions.h"
+
+#include <string>
+#include <string_view>
+
+namespace regsniper {
+
+// The lines to append after the <RegYear> line of the block; empty for default options.
+std::string WriteRequestOptionTags(const RequestOptions& options);
+
+// Reads the options from a block's text (the text between the block's start and end tags).
+// Only the part after the block's </RegYear> is searched, so a template value that happens to
+// hold one of these tags is not taken for an option.
+RequestOptions ReadRequestOptionTags(std::string_view block);
+
+} // namespace regsniper

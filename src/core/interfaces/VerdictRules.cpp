@@ -1,0 +1,190 @@
+#include "core/interfaces/VerdictRules.h"
+
+#include "core/text/Strings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+namespace regsniper {
+
+namespace {
+
+struct PointerRule {
+    std::string_view Pointer;
+    std::optional<std::string_view> Expected;
+};
+
+PointerRule SplitPointerRule(std::string_view text) {
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos) {
+        return {text, std::nullopt};
+    }
+    return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+std::optional<nlohmann::json::json_pointer> ParsePointer(std::string_view pointer) {
+    if (pointer.empty() || pointer.front() != '/') {
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::json_pointer(std::string(pointer));
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A string value compares by its text, any other value by its JSON form (0, true, null), so
+// "/code=0" and "/status=SUCCESS" both read as a user would write them.
+bool PointerMatches(std::string_view text, std::string_view body) {
+    const PointerRule rule = SplitPointerRule(text);
+    const auto pointer = ParsePointer(rule.Pointer);
+    if (!pointer) {
+        return false;
+    }
+    const auto reply = nlohmann::json::parse(body, nullptr, false);
+    if (reply.is_discarded() || !reply.contains(*pointer)) {
+        return false;
+    }
+    if (!rule.Expected) {
+        return true;
+    }
+    const auto& value = reply.at(*pointer);
+    const std::string actual = value.is_string() ? value.get<std::string>() : value.dump();
+    return actual == *rule.Expected;
+}
+
+struct StatusRange {
+    long Low;
+    long High;
+};
+
+// One item of a status list: a code or "low-high"; nothing when it is neither.
+std::optional<StatusRange> ParseStatusItem(std::string_view item) {
+    const auto trim = [](std::string_view s) {
+        while (!s.empty() && s.front() == ' ') {
+            s.remove_prefix(1);
+        }
+        while (!s.empty() && s.back() == ' ') {
+            s.remove_suffix(1);
+        }
+        return s;
+    };
+    const auto code = [](std::string_view s) -> std::optional<long> {
+        if (s.size() != 3 || s.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        const long value = std::stol(std::string(s));
+        return value >= 100 && value <= 599 ? std::optional<long>(value) : std::nullopt;
+    };
+    item = trim(item);
+    const size_t dash = item.find('-');
+    if (dash == std::string_view::npos) {
+        const auto single = code(item);
+        return single ? std::optional<StatusRange>({*single, *single}) : std::nullopt;
+    }
+    const auto low = code(trim(item.substr(0, dash)));
+    const auto high = code(trim(item.substr(dash + 1)));
+    if (!low || !high || *low > *high) {
+        return std::nullopt;
+    }
+    return StatusRange{*low, *high};
+}
+
+// Calls `each` for every item of a comma-separated status list; false at the first bad item.
+template <typename Each> bool ForEachStatusItem(std::string_view text, Each each) {
+    if (text.empty()) {
+        return false;
+    }
+    size_t from = 0;
+    while (true) {
+        const size_t comma = text.find(',', from);
+        const auto range = ParseStatusItem(text.substr(from, comma - from));
+        if (!range) {
+            return false;
+        }
+        each(*range);
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        from = comma + 1;
+    }
+}
+
+bool StatusMatches(std::string_view text, long status) {
+    bool found = false;
+    ForEachStatusItem(text, [&](const StatusRange& range) {
+        found = found || (status >= range.Low && status <= range.High);
+    });
+    return found;
+}
+
+bool RegexMatches(const std::string& pattern, std::string_view body) {
+    try {
+        const std::regex expression(pattern, std::regex::ECMAScript);
+        const std::string_view seen = body.substr(0, kRegexReplyLimit);
+        return std::regex_search(seen.begin(), seen.end(), expression);
+    } catch (const std::regex_error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool RuleMatches(const VerdictRule& rule, long status, std::string_view body) {
+    if (rule.Text.empty()) {
+        return false;
+    }
+    switch (rule.Kind) {
+    case RuleKind::Marker:
+        return Contains(body, rule.Text);
+    case RuleKind::Regex:
+        return RegexMatches(rule.Text, body);
+    case RuleKind::JsonPointer:
+        return PointerMatches(rule.Text, body);
+    case RuleKind::HttpStatus:
+        return StatusMatches(rule.Text, status);
+    }
+    return false;
+}
+
+ReplyVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules) {
+    const bool completed = status >= 200 && status <= 299;
+    if (completed && RuleMatches(rules.Success, status, body)) {
+        return ReplyVerdict::Success;
+    }
+    if (RuleMatches(rules.Failure, status, body)) {
+        return ReplyVerdict::Failure;
+    }
+    if (RuleMatches(rules.Pending, status, body)) {
+        return ReplyVerdict::Pending;
+    }
+    return ReplyVerdict::NoMarker;
+}
+
+std::optional<std::string> CheckVerdictRule(const VerdictRule& rule) {
+    switch (rule.Kind) {
+    case RuleKind::Marker:
+        return std::nullopt;
+    case RuleKind::Regex:
+        try {
+            std::regex(rule.Text, std::regex::ECMAScript);
+            return std::nullopt;
+        } catch (const std::regex_error&) {
+            return "正则表达式无法解析：" + rule.Text;
+        }
+    case RuleKind::JsonPointer:
+        if (!ParsePointer(SplitPointerRule(rule.Text).Pointer)) {
+            return "JSON 指针应以 / 开头，形如 /status=SUCCESS：" + rule.Text;
+        }
+        return std::nullopt;
+    case RuleKind::HttpStatus:
+        if (!ForEachStatusItem(rule.Text, [](const StatusRange&) {})) {
+            return "状态码应为三位数字或范围，以逗号分隔，形如 201,200 或 200-299：" + rule.Text;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace regsniper

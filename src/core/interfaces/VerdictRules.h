@@ -1,0 +1,50 @@
+// How a registrar's reply is judged: each verdict has a rule of one of four kinds, so an API that
+// answers in JSON, with a status code or in free text can be read without a fixed marker text.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace regsniper {
+
+enum class RuleKind {
+    Marker,      // the text occurs in the reply, case-sensitive; an empty text never matches
+    Regex,       // an ECMAScript regular expression found anywhere in the reply
+    JsonPointer, // "/pointer=expected": the reply is JSON and the pointed value equals expected;
+                 // "/pointer" alone: the value exists
+    HttpStatus,  // a list of codes and ranges, "201,200" or "200-299"
+};
+
+struct VerdictRule {
+    RuleKind Kind = RuleKind::Marker;
+    std::string Text;
+
+    bool operator==(const VerdictRule&) const = default;
+};
+
+// Pending is for replies that say the order was taken but is not finished; it stops nothing.
+struct VerdictRules {
+    VerdictRule Success;
+    VerdictRule Failure;
+    VerdictRule Pending;
+};
+
+enum class ReplyVerdict { Success, Failure, Pending, NoMarker };
+
+// `status` is the HTTP status of the reply, 0 when the exchange did not complete. Only a 2xx
+// reply can be a success, whatever its rule says; failure and pending rules apply to any reply
+// body the exchange kept. The rules are tried in the order success, failure, pending.
+ReplyVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules);
+
+bool RuleMatches(const VerdictRule& rule, long status, std::string_view body);
+
+// A rule that can never work as written (a regular expression that does not compile, a JSON
+// pointer of the wrong form, a status list with a non-code in it): the message to show when the
+// interface is saved. Nothing for a sound rule.
+std::optional<std::string> CheckVerdictRule(const VerdictRule& rule);
+
+// A regular expression sees at most this much of the reply: the standard library's matcher
+// recurses per character, and registrar replies that matter are short.
+inline constexpr size_t kRegexReplyLimit = 16 * 1024;
+
+} // namespace regsniper

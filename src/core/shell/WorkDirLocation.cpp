@@ -1,0 +1,95 @@
+#include "core/shell/WorkDirLocation.h"
+
+#include "core/interfaces/ConfigFile.h"
+#include "core/interfaces/ConfigText.h"
+#include "core/settings/Settings.h"
+#include "core/shell/FileIo.h"
+#include "core/shell/Messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace regsniper {
+
+fs::path InstalledSharedDir(const fs::path& executable) {
+    const fs::path shared = executable.parent_path().parent_path() / "share" / "regsniper";
+    std::error_code error;
+    return fs::is_regular_file(shared / kSettingsFileName, error) ? shared : fs::path();
+}
+
+fs::path UserWorkDir(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute()) {
+        return fs::path(xdgDataHome) / "regsniper";
+    }
+    if (home == nullptr || *home == '\0') {
+        return {};
+    }
+    return fs::path(home) / ".local" / "share" / "regsniper";
+}
+
+bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::string& error) {
+    std::error_code code;
+    // The folder will hold the user's registrar accounts: nobody else may look in.
+    if (fs::create_directories(dir, code)) {
+        fs::permissions(dir, fs::perms::owner_all, code);
+    }
+    if (!code) {
+        fs::copy(sharedDir, dir, fs::copy_options::recursive | fs::copy_options::skip_existing,
+                 code);
+    }
+    if (code) {
+        error = dir.string() + ": " + code.message();
+        return false;
+    }
+    const fs::path config = dir / kConfigFileName;
+    if (fs::exists(config, code)) {
+        return true;
+    }
+    if (!WriteFileAtomically(config.string(), WriteConfigText({}, 0), error)) {
+        error = config.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+std::string ResolveWorkDir(const std::string& chosen) {
+    if (!chosen.empty()) {
+        return chosen;
+    }
+    std::error_code code;
+    const fs::path shared = InstalledSharedDir(fs::read_symlink("/proc/self/exe", code));
+    if (code || shared.empty()) {
+        return {};
+    }
+    const fs::path dir = UserWorkDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (dir.empty()) {
+        throw std::runtime_error("no working directory: HOME is not set (use --workdir)");
+    }
+    std::string error;
+    if (!PrepareUserWorkDir(dir, shared, error)) {
+        throw std::runtime_error(error);
+    }
+    return dir.string();
+}
+
+bool EnterWorkDir(const std::string& chosen) {
+    try {
+        const std::string dir = ResolveWorkDir(chosen);
+        if (!dir.empty() && chdir(dir.c_str()) != 0) {
+            throw std::runtime_error(dir + ": " + std::strerror(errno));
+        }
+        return true;
+    } catch (const std::runtime_error& error) {
+        ShowMessage(error.what());
+        return false;
+    }
+}
+
+} // namespace regsniper

@@ -1,0 +1,34 @@
+// Where the program keeps its working files. From the build tree (and wherever its own files
+// are not beside it) that is the current directory; an installed program, whose folder under
+// /usr is not the user's to write, works in $XDG_DATA_HOME/regsniper, filled on first start
+// from the shared folder bin/../share/regsniper.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace regsniper {
+
+// The shared folder of an install beside `executable`: <its folder>/../share/regsniper when that
+// holds the settings database; empty when the program does not run from an install.
+std::filesystem::path InstalledSharedDir(const std::filesystem::path& executable);
+
+// $XDG_DATA_HOME/regsniper, or ~/.local/share/regsniper when the variable is unset, empty or
+// not absolute (as the XDG rules say); empty when there is no home either.
+std::filesystem::path UserWorkDir(const char* xdgDataHome, const char* home);
+
+// Creates `dir` (mode 0700, parents as needed) and copies into it whatever of `sharedDir` it does
+// not hold yet (system.mdb, skin/, ...), then writes a system.xml without interfaces when there
+// is none. Files already there are never touched. False with the system's reason in `error`.
+bool PrepareUserWorkDir(const std::filesystem::path& dir, const std::filesystem::path& sharedDir,
+                        std::string& error);
+
+// The working directory of this run: `chosen` when the user named one; else, for an installed
+// program, the prepared user folder; else empty, meaning the current directory. Throws
+// std::runtime_error when the user folder cannot be made.
+std::string ResolveWorkDir(const std::string& chosen);
+
+// Moves into the working directory ResolveWorkDir gives, for a program that uses the current
+// directory throughout. False when that failed; the reason has been shown as a message.
+bool EnterWorkDir(const std::string& chosen);
+
+} // namespace regsniper

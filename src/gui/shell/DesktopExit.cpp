@@ -1,0 +1,14 @@
+#include "gui/shell/DesktopExit.h"
+
+#include "core/shell/CMainApp.h"
+#include "gui/shell/GuiThread.h"
+
+namespace regsniper {
+
+void EndDesktopProgram(CMainApp& app) {
+    StopWorkersServingEvents();
+    // Its message, if any, comes from this (the GUI) thread and so still gets its box.
+    app.Exit();
+}
+
+} // namespace regsniper

@@ -1,0 +1,88 @@
+#include "support/CliRunner.h"
+#include "support/ScopedEnv.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using regsniper::test::RunProgram;
+using regsniper::test::ScopedEnv;
+using regsniper::test::TestWorkDir;
+
+namespace {
+
+// The CLI laid out as `cmake --install` lays it out, in a throw-away prefix, with a home folder
+// of its own; the test runs it from a folder that holds nothing of the program.
+class InstalledCli : public ::testing::Test {
+protected:
+    InstalledCli() {
+        fs::create_directories(root.File("usr/bin"));
+        fs::create_directories(root.File("usr/share/regsniper/skin"));
+        fs::create_directories(root.File("home"));
+        fs::create_directories(root.File("elsewhere"));
+        fs::copy_file(REGSNIPER_CLI_PATH, cli);
+        fs::copy_file(REGSNIPER_SETTINGS_DB, root.File("usr/share/regsniper/system.mdb"));
+        root.Write("usr/share/regsniper/skin/积木.she", "QWidget {}");
+        fs::current_path(root.File("elsewhere"));
+    }
+
+    TestWorkDir root;
+    const std::string cli = root.File("usr/bin/regsniper-cli").string();
+    const fs::path userDir = root.File("home/.local/share/regsniper");
+    ScopedEnv home{"HOME", root.File("home").c_str()};
+    ScopedEnv xdg{"XDG_DATA_HOME", nullptr};
+};
+
+TEST_F(InstalledCli, WorksInAnyFolderFromTheUsersOwnWorkingDirectory) {
+    const auto settings = RunProgram(cli, {"settings"});
+    ASSERT_EQ(settings.ExitCode, 0) << settings.Err;
+    EXPECT_EQ(settings.Err, "");
+    EXPECT_NE(settings.Out.find("LoadSettings: 1\n"), std::string::npos) << settings.Out;
+    EXPECT_TRUE(fs::is_regular_file(userDir / "system.mdb"));
+
+    struct stat info {};
+    ASSERT_EQ(stat(userDir.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::is_regular_file(userDir / "skin" / "积木.she"));
+    const auto interfaces = RunProgram(cli, {"interfaces"});
+    EXPECT_EQ(interfaces.ExitCode, 0) << interfaces.Err;
+    EXPECT_EQ(interfaces.Out, "SkinIndex: 0\n");
+    EXPECT_EQ(interfaces.Err, "");
+    // Nothing of the program was left in the folder the user ran it from.
+    EXPECT_TRUE(fs::is_empty(root.File("elsewhere")));
+}
+
+TEST_F(InstalledCli, FileNamesStayRelativeToTheFolderTheUserIsIn) {
+    root.Write("elsewhere/list.txt", "abc.com\r\nxyz.cn\r\n");
+    const auto result = RunProgram(cli, {"import", "list.txt"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Out.find("abc.com"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("xyz.cn"), std::string::npos) << result.Out;
+}
+
+TEST_F(InstalledCli, XdgDataHomeAndAnExplicitWorkdirWin) {
+    ScopedEnv data{"XDG_DATA_HOME", root.File("data").c_str()};
+    const auto result = RunProgram(cli, {"settings"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_TRUE(fs::is_regular_file(root.File("data/regsniper/system.mdb")));
+    EXPECT_FALSE(fs::exists(userDir));
+
+    // The folder the user names is used as it is, even when it lacks the settings database.
+    fs::create_directories(root.File("chosen"));
+    const auto chosen = RunProgram(cli, {"--workdir", root.File("chosen").string(), "settings"});
+    EXPECT_NE(chosen.Err.find("unable to open database file"), std::string::npos) << chosen.Err;
+    EXPECT_FALSE(fs::exists(root.File("chosen/system.mdb")));
+}
+
+TEST_F(InstalledCli, AWorkingDirectoryThatCannotBeMadeIsAnError) {
+    root.Write("blocked", "");
+    ScopedEnv data{"XDG_DATA_HOME", root.File("blocked").c_str()};
+    const auto result = RunProgram(cli, {"settings"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find(root.File("blocked/regsniper").string()), std::string::npos)
+        << result.Err;
+}
+
+} // namespace

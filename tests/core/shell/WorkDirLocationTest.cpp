@@ -1,0 +1,126 @@
+#include "core/shell/WorkDirLocation.h"
+#include "core/interfaces/ConfigFile.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using regsniper::test::TestWorkDir;
+
+namespace regsniper {
+namespace {
+
+TEST(WorkDirLocation, UserWorkDirFollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/u", "/data/regsniper"},
+        {nullptr, "/home/u", "/home/u/.local/share/regsniper"},
+        {"", "/home/u", "/home/u/.local/share/regsniper"},
+        // A relative XDG_DATA_HOME is invalid and must be ignored, not joined to the cwd.
+        {"relative/data", "/home/u", "/home/u/.local/share/regsniper"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+        {"/data", nullptr, "/data/regsniper"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserWorkDir(c.xdg, c.home), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
+    }
+}
+
+TEST(WorkDirLocation, SharedDirIsFoundOnlyBesideAnInstalledBinary) {
+    TestWorkDir dir;
+    fs::create_directories(dir.File("usr/bin"));
+    fs::create_directories(dir.File("usr/share/regsniper"));
+    // The build tree has no share/regsniper beside the binary: the current directory stays.
+    EXPECT_EQ(InstalledSharedDir(dir.File("usr/bin/regsniper-cli")), fs::path());
+    dir.Write("usr/share/regsniper/system.mdb", "db");
+    EXPECT_EQ(InstalledSharedDir(dir.File("usr/bin/regsniper-cli")),
+              dir.File("usr/share/regsniper"));
+    EXPECT_EQ(InstalledSharedDir(dir.File("usr/lib/regsniper-cli")),
+              dir.File("usr/share/regsniper"));
+    EXPECT_EQ(InstalledSharedDir(dir.File("regsniper-cli")), fs::path());
+}
+
+class PreparedWorkDir : public ::testing::Test {
+protected:
+    PreparedWorkDir() {
+        fs::create_directories(shared / "skin");
+        dir.Write("share/system.mdb", "shipped database");
+        dir.Write("share/skin/积木.she", "QWidget {}");
+    }
+    TestWorkDir dir;
+    const fs::path shared = dir.File("share");
+    const fs::path user = dir.File("home/.local/share/regsniper");
+};
+
+TEST_F(PreparedWorkDir, FirstStartMakesAPrivateFolderWithTheShippedFilesAndNoInterfaces) {
+    std::string error;
+    ASSERT_TRUE(PrepareUserWorkDir(user, shared, error)) << error;
+    struct stat info {};
+    ASSERT_EQ(stat(user.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(dir.Read("home/.local/share/regsniper/system.mdb"), "shipped database");
+    EXPECT_EQ(dir.Read("home/.local/share/regsniper/skin/积木.she"), "QWidget {}");
+
+    // The system.xml written is one the program itself reads back as an empty list.
+    AppState state;
+    state.WorkDir = user.string();
+    test::ScopedMessageRecorder messages;
+    LoadInterfaces(state);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_TRUE(state.InterfaceList.empty());
+    const std::string written = dir.Read("home/.local/share/regsniper/system.xml");
+    EXPECT_EQ(SaveInterfaces(state), 1);
+    EXPECT_EQ(dir.Read("home/.local/share/regsniper/system.xml"), written);
+}
+
+TEST_F(PreparedWorkDir, LaterStartsKeepTheUsersFilesAndRestoreMissingOnes) {
+    std::string error;
+    ASSERT_TRUE(PrepareUserWorkDir(user, shared, error)) << error;
+    dir.Write("home/.local/share/regsniper/system.xml", "the user's interfaces");
+    dir.Write("home/.local/share/regsniper/system.mdb", "the user's settings");
+    fs::permissions(user, fs::perms::owner_all | fs::perms::group_read);
+    fs::remove(user / "skin" / "积木.she");
+
+    ASSERT_TRUE(PrepareUserWorkDir(user, shared, error)) << error;
+    EXPECT_EQ(dir.Read("home/.local/share/regsniper/system.xml"), "the user's interfaces");
+    EXPECT_EQ(dir.Read("home/.local/share/regsniper/system.mdb"), "the user's settings");
+    EXPECT_EQ(dir.Read("home/.local/share/regsniper/skin/积木.she"), "QWidget {}");
+    // A mode the user chose for an existing folder is theirs.
+    EXPECT_EQ(fs::status(user).permissions(), fs::perms::owner_all | fs::perms::group_read);
+}
+
+TEST_F(PreparedWorkDir, AFolderThatCannotBeMadeIsReportedWithItsName) {
+    dir.Write("home", "a file where the home folder should be");
+    std::string error;
+    EXPECT_FALSE(PrepareUserWorkDir(user, shared, error));
+    EXPECT_NE(error.find(user.string()), std::string::npos) << error;
+}
+
+TEST(WorkDirLocation, AFolderTheUserNamedWinsAndTheBuildTreeKeepsTheCurrentDirectory) {
+    EXPECT_EQ(ResolveWorkDir("/some/folder"), "/some/folder");
+    // This test program runs from the build tree, which has no shared folder beside it.
+    EXPECT_EQ(ResolveWorkDir({}), "");
+}
+
+TEST(WorkDirLocation, EnteringAFolderMovesThereOrSaysWhyNot) {
+    TestWorkDir dir;
+    fs::create_directories(dir.File("chosen"));
+    test::ScopedMessageRecorder messages;
+    ASSERT_TRUE(EnterWorkDir(dir.File("chosen").string()));
+    EXPECT_EQ(fs::current_path(), dir.File("chosen"));
+    EXPECT_FALSE(EnterWorkDir(dir.File("missing").string()));
+    EXPECT_EQ(fs::current_path(), dir.File("chosen"));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], dir.File("missing").string() + ": No such file or directory");
+}
+
+} // namespace
+} // namespace regsniper
