@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace regsniper;
@@ -160,6 +161,8 @@ TEST(AlertSink, ASuccessReachesEveryTargetAndAnEmptyEndOnlyThoseThatAskForIt) {
     EXPECT_EQ(messages.back().Text.rfind("任务结束，未抢注成功：b.com，接口：甲", 0), 0u);
     std::lock_guard lock(mutex);
     ASSERT_EQ(tray.size(), 2u);
-    EXPECT_EQ(tray[0].rfind("抢注成功|抢注成功：a.com，接口：甲，时间：", 0), 0u);
+    std::sort(tray.begin(), tray.end()); // delivered on threads of their own: any order
+    EXPECT_EQ(tray[0].rfind("任务结束，未抢注成功|任务结束，未抢注成功：b.com，接口：甲", 0), 0u);
+    EXPECT_EQ(tray[1].rfind("抢注成功|抢注成功：a.com，接口：甲，时间：", 0), 0u);
     SetDesktopFallback({});
 }
