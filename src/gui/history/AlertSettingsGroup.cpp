@@ -107,7 +107,8 @@ void AlertSettingsGroup::Reload() {
 bool AlertSettingsGroup::Save() {
     std::map<std::string, std::string> values;
     for (const auto& [key, box] : switches_) {
-        values[key] = box->isChecked() ? "1" : "0";
+        // One character, not a literal: GCC 12 warns falsely (-Wrestrict) on that assignment.
+        values[key] = std::string(1, box->isChecked() ? '1' : '0');
     }
     for (const auto& [key, edit] : fields_) {
         values[key] = edit->text().trimmed().toStdString();
