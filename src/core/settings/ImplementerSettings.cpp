@@ -8,7 +8,7 @@
 namespace regsniper {
 
 namespace {
-constexpr std::array<SettingDefinition, 37> kDefinitions{{
+constexpr std::array<SettingDefinition, 40> kDefinitions{{
     {"access_password", "915302",
      "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
@@ -23,6 +23,10 @@ constexpr std::array<SettingDefinition, 37> kDefinitions{{
     {"whois_server", "", "fixed WHOIS server (empty: suffix + alias zone)"},
     {"whois_port", "43", "WHOIS port"},
     {"ca_file", "", "extra CA certificate file trusted for HTTPS"},
+    {"ntp_server", "", "SNTP server (host or host:port) that checks the clock (empty: no check)"},
+    {"prepare_seconds", "3", "seconds before a scheduled moment to prepare its requests"},
+    {"burst_count", "1", "attempts per enabled interface at a scheduled moment"},
+    {"burst_spacing_ms", "0", "milliseconds between the attempts of a burst"},
     {"history_keep_days", "90", "days the attempt history keeps (0: for ever); pruned at start-up"},
     {"alert_retry_pause_ms", "2000", "pause before a failed alert's second try (doubles after)"},
     {"alert_desktop", "0", "1: desktop notification on a success"},
