@@ -7,6 +7,7 @@
 #include "core/shell/Skin.h"
 #include "core/shell/UpdateCheck.h"
 #include "gui/batch/CRegAllDomain.h"
+#include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CDIALOG_UPDATE.h"
@@ -107,6 +108,7 @@ CMainDlg::~CMainDlg() {
     state.UpdateDialog.Clear();
     state.SnipePage.Clear();
     // Pages go in the reverse of their creation.
+    delete historyPage_;
     delete interfacePage_;
     delete tutorialPage_;
     delete dialUpPage_;
@@ -132,7 +134,8 @@ void CMainDlg::CreateTabs() {
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
     tabs_->setFont(SongTiFont(12, true, true));
-    for (const char* caption : {"单个抢注", "批量注册", "接口设置", "视频教程", "更换皮肤"}) {
+    for (const char* caption :
+         {"单个抢注", "批量注册", "接口设置", "历史记录", "视频教程", "更换皮肤"}) {
         tabs_->addTab(QString::fromUtf8(caption));
     }
     tabs_->setGeometry(0, 0, tabArea_->width(), kTabStripHeight);
@@ -151,6 +154,7 @@ void CMainDlg::CreatePages() {
     dialUpPage_ = new CDialog_Soft_Set(tabArea_);
     tutorialPage_ = new CTeachVideo(tabArea_);
     interfacePage_ = new CInterFaceSet(tabArea_);
+    historyPage_ = new HistoryPage(tabArea_);
     App().State.SnipePage.Set(
         MakeRefreshTarget<CRegOneDomain>(snipePage_, [](CRegOneDomain& page) { page.update(); }));
     for (QWidget* page : Pages()) {
@@ -168,8 +172,8 @@ void CMainDlg::CreatePages() {
     ShowOnly(snipePage_);
 }
 
-std::array<QWidget*, 5> CMainDlg::Pages() const {
-    return {snipePage_, batchPage_, dialUpPage_, tutorialPage_, interfacePage_};
+std::array<QWidget*, 6> CMainDlg::Pages() const {
+    return {snipePage_, batchPage_, dialUpPage_, tutorialPage_, interfacePage_, historyPage_};
 }
 
 QWidget* CMainDlg::VisiblePage() const {
@@ -203,6 +207,9 @@ void CMainDlg::OnTabChanged(int index) {
         break;
     case InterfaceTab:
         ShowOnly(interfacePage_);
+        break;
+    case HistoryTab:
+        ShowOnly(historyPage_);
         break;
     case TutorialTab:
         ShowOnly(tutorialPage_);

@@ -22,12 +22,13 @@ class CRegAllDomain;
 class CRegOneDomain;
 class CStatusBar;
 class CTeachVideo;
+class HistoryPage;
 
 class CMainDlg : public QDialog {
     Q_OBJECT
 public:
     // The tabs, in order.
-    enum Tab { SnipeTab, BatchTab, InterfaceTab, TutorialTab, SkinTab };
+    enum Tab { SnipeTab, BatchTab, InterfaceTab, HistoryTab, TutorialTab, SkinTab };
 
     // `updateDelay`: how long after initialisation the update check runs.
     explicit CMainDlg(QWidget* parent = nullptr,
@@ -44,6 +45,7 @@ public:
     CDialog_Soft_Set* DialUpPage() const { return dialUpPage_; }
     CTeachVideo* TutorialPage() const { return tutorialPage_; }
     CInterFaceSet* InterfacePage() const { return interfacePage_; }
+    HistoryPage* HistoryTabPage() const { return historyPage_; }
     CDialig_news* NoticeWindow() const;
 
     // The banner menu's two entries.
@@ -66,7 +68,7 @@ protected:
 
 private:
     // The pages in their order of creation.
-    std::array<QWidget*, 5> Pages() const;
+    std::array<QWidget*, 6> Pages() const;
     void CreateStatusBar();
     void CreateTabs();
     void CreatePages();
@@ -85,6 +87,7 @@ private:
     CDialog_Soft_Set* dialUpPage_ = nullptr;
     CTeachVideo* tutorialPage_ = nullptr;
     CInterFaceSet* interfacePage_ = nullptr;
+    HistoryPage* historyPage_ = nullptr;
     QPointer<CDialig_news> noticeWindow_;
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;

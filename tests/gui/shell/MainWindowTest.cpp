@@ -3,6 +3,7 @@
 #include "core/shell/ConnectionType.h"
 #include "core/shell/ThreadRegistry.h"
 #include "gui/batch/CRegAllDomain.h"
+#include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CDialog_Soft_Set.h"
@@ -25,9 +26,10 @@ TEST_F(ShellTest, WindowHasItsFixedSizeTabsAndFont) {
     EXPECT_EQ(window->windowTitle(), "RegSniper");
     EXPECT_EQ(window->Banner()->geometry(), QRect(0, 0, 801, 70));
     QTabBar* tabs = window->Tabs();
-    ASSERT_EQ(tabs->count(), 5);
-    const char* captions[] = {"单个抢注", "批量注册", "接口设置", "视频教程", "更换皮肤"};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(tabs->count(), 6);
+    const char* captions[] = {"单个抢注", "批量注册", "接口设置",
+                              "历史记录", "视频教程", "更换皮肤"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(captions[i]));
     }
     const QFont font = tabs->font();
@@ -50,6 +52,7 @@ TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
         QWidget* Page;
     } steps[] = {{CMainDlg::BatchTab, window->BatchPage()},
                  {CMainDlg::InterfaceTab, window->InterfacePage()},
+                 {CMainDlg::HistoryTab, window->HistoryTabPage()},
                  {CMainDlg::TutorialTab, window->TutorialPage()},
                  {CMainDlg::SkinTab, window->TutorialPage()},
                  {CMainDlg::SnipeTab, window->SnipePage()},
@@ -66,7 +69,8 @@ TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
                               static_cast<QWidget*>(window->BatchPage()),
                               static_cast<QWidget*>(window->DialUpPage()),
                               static_cast<QWidget*>(window->TutorialPage()),
-                              static_cast<QWidget*>(window->InterfacePage())}) {
+                              static_cast<QWidget*>(window->InterfacePage()),
+                              static_cast<QWidget*>(window->HistoryTabPage())}) {
             visible += page->isVisible() ? 1 : 0;
         }
         EXPECT_EQ(visible, 1) << "one page at a time";
