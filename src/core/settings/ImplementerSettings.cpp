@@ -68,6 +68,11 @@ std::span<const SettingDefinition> SettingDefinitions() {
     return kDefinitions;
 }
 
+bool IsSecretSetting(std::string_view key) {
+    return key.ends_with("_secret") || key.ends_with("_token") ||
+           (key.starts_with("alert_") && key.ends_with("_url"));
+}
+
 bool IsKnownSetting(std::string_view key) {
     return std::any_of(std::begin(kDefinitions), std::end(kDefinitions),
                        [&](const SettingDefinition& d) { return d.Key == key; });
