@@ -43,7 +43,8 @@ TEST(Interrupt, EveryWaitingCommandEndsWith130) {
     const std::vector<std::vector<std::string>> commands = {
         {"--set", "manifest_url=" + silent.Url("/"), "check-update"},
         {"--set", "deleted_list_server=" + silent.Url("/"), "fetch-deleted", "--day", "今天"},
-        {"--set", "whois_server=127.0.0.1", "--set", "whois_port=" + port, "whois", "abc.com"},
+        {"--set", "lookup_source=whois", "--set", "whois_server=127.0.0.1", "--set",
+         "whois_port=" + port, "whois", "abc.com"},
         {"register", "--interface", "reg", "abc.com"},
     };
     for (const auto& args : commands) {
