@@ -8,7 +8,7 @@
 namespace regsniper {
 
 namespace {
-constexpr std::array<SettingDefinition, 13> kDefinitions{{
+constexpr std::array<SettingDefinition, 15> kDefinitions{{
     {"access_password", "915302",
      "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
@@ -23,6 +23,9 @@ constexpr std::array<SettingDefinition, 13> kDefinitions{{
     {"whois_server", "", "fixed WHOIS server (empty: suffix + alias zone)"},
     {"whois_port", "43", "WHOIS port"},
     {"ca_file", "", "extra CA certificate file trusted for HTTPS"},
+    {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
+    {"help_url", "https://regsniper.example/README.md#desktop",
+     "page the desktop program's help opens in the browser"},
 }};
 } // namespace
 
