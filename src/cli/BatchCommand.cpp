@@ -10,9 +10,12 @@
 #include "core/batch/BatchEngine.h"
 #include "core/batch/PendingCommands.h"
 #include "core/shell/ThreadRegistry.h"
+#include "core/snipe/SnipeOptions.h"
+#include "core/text/DomainName.h"
 
 #include <atomic>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -55,24 +58,49 @@ private:
     std::mutex mutex_;
 };
 
-int32_t TakeCount(CliArgs& args, const std::string& name, int32_t fallback, int32_t least) {
+int32_t TakeCount(CliArgs& args, const std::string& name, int32_t fallback, int32_t least,
+                  int32_t most) {
     const auto text = args.TakeOption(name);
     if (!text) {
         return fallback;
     }
     int32_t value = 0;
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() || value < least) {
-        throw UsageError(name + " takes a whole number of at least " + std::to_string(least));
+    if (error != std::errc() || end != text->data() + text->size() || value < least ||
+        value > most) {
+        throw UsageError(name + " takes a whole number from " + std::to_string(least) + " to " +
+                         std::to_string(most));
     }
     return value;
+}
+
+// Puts every imported record of this machine's shard that is a registrable name into the
+// pending list; the others are counted and said once on stderr, not one message each.
+void FillPendingList(AppState& state, const std::optional<BatchShard>& shard) {
+    size_t skipped = 0;
+    std::lock_guard lock(state.DomainsLock);
+    for (size_t i = 0; i < state.AllDomains.size(); ++i) {
+        const DomainInfo record = state.AllDomains.At(i);
+        if (shard && !InShard(record.Domain, *shard)) {
+            continue;
+        }
+        if (IsRegistrableName(record.Domain)) {
+            AddPendingDomain(state, record);
+        } else {
+            ++skipped;
+        }
+    }
+    if (skipped != 0) {
+        std::fprintf(stderr, "regsniper-cli: skipped %zu lines that are not domain names\n",
+                     skipped);
+    }
 }
 
 std::atomic<int> interrupts{0};
 
 int RunBatch(const GlobalOptions& options, CliArgs& args) {
-    const int32_t passes = TakeCount(args, "--passes", 1, 1);
-    const int32_t interval = TakeCount(args, "--interval", -1, 0);
+    const int32_t passes = TakeCount(args, "--passes", 1, 1, INT32_MAX);
+    const int32_t interval = TakeCount(args, "--interval", -1, 0, kLongestCliInterval);
     const auto shard = TakeShardOption(args);
     const std::string argument = TakeImportArgument(args, "batch");
     args.ExpectEmpty();
@@ -82,13 +110,14 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     if (!ImportArgument(state, argument)) {
         return 1;
     }
-    {
-        std::lock_guard lock(state.DomainsLock);
-        for (size_t i = 0; i < state.AllDomains.size(); ++i) {
-            if (!shard || InShard(state.AllDomains.At(i).Domain, *shard)) {
-                AddPendingDomain(state, state.AllDomains.At(i));
-            }
-        }
+    FillPendingList(state, shard);
+    if (shard && state.PendingDomains.Size() == 0) {
+        // With many machines and a short list some shards are empty: that is their whole job
+        // done, not a failure of the pod that runs them.
+        std::fprintf(stderr, "regsniper-cli: shard %llu/%llu holds none of these names\n",
+                     static_cast<unsigned long long>(shard->Index),
+                     static_cast<unsigned long long>(shard->Count));
+        return 0;
     }
     if (interval >= 0) {
         state.BatchInterval = interval;

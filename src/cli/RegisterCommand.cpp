@@ -1,5 +1,6 @@
 // regsniper-cli register --interface NAME DOMAIN: one registration attempt through an interface
-// of system.xml, to try an interface before a drop. Prints the reply text, then the verdict.
+// of system.xml, to try an interface before a drop. Prints the reply text, then the verdict; when
+// no 2xx reply was had, why not on stderr ("HTTP 500", "Connection refused", ...).
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
@@ -52,9 +53,13 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
-    const std::string reply = SubmitRegistration(*api, *domain);
-    std::fwrite(reply.data(), 1, reply.size(), stdout);
+    const RegistrationReply reply = SubmitRegistration(*api, *domain);
+    std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
     std::printf("%s\n", VerdictWord(JudgeReply(*api, reply)));
+    if (!reply.Completed()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "regsniper-cli: %s\n", reply.Reason.c_str());
+    }
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "core/shell/ThreadRegistry.h"
 #include "core/snipe/ScheduledStart.h"
 #include "core/snipe/SnipeTask.h"
+#include "core/text/DomainName.h"
+#include "core/text/Encoding.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,7 +77,8 @@ SnipeRequest ParseRequest(CliArgs& args) {
     }
     request.Interfaces = args.TakeOptions("--interface");
     if (const auto interval = args.TakeOption("--interval")) {
-        request.Interval = WholeNumber("--interval", *interval, kShortestInterval, INT32_MAX);
+        request.Interval =
+            WholeNumber("--interval", *interval, kShortestInterval, kLongestCliInterval);
     }
     if (const auto at = args.TakeOption("--at")) {
         request.At = ParseMoment(*at);
@@ -86,6 +89,10 @@ SnipeRequest ParseRequest(CliArgs& args) {
     args.ExpectEmpty();
     if (request.Domain.empty()) {
         throw UsageError("snipe needs --domain");
+    }
+    if (!IsRegistrableName(request.Domain)) {
+        throw UsageError("--domain takes a domain name (letters, digits, hyphens, dots): " +
+                         std::string(Utf8Prefix(request.Domain, 200)));
     }
     return request;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace regsniper::test {
@@ -39,8 +40,11 @@ std::string TestWorkDir::Read(const std::string& name) const {
 }
 
 void RecordingMessages::ShowMessage(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    texts_.push_back(text);
+    {
+        std::lock_guard lock(mutex_);
+        texts_.push_back(text);
+    }
+    std::this_thread::sleep_for(hold_);
 }
 
 std::vector<std::string> RecordingMessages::Texts() const {
@@ -48,7 +52,8 @@ std::vector<std::string> RecordingMessages::Texts() const {
     return texts_;
 }
 
-ScopedMessageRecorder::ScopedMessageRecorder() : recorder_(std::make_shared<RecordingMessages>()) {
+ScopedMessageRecorder::ScopedMessageRecorder(std::chrono::milliseconds hold)
+    : recorder_(std::make_shared<RecordingMessages>(hold)) {
     SetMessageSink(recorder_);
 }
 

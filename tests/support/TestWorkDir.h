@@ -3,6 +3,7 @@
 #pragma once
 #include "core/shell/Ports.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -30,21 +31,28 @@ private:
     std::filesystem::path path_;
 };
 
-// Records every message; installed as the program's message sink while it lives.
+// Records every message; installed as the program's message sink while it lives. With a hold,
+// each call then keeps its caller waiting that long, as a desktop message box keeps its thread
+// until OK is pressed: an engine that waits on a message shows up as a slow or stalled engine.
 class RecordingMessages : public MessageSink {
 public:
+    explicit RecordingMessages(std::chrono::milliseconds hold = {}) : hold_(hold) {}
     void ShowMessage(const std::string& text) override;
     std::vector<std::string> Texts() const;
 
 private:
+    const std::chrono::milliseconds hold_;
     mutable std::mutex mutex_;
     std::vector<std::string> texts_;
 };
 
+// How long the tests' box-like sink holds each message: long against the engines' test paces.
+inline constexpr std::chrono::milliseconds kBoxHold{1000};
+
 // Installs a fresh RecordingMessages as the message sink and removes it again at scope end.
 class ScopedMessageRecorder {
 public:
-    ScopedMessageRecorder();
+    explicit ScopedMessageRecorder(std::chrono::milliseconds hold = {});
     ~ScopedMessageRecorder();
     std::vector<std::string> Texts() const { return recorder_->Texts(); }
 

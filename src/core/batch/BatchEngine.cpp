@@ -4,6 +4,7 @@
 #include "core/shell/Messages.h"
 #include "core/shell/ThreadRegistry.h"
 #include "core/text/Strings.h"
+#include "core/text/TextLimits.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +16,8 @@ namespace {
 
 using Clock = ThreadRegistry::Clock;
 using std::chrono::milliseconds;
+
+constexpr const char* kNoThreadMessage = "批量注册无法启动线程";
 
 // What the controller and the workers of one run share: the domains that have succeeded in it.
 // A succeeded domain is not tried again in this run, and no later cell write of another worker
@@ -29,21 +32,19 @@ public:
         return succeeded_.count(domain) != 0;
     }
 
-    // Writes a cell of the domain's row unless the domain has succeeded in this run meanwhile;
-    // false then, and the worker ends.
-    bool WriteCell(int row, int column, const std::string& text, const std::string& domain) {
+    // Writes a cell of the domain's record, and then of its row in the view, unless the domain
+    // has succeeded in this run meanwhile or is no longer pending; false then, and the worker
+    // ends.
+    bool WriteCell(int column, const std::string& text, const std::string& domain) {
         std::lock_guard lock(mutex_);
-        if (succeeded_.count(domain) != 0) {
-            return false;
-        }
-        SetCell(row, column, text);
-        return true;
+        return succeeded_.count(domain) == 0 && SetCell(column, text, domain);
     }
 
-    void RecordSuccess(int row, const std::string& line, const std::string& domain) {
+    // The success line stays the domain's status for the rest of the run.
+    void RecordSuccess(const std::string& line, const std::string& domain) {
         std::lock_guard lock(mutex_);
         if (succeeded_.insert(domain).second) {
-            SetCell(row, kPendingColumnStatus, line);
+            SetCell(kPendingColumnStatus, line, domain);
         }
     }
 
@@ -55,10 +56,17 @@ public:
     const int32_t Passes;
 
 private:
-    void SetCell(int row, int column, const std::string& text) {
-        if (auto view = State.PendingView.Get()) {
-            view->SetCell(row, column, text);
+    bool SetCell(int column, const std::string& text, const std::string& domain) {
+        const auto field =
+            column == kPendingColumnAttempts ? &DomainInfo::Attempts : &DomainInfo::Status;
+        const auto row = State.PendingDomains.SetField(domain, field, text);
+        if (!row) {
+            return false;
         }
+        if (auto view = State.PendingView.Get()) {
+            view->SetCell(static_cast<int>(*row), column, text);
+        }
+        return true;
     }
 
     mutable std::mutex mutex_;
@@ -79,16 +87,11 @@ bool StartBatchThread(AppState& state, std::function<void()> body) {
     return started;
 }
 
-void BatchWorker(const std::shared_ptr<BatchRun>& run, int row) {
+// The domain is the one at the row when the controller launched the worker: rows may move
+// before the worker gets to write, its cells go with the domain.
+void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain) {
     AppState& state = run->State;
-    // The domain found at the row when the worker starts; the list may have changed since the
-    // launch.
-    const auto record = state.PendingDomains.At(static_cast<size_t>(row));
-    if (!record) {
-        return;
-    }
-    const std::string& domain = record->Domain;
-    if (!run->WriteCell(row, kPendingColumnStatus, "开始", domain)) {
+    if (!run->WriteCell(kPendingColumnStatus, "开始", domain)) {
         return;
     }
     ApiList interfaces;
@@ -97,18 +100,18 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, int row) {
         interfaces = state.InterfaceList;
     }
     for (size_t i = 0; i < interfaces.size() && !Threads().Stopping(); ++i) {
-        if (!run->WriteCell(row, kPendingColumnAttempts, std::to_string(i), domain)) {
+        if (!run->WriteCell(kPendingColumnAttempts, std::to_string(i), domain)) {
             return;
         }
-        const std::string reply = SubmitRegistration(interfaces[i], domain);
+        const RegistrationReply reply = SubmitRegistration(interfaces[i], domain);
         const RegistrationVerdict verdict = JudgeReply(interfaces[i], reply);
         const std::string line =
             BatchResultLine(domain, i, interfaces[i].InterFaceName, reply, verdict);
         if (verdict == RegistrationVerdict::Success) {
-            run->RecordSuccess(row, line, domain);
+            run->RecordSuccess(line, domain);
             return;
         }
-        if (!run->WriteCell(row, kPendingColumnStatus, line, domain)) {
+        if (!run->WriteCell(kPendingColumnStatus, line, domain)) {
             return;
         }
     }
@@ -160,10 +163,18 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
             return false;
         }
         const Clock::time_point now = Clock::now();
-        StartBatchThread(state, [run, row] { BatchWorker(run, row); });
+        if (!StartBatchThread(state,
+                              [run, domain = record->Domain] { BatchWorker(run, domain); })) {
+            if (!Threads().Stopping()) {
+                ShowMessage(kNoThreadMessage);
+            }
+            return false;
+        }
         launched = true;
-        // An absolute schedule: the time of launching does not add up over a long run.
-        next = std::max(next + milliseconds(std::max(0, state.BatchInterval + 100)), now);
+        // An absolute schedule: the time of launching does not add up over a long run. In 64
+        // bits, so the longest interval cannot wrap into a burst of launches.
+        const int64_t pause = std::max<int64_t>(0, int64_t{state.BatchInterval} + 100);
+        next = std::max(next + milliseconds(pause), now);
         Threads().SleepUntil(next, [&] { return !run->Owned() || state.BatchPaused == 1; });
         if (Threads().Stopping()) {
             return false;
@@ -178,19 +189,19 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
         std::lock_guard lock(state.InterfacesLock);
         noInterface = state.InterfaceList.empty();
     }
-    if (noInterface) {
-        ShowMessage("没有接口");
-    } else if (state.PendingDomains.Size() == 0) {
-        ShowMessage("域名");
-    } else {
-        Clock::time_point next = Clock::now();
-        bool launched = true;
-        // A pass that launches nothing (the list emptied, or every domain succeeded) ends the
-        // run quietly.
-        for (int32_t pass = 0; pass < run->Passes && launched; ++pass) {
-            if (!RunPass(run, next, launched)) {
-                break;
-            }
+    // A refused run is idle again before the refusal is said.
+    if (noInterface || state.PendingDomains.Size() == 0) {
+        EndRun(*run);
+        ShowMessage(noInterface ? "没有接口" : "域名");
+        return;
+    }
+    Clock::time_point next = Clock::now();
+    bool launched = true;
+    // A pass that launches nothing (the list emptied, or every domain succeeded) ends the run
+    // quietly.
+    for (int32_t pass = 0; pass < run->Passes && launched; ++pass) {
+        if (!RunPass(run, next, launched)) {
+            break;
         }
     }
     EndRun(*run);
@@ -208,6 +219,9 @@ void StartBatch(AppState& state, int32_t passes) {
     auto run = std::make_shared<BatchRun>(state, ++state.BatchGeneration, passes);
     if (!StartBatchThread(state, [run] { BatchController(run); })) {
         state.BatchRunning = 0;
+        if (!Threads().Stopping()) {
+            ShowMessage(kNoThreadMessage);
+        }
     }
 }
 
@@ -238,11 +252,14 @@ bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp) {
 }
 
 std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
-                            std::string_view reply, RegistrationVerdict verdict) {
+                            const RegistrationReply& reply, RegistrationVerdict verdict) {
     std::string line = "|";
     line.append(domain).append("|$ESULT$|第").append(std::to_string(attempt));
-    line.append("次抢注|使用接口:").append(interfaceName).append("|结果|").append(reply);
-    line.append(":|");
+    line.append("次抢注|使用接口:").append(interfaceName).append("|结果|");
+    line.append(KeepAtMost(reply.Text, kShownReplyBytes)).append(":|");
+    if (!reply.Reason.empty()) {
+        line.append("原因:").append(reply.Reason).append("|");
+    }
     const char* word = verdict == RegistrationVerdict::Success   ? "*成功*"
                        : verdict == RegistrationVerdict::Failure ? "*失败*"
                                                                  : "*未知状态*";

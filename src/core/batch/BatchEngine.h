@@ -1,6 +1,8 @@
 // The batch engine: every pending domain through every interface, pass after pass. One
 // controller thread launches one worker per pending row at a fixed pace; each worker writes its
-// progress into the row's cells of the pending view.
+// progress into its domain's pending record ("次数" into Attempts, "状态" into Status) and then
+// into the domain's current row of the pending view. A domain removed from the list meanwhile
+// receives nothing more, and its worker ends.
 #pragma once
 #include "core/interfaces/Registration.h"
 
@@ -35,8 +37,9 @@ void ResumeBatch(AppState& state);
 // the program is stopping first.
 bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp = {});
 
-// The "状态" text of one attempt.
+// The "状态" text of one attempt: at most kShownReplyBytes of the reply, and why no 2xx reply
+// was had ("原因:...|") when that is so.
 std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
-                            std::string_view reply, RegistrationVerdict verdict);
+                            const RegistrationReply& reply, RegistrationVerdict verdict);
 
 } // namespace regsniper

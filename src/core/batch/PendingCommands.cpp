@@ -2,10 +2,15 @@
 
 #include "core/shell/AppState.h"
 #include "core/shell/Messages.h"
+#include "core/text/DomainName.h"
 
 namespace regsniper {
 
 bool AddPendingDomain(AppState& state, const DomainInfo& record) {
+    if (!IsRegistrableName(record.Domain)) {
+        ShowMessage(NotADomainMessage(record.Domain));
+        return false;
+    }
     if (state.PendingDomains.Append(record)) {
         return true;
     }

@@ -6,8 +6,9 @@ namespace regsniper {
 
 struct AppState;
 
-// Appends a copy of `record` to PendingDomains; a domain already pending (byte-equal `Domain`)
-// is refused with "域名%s已经存在在注册列表中". True when it was added.
+// Appends a copy of `record` to PendingDomains; a domain that is not a registrable name is
+// refused with NotADomainMessage, and one already pending (byte-equal `Domain`) with
+// "域名%s已经存在在注册列表中". True when it was added.
 bool AddPendingDomain(AppState& state, const DomainInfo& record);
 
 } // namespace regsniper

@@ -1,5 +1,7 @@
 #include "core/batch/PendingList.h"
 
+#include <algorithm>
+
 namespace regsniper {
 
 bool PendingList::Append(const DomainInfo& record) {
@@ -22,6 +24,34 @@ std::optional<DomainInfo> PendingList::At(size_t row) const {
         return std::nullopt;
     }
     return records_[row];
+}
+
+std::optional<DomainInfo> PendingList::Find(const std::string& domain) const {
+    std::lock_guard lock(mutex_);
+    if (const auto row = RowOf(domain)) {
+        return records_[*row];
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> PendingList::SetField(const std::string& domain,
+                                            std::string DomainInfo::*field,
+                                            const std::string& text) {
+    std::lock_guard lock(mutex_);
+    const auto row = RowOf(domain);
+    if (row) {
+        records_[*row].*field = text;
+    }
+    return row;
+}
+
+std::optional<size_t> PendingList::RowOf(const std::string& domain) const {
+    if (domains_.count(domain) == 0) {
+        return std::nullopt;
+    }
+    const auto it = std::find_if(records_.begin(), records_.end(),
+                                 [&](const DomainInfo& record) { return record.Domain == domain; });
+    return static_cast<size_t>(it - records_.begin());
 }
 
 bool PendingList::RemoveAt(size_t row) {

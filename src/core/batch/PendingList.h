@@ -22,10 +22,20 @@ public:
     bool RemoveAt(size_t row);
     void Clear();
     size_t Size() const;
+    // The record of `domain`, wherever it now stands.
+    std::optional<DomainInfo> Find(const std::string& domain) const;
+    // Writes `text` into `field` (the attempts or status cell) of the record of `domain`, so the
+    // write follows the domain whatever rows are added or removed meanwhile. The record's row,
+    // or none (nothing written) when the domain is no longer pending.
+    std::optional<size_t> SetField(const std::string& domain, std::string DomainInfo::*field,
+                                   const std::string& text);
     // The whole list from the head, for walks and views.
     std::vector<DomainInfo> Snapshot() const;
 
 private:
+    // The caller holds mutex_.
+    std::optional<size_t> RowOf(const std::string& domain) const;
+
     mutable std::mutex mutex_;
     std::vector<DomainInfo> records_;
     std::unordered_set<std::string> domains_;

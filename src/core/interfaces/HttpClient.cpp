@@ -51,13 +51,28 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
+// A space or another control byte (a contact value such as an address, put in verbatim) is sent
+// percent-encoded: a request line cannot carry it and libcurl refuses it.
+std::string EncodeControlBytes(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F) {
+            encoded.append({'%', kHex[byte >> 4], kHex[byte & 0xF]});
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
 // The URL as libcurl gets it: the caller's TLS choice sets the scheme. Without an explicit port
-// the default of the scheme as written stays, so "http://host/?back=https://..." sent with TLS
-// goes to port 80. A space (a contact value such as an address, put in verbatim) is sent as %20:
-// a request line cannot carry it and libcurl refuses it. Empty when the URL has no http or
-// https scheme or cannot be split.
+// the default of the scheme as written stays, so "http://host/" sent with TLS goes to port 80.
+// Empty when the URL has no http or https scheme or cannot be split.
 std::string EffectiveUrl(const std::string& written, bool https) {
-    const std::string url = ReplaceAll(written, " ", "%20");
+    const std::string url = EncodeControlBytes(written);
     const bool writtenHttps = StartsWithNoCase(url, "https://");
     if (!writtenHttps && !StartsWithNoCase(url, "http://")) {
         return {};
@@ -377,23 +392,33 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts) {
     processTimeouts = timeouts;
 }
 
-int SendHttpRequest(const HttpRequestInfo& request, std::string& reply) {
+int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason) {
     LineWriter lines(reply);
+    size_t kept = 0;
     const Outcome outcome = Perform(request.URL, request.IsHttps, request.IsPost, request.Headers,
                                     request.Body, [&](long status, std::string_view chunk) {
                                         if (!IsSuccessStatus(status)) {
                                             return false; // completed; the reply stays empty
                                         }
+                                        chunk = chunk.substr(0, kLongestReply - kept);
+                                        kept += chunk.size();
                                         lines.Add(chunk);
-                                        return true;
+                                        return kept < kLongestReply;
                                     });
+    std::string why;
+    int result = 0;
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
-        return -1;
-    }
-    if (IsSuccessStatus(outcome.Status)) {
+        why = outcome.Code != CURLE_OK ? outcome.Error : "no HTTP status in the reply";
+        result = -1;
+    } else if (IsSuccessStatus(outcome.Status)) {
         lines.Finish();
+    } else {
+        why = "HTTP " + std::to_string(outcome.Status);
     }
-    return 0;
+    if (reason != nullptr) {
+        *reason = std::move(why);
+    }
+    return result;
 }
 
 HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {

@@ -34,10 +34,16 @@ struct HttpRequestInfo {
     std::string Body;    // POST only, sent unchanged
 };
 
+// The most reply body bytes one registration exchange keeps; the transfer ends there and the
+// reply is judged on what was kept.
+inline constexpr size_t kLongestReply = size_t{16} << 20;
+
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
 // 0 when the exchange completed (any HTTP status; outside 2xx the reply stays empty), -1 on
-// failure (with whatever had been appended).
-int SendHttpRequest(const HttpRequestInfo& request, std::string& reply);
+// failure (with whatever had been appended). `reason`, when given, is set to why no 2xx reply
+// was had ("HTTP 500", or the network library's description), and left empty when one was.
+int SendHttpRequest(const HttpRequestInfo& request, std::string& reply,
+                    std::string* reason = nullptr);
 
 // A plain GET for the program's own downloads (manifest, notice page, daily lists), under the
 // same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).

@@ -2,6 +2,7 @@
 
 #include "core/interfaces/HttpClient.h"
 #include "core/text/Strings.h"
+#include "core/text/TextLimits.h"
 
 #include <array>
 
@@ -53,7 +54,7 @@ std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::s
     return result;
 }
 
-std::string SubmitRegistration(const ApiInfo& api, const std::string& domain) {
+RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain) {
     HttpRequestInfo request;
     // POST wins when both flags are set. A record with neither flag (only a hand-edited file
     // makes one) goes out as GET, the method of a fresh record.
@@ -61,21 +62,29 @@ std::string SubmitRegistration(const ApiInfo& api, const std::string& domain) {
     if (request.IsPost) {
         request.Body = ExpandPlaceholders(api.PostData, api, domain);
     }
-    // Decided on the template itself, so no field value can switch TLS on or off.
-    request.IsHttps = Contains(api.CommonUrl, "https://") || Contains(api.CommonUrl, "HTTPS://");
-    request.URL = ExpandPlaceholders(api.CommonUrl, api, domain);
+    // The URL box is multi-line: a pasted line break or blank around the URL is not part of it.
+    request.URL = TrimBlanks(ExpandPlaceholders(api.CommonUrl, api, domain));
+    // Decided by the URL's own scheme, so "https" elsewhere in it (a parameter) changes nothing
+    // and the default port follows the scheme.
+    constexpr std::string_view kTlsScheme = "https://";
+    request.IsHttps =
+        EqualsNoCase(std::string_view(request.URL).substr(0, kTlsScheme.size()), kTlsScheme);
     request.Headers = kRegistrationHeaders;
 
-    std::string reply;
-    SendHttpRequest(request, reply); // a failed exchange is judged by its (empty) text alone
+    RegistrationReply reply;
+    SendHttpRequest(request, reply.Text, &reply.Reason);
     return reply;
 }
 
-RegistrationVerdict JudgeReply(const ApiInfo& api, std::string_view reply) {
-    if (Contains(reply, api.SuccessValue)) {
+RegistrationVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
+    // An empty marker would be found in any text, so it never counts as found.
+    const auto holds = [&](const std::string& marker) {
+        return !marker.empty() && Contains(reply.Text, marker);
+    };
+    if (reply.Completed() && holds(api.SuccessValue)) {
         return RegistrationVerdict::Success;
     }
-    if (Contains(reply, api.FailureValue)) {
+    if (holds(api.FailureValue)) {
         return RegistrationVerdict::Failure;
     }
     return RegistrationVerdict::NoMarker;

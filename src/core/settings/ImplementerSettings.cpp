@@ -8,7 +8,7 @@
 namespace regsniper {
 
 namespace {
-constexpr std::array<SettingDefinition, 15> kDefinitions{{
+constexpr std::array<SettingDefinition, 19> kDefinitions{{
     {"access_password", "915302",
      "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
@@ -26,6 +26,10 @@ constexpr std::array<SettingDefinition, 15> kDefinitions{{
     {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
     {"help_url", "https://regsniper.example/README.md#desktop",
      "page the desktop program's help opens in the browser"},
+    {"ntp_server", "", "SNTP server (host or host:port) that checks the clock (empty: no check)"},
+    {"prepare_seconds", "3", "seconds before a scheduled moment to prepare its requests"},
+    {"burst_count", "1", "attempts per enabled interface at a scheduled moment"},
+    {"burst_spacing_ms", "0", "milliseconds between the attempts of a burst"},
 }};
 } // namespace
 

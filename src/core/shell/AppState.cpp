@@ -44,7 +44,9 @@ TaskSlot AppState::Task(int number) {
                 Task2StartLabel,
                 Task2LogFeed,
                 Task2RunId,
-                Task2LogSizes};
+                Task2LogSizes,
+                Task2SuccessRun,
+                Task2EndedBySuccessRun};
     }
     return {1,
             Task1Running,
@@ -56,7 +58,9 @@ TaskSlot AppState::Task(int number) {
             Task1StartLabel,
             Task1LogFeed,
             Task1RunId,
-            Task1LogSizes};
+            Task1LogSizes,
+            Task1SuccessRun,
+            Task1EndedBySuccessRun};
 }
 
 std::string AppState::PathInWorkDir(const std::string& name) const {

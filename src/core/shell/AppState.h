@@ -54,6 +54,8 @@ struct TaskSlot {
     Port<TextTarget>& LogFeed;
     Int32Flag& RunId;
     std::deque<size_t>& LogSizes; // guarded by AppState::TasksLock
+    Int32Flag& SuccessRun;        // written under AppState::TasksLock
+    Int32Flag& EndedBySuccessRun; // written under AppState::TasksLock
 };
 
 struct AppState {
@@ -151,6 +153,12 @@ struct AppState {
     // acts for the run that replaced it.
     Int32Flag Task1RunId{0};
     Int32Flag Task2RunId{0};
+    // The last run whose success has been reported ("抢注成功" once per run), and the last run
+    // that its own success ended (its attempt, not the controller, then says "任务N退出").
+    Int32Flag Task1SuccessRun{0};
+    Int32Flag Task2SuccessRun{0};
+    Int32Flag Task1EndedBySuccessRun{0};
+    Int32Flag Task2EndedBySuccessRun{0};
     SnipeOptions Snipe;
 
     // --- skins

@@ -1,6 +1,7 @@
 #include "core/snipe/ScheduledStart.h"
 
 #include "core/shell/CMainApp.h"
+#include "core/shell/Messages.h"
 #include "core/shell/ThreadRegistry.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/text/Numbers.h"
@@ -11,8 +12,14 @@ std::string PressScheduleButton(const ScheduleTexts& texts) {
     Int32Flag& toggle = App().State.ScheduleToggle;
     if (toggle.load() % 2 == 0) {
         const int32_t armed = toggle.fetch_add(1) + 1;
-        Threads().Start([armed, texts] { ScheduledStartThread(armed, texts); });
-        return std::string(kDisarmCaption);
+        if (Threads().Start([armed, texts] { ScheduledStartThread(armed, texts); })) {
+            return std::string(kDisarmCaption);
+        }
+        toggle.fetch_add(1); // no timer: disarmed again
+        if (!Threads().Stopping()) {
+            ShowMessage("定时启动无法启动线程");
+        }
+        return std::string(kArmCaption);
     }
     toggle.fetch_add(1);
     Threads().WakeAll();
@@ -41,9 +48,6 @@ std::optional<LocalTime> ScheduleTarget(const LocalTime& armedAt, int month, int
 void ScheduledStartThread(int32_t armedToggle, ScheduleTexts texts) {
     AppState& state = App().State;
     const SnipeOptions& options = state.Snipe;
-    // Arming stops a running task 1; the timer starts it again at the set moment.
-    state.Task1Running.store(0);
-    Threads().WakeAll();
     const auto target =
         ScheduleTarget(options.LocalClock(), ReadNumber(texts.Month), ReadNumber(texts.Day),
                        ReadNumber(texts.Hour), ReadNumber(texts.Minute));
@@ -53,8 +57,14 @@ void ScheduledStartThread(int32_t armedToggle, ScheduleTexts texts) {
             return;
         }
         if (target && options.LocalClock() >= *target) {
-            StartTask(1);
-            StartTask(2);
+            // Both tasks start before anything is said: a refusal of task 1 waiting in its box
+            // must not hold task 2 back.
+            const std::string refusals[] = {TryStartTask(1), TryStartTask(2)};
+            for (const std::string& refusal : refusals) {
+                if (!refusal.empty()) {
+                    ShowMessage(refusal);
+                }
+            }
             return;
         }
         Threads().SleepFor(options.SchedulePoll, disarmed);

@@ -32,9 +32,10 @@ std::string PressScheduleButton(const ScheduleTexts& texts);
 std::optional<LocalTime> ScheduleTarget(const LocalTime& armedAt, int month, int day, int hour,
                                         int minute);
 
-// The timer thread of the arming that made ScheduleToggle `armedToggle`: stops task 1, then
-// looks at the clock every SchedulePoll until the target is reached (then starts every task
-// that is not running, task 1 first), the schedule is disarmed, or the polls run out.
+// The timer thread of the arming that made ScheduleToggle `armedToggle`: looks at the clock every
+// SchedulePoll until the target is reached (then starts every task that is not running, task 1
+// first, and only then shows the refusals), the schedule is disarmed, or the polls run out.
+// Arming leaves a running task alone: a live snipe is never stopped by a timer set for later.
 void ScheduledStartThread(int32_t armedToggle, ScheduleTexts texts);
 
 } // namespace regsniper

@@ -11,6 +11,10 @@
 
 namespace regsniper {
 
+// The longest pace the command line takes for a snipe task or the batch (one day, in ms): far
+// beyond any useful pace, and well inside the engines' arithmetic.
+inline constexpr int32_t kLongestCliInterval = 86'400'000;
+
 struct SnipeOptions {
     // Added to a task's interval between two launches.
     std::chrono::milliseconds LaunchGap{100};

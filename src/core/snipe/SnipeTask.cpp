@@ -33,17 +33,30 @@ bool IsCurrent(const TaskSlot& slot, int32_t run) {
 }
 
 // Ends `run` when it is still the task's current run: the flag drops and the caption shows the
-// task idle. A run that another start has replaced is left alone.
-void EndRun(AppState& state, TaskSlot& slot, int32_t run) {
+// task idle. A run that another start has replaced, or that has ended already, is left alone.
+// True when this call ended it. `bySuccess` marks the run as ended by its own success.
+bool EndRun(AppState& state, TaskSlot& slot, int32_t run, bool bySuccess = false) {
     {
         std::lock_guard lock(state.TasksLock);
-        if (slot.RunId.load() != run) {
-            return;
+        if (!IsCurrent(slot, run)) {
+            return false;
         }
         slot.Running.store(0);
+        if (bySuccess) {
+            slot.EndedBySuccessRun.store(run);
+        }
         SetText(slot.StartLabel, kStartCaption);
     }
     Threads().WakeAll();
+    return true;
+}
+
+std::string ExitMessage(int task) {
+    return "任务" + std::to_string(task) + "退出";
+}
+
+std::string NoThreadMessage(int task) {
+    return "任务" + TaskWord(task) + "无法启动线程";
 }
 
 std::vector<int> EnabledPositions(AppState& state, const TaskSlot& slot) {
@@ -67,10 +80,17 @@ void StartStopTask(int task) {
 }
 
 void StartTask(int task) {
+    const std::string refusal = TryStartTask(task);
+    if (!refusal.empty()) {
+        ShowMessage(refusal);
+    }
+}
+
+std::string TryStartTask(int task) {
     AppState& state = App().State;
     TaskSlot slot = state.Task(task);
     if (slot.Running.load() != 0) {
-        return;
+        return {};
     }
     bool hasDomain = false;
     {
@@ -78,26 +98,27 @@ void StartTask(int task) {
         hasDomain = !slot.Domain.Domain.empty();
     }
     if (!hasDomain) {
-        ShowMessage("任务" + TaskWord(task) + "未指定注册域名");
-        return;
+        return "任务" + TaskWord(task) + "未指定注册域名";
     }
     if (EnabledPositions(state, slot).empty()) {
-        ShowMessage("任务" + TaskWord(task) + "没有启用的接口");
-        return;
+        return "任务" + TaskWord(task) + "没有启用的接口";
     }
     int32_t run = 0;
     {
         std::lock_guard lock(state.TasksLock);
         if (slot.Running.load() != 0) {
-            return; // started meanwhile from another thread
+            return {}; // started meanwhile from another thread
         }
         run = slot.RunId.fetch_add(1) + 1;
         SetText(slot.StartLabel, kStopCaption);
         slot.Running.store(1);
     }
     if (!Threads().Start([task, run] { SnipeController(task, run); })) {
-        EndRun(state, slot, run); // the program is stopping
+        EndRun(state, slot, run);
+        // While the program is stopping nothing is started, and nothing needs saying.
+        return Threads().Stopping() ? std::string() : NoThreadMessage(task);
     }
+    return {};
 }
 
 void StopTask(int task) {
@@ -145,14 +166,20 @@ void SnipeController(int task, int32_t run) {
                 return; // the program is ending: no message, nothing more to launch
             }
             if (stopped()) {
-                // Whoever stopped the run (button, success, arming of the scheduled start), the
-                // caption now shows the task idle.
+                // Whoever stopped the run (button, last allowed attempt, success), the caption
+                // already shows the task idle. A run its own success ended is announced by
+                // that attempt, "抢注成功" first.
                 EndRun(state, slot, run);
-                ShowMessage("任务" + std::to_string(task) + "退出");
+                if (slot.EndedBySuccessRun.load() != run) {
+                    ShowMessage(ExitMessage(task));
+                }
                 return;
             }
             SetText(slot.CountLabel, std::to_string(++launched));
             if (!Threads().Start([=] { SnipeWorker(task, position, cycle, run); })) {
+                if (EndRun(state, slot, run) && !Threads().Stopping()) {
+                    ShowMessage(NoThreadMessage(task));
+                }
                 return;
             }
             // The next launch is fixed from this launch's planned moment, so the time the
@@ -187,19 +214,29 @@ void SnipeWorker(int task, int position, int cycle, int32_t run) {
         std::lock_guard lock(state.TasksLock);
         domain = slot.Domain.Domain;
     }
-    const std::string reply = SubmitRegistration(api, domain);
+    const RegistrationReply reply = SubmitRegistration(api, domain);
     const bool success = JudgeReply(api, reply) == RegistrationVerdict::Success;
-    const std::string entry = FormatLogEntry(task, cycle, api.InterFaceName, reply, success);
+    const std::string entry =
+        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, success, reply.Reason);
+    bool firstSuccess = false;
     {
         std::lock_guard lock(state.TasksLock);
         AppendBounded(slot.Log, slot.LogSizes, entry, state.Snipe.LogLimit);
         SetText(slot.LogFeed, entry);
+        if (success) {
+            firstSuccess = slot.SuccessRun.exchange(run) != run;
+        }
     }
-    if (success) {
-        // The message comes first, so it always precedes the controller's exit message. Only
-        // the run this attempt belongs to ends: a late success must not stop a newer run.
-        ShowMessage("抢注成功");
-        EndRun(state, slot, run);
+    if (!firstSuccess) {
+        return;
+    }
+    // The run ends before anything is said, so no launch waits on a message. Only the run this
+    // attempt belongs to ends: a late success must not stop a newer run. The message of a run
+    // already ended (by the button) still tells the user the domain was caught.
+    const bool ended = EndRun(state, slot, run, true);
+    ShowMessage("抢注成功");
+    if (ended) {
+        ShowMessage(ExitMessage(task));
     }
 }
 

@@ -8,7 +8,10 @@
 // - TaskNCountLabel: the number of attempts launched so far in this run, written just before
 //   each launch (with one enabled interface this is the cycle number).
 // - TaskNLogFeed: each log entry as it is appended to TaskNLog.
-// Messages ("任务一未指定注册域名", "抢注成功", "任务1退出", ...) go through ShowMessage.
+// Messages ("任务一未指定注册域名", "抢注成功", "任务1退出", ...) go through ShowMessage, always
+// after the state they report has changed, so a message that keeps its caller waiting (a
+// desktop box) never holds a launch. "抢注成功" is said once per run, followed by "任务N退出"
+// when that success ended the run.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,8 +29,13 @@ void StartStopTask(int task);
 // without an enabled interface); a running task keeps running.
 void StartTask(int task);
 
+// StartTask without showing anything: returns the refusal (or the report of a thread that could
+// not be started), empty when the task runs. The scheduled start uses it to start both tasks
+// before any message is shown.
+std::string TryStartTask(int task);
+
 // Stops a running task; its controller ends at once with "任务N退出". Attempts in flight still
-// finish and log their replies.
+// finish and log their replies, but start nothing.
 void StopTask(int task);
 
 // The speed control: a step of -1 shortens the interval by 1000 ms (not below 1000), +1

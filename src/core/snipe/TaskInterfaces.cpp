@@ -1,7 +1,10 @@
 #include "core/snipe/TaskInterfaces.h"
 
 #include "core/shell/CMainApp.h"
+#include "core/shell/Messages.h"
+#include "core/text/DomainName.h"
 #include "core/text/Encoding.h"
+#include "core/text/TextLimits.h"
 
 #include <mutex>
 
@@ -44,11 +47,16 @@ bool ReloadTaskInterfaces(int task) {
     return true;
 }
 
-void SubmitTaskDomain(int task, const std::string& text) {
+bool SubmitTaskDomain(int task, const std::string& text) {
     AppState& state = App().State;
-    std::string domain(Utf8Prefix(text, kInputBoxBytes));
+    const std::string_view domain = TrimBlanks(Utf8Prefix(text, kInputBoxBytes));
+    if (!domain.empty() && !IsRegistrableName(domain)) {
+        ShowMessage(NotADomainMessage(domain));
+        return false;
+    }
     std::lock_guard lock(state.TasksLock);
-    state.Task(task).Domain.Domain = std::move(domain);
+    state.Task(task).Domain.Domain = domain;
+    return true;
 }
 
 DomainInfo TaskDomainCopy(int task) {

@@ -26,9 +26,11 @@ bool SetTaskInterfaceEnabled(int task, int position, bool enabled);
 // InterfaceList nothing changes and the result is false.
 bool ReloadTaskInterfaces(int task);
 
-// Stores the input box unchanged (no trimming, no check) as the task's Domain, cut to the 1023
-// bytes the input box holds (never inside a character).
-void SubmitTaskDomain(int task, const std::string& text);
+// Stores the input box (cut to the 1023 bytes it holds, never inside a character), without the
+// blanks and line breaks at its ends, as the task's Domain. Text that is not a registrable name
+// is refused with NotADomainMessage and the task keeps its domain (false); an empty box clears
+// the task's domain.
+bool SubmitTaskDomain(int task, const std::string& text);
 
 DomainInfo TaskDomainCopy(int task);
 std::string TaskLogCopy(int task);

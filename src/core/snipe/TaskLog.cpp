@@ -1,27 +1,38 @@
 #include "core/snipe/TaskLog.h"
 
+#include "core/text/TextLimits.h"
+
 #include <algorithm>
 
 namespace regsniper {
 
 namespace {
 constexpr std::string_view kSeparator = "——————————————————";
+
+// Why the exchange brought no 2xx reply, on a line of its own after the entry's usual text.
+std::string AppendReason(std::string& entry, std::string_view reason) {
+    if (!reason.empty()) {
+        entry.append("原因:").append(reason).append("\r\n");
+    }
+    return std::move(entry);
+}
 } // namespace
 
 std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
-                           std::string_view reply, bool success) {
+                           std::string_view fullReply, bool success, std::string_view reason) {
     const std::string_view verdict = success ? "成功" : "失败";
+    const std::string reply = KeepAtMost(fullReply, kShownReplyBytes);
     const std::string number = std::to_string(cycle);
     std::string entry;
     if (task == 2) {
         entry.append("第").append(number).append("抢注\r\n使用接口:").append(interfaceName);
         entry.append("\r\n").append(verdict).append("\r\n结果").append(reply).append(":\r\n");
-        return entry;
+        return AppendReason(entry, reason);
     }
     entry.append(kSeparator).append("\r\n第").append(number).append("次抢注\r\n使用接口:");
     entry.append(interfaceName).append("\r\n").append(verdict).append("\r\n结果\r\n");
     entry.append(reply).append(":\r\n");
-    return entry;
+    return AppendReason(entry, reason);
 }
 
 void AppendBounded(std::string& log, std::deque<size_t>& sizes, std::string_view entry,

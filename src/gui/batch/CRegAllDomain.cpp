@@ -166,8 +166,8 @@ void CRegAllDomain::CreateLists() {
     allViewPort_ =
         MakeRefreshTarget<AllDomainsModel>(allModel_, [](AllDomainsModel& m) { m.Refresh(); });
     pendingViewPort_ = MakeCellTarget<PendingDomainsModel>(
-        pendingModel_, [](PendingDomainsModel& m, int row, int column, const QString& text) {
-            m.SetCell(row, column, text);
+        pendingModel_, [](PendingDomainsModel& m, int row, int column, const QString&) {
+            m.CellWritten(row, column); // the text is in the domain's record by now
         });
     state_.AllDomainsView.Set(allViewPort_);
     state_.PendingView.Set(pendingViewPort_);

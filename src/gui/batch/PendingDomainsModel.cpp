@@ -29,17 +29,22 @@ std::span<const ListColumn> PendingDomainsModel::Columns() {
 void PendingDomainsModel::Refresh() {
     beginResetModel();
     rows_ = state_.PendingDomains.Snapshot();
-    written_.clear();
     endResetModel();
 }
 
-void PendingDomainsModel::SetCell(int row, int column, const QString& text) {
+void PendingDomainsModel::CellWritten(int row, int column) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) {
         return;
     }
-    written_[CellKey(row, column)] = text;
-    const QModelIndex cell = index(row, column);
-    emit dataChanged(cell, cell, {Qt::DisplayRole});
+    // The row may show another domain by now (a row was removed after the write): whichever
+    // domain it shows, its cells are read afresh from its record.
+    const auto record = state_.PendingDomains.Find(rows_[row].Domain);
+    if (!record) {
+        return; // removed: the refresh that follows every removal drops the row
+    }
+    rows_[row].Attempts = record->Attempts;
+    rows_[row].Status = record->Status;
+    emit dataChanged(index(row, kAttempts), index(row, kStatus), {Qt::DisplayRole});
 }
 
 int PendingDomainsModel::rowCount(const QModelIndex& parent) const {
@@ -56,9 +61,6 @@ QVariant PendingDomainsModel::data(const QModelIndex& index, int role) const {
     }
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) {
         return {};
-    }
-    if (auto it = written_.find(CellKey(index.row(), index.column())); it != written_.end()) {
-        return it->second;
     }
     const DomainInfo& record = rows_[index.row()];
     switch (index.column()) {

@@ -1,14 +1,13 @@
 // The pending view's model: one row per record of PendingDomains, taken as a copy at each
-// refresh (RefreshPendingView, one model reset). The batch workers' writes to the "次数" and
-// "状态" cells live here, not in the records, so a refresh blanks them as the list view always
-// did.
+// refresh (RefreshPendingView, one model reset). The batch workers write "次数" and "状态" into
+// the domain's record, so a refresh, an add or a delete shows every domain with its own latest
+// cells.
 #pragma once
 #include "core/batch/DomainInfo.h"
 #include "gui/batch/ListColumns.h"
 
 #include <QAbstractTableModel>
 
-#include <unordered_map>
 #include <vector>
 
 namespace regsniper {
@@ -25,8 +24,9 @@ public:
     static std::span<const ListColumn> Columns();
 
     void Refresh();
-    // A worker's cell write; a row that the view does not have takes nothing.
-    void SetCell(int row, int column, const QString& text);
+    // A worker has written a cell of the record at `row`: the row's cells are read again from
+    // its domain's record. A row that the view does not have takes nothing.
+    void CellWritten(int row, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,11 +34,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    static qint64 CellKey(int row, int column) { return qint64(row) * kColumns + column; }
-
     AppState& state_;
     std::vector<DomainInfo> rows_;
-    std::unordered_map<qint64, QString> written_;
 };
 
 } // namespace regsniper

@@ -87,6 +87,25 @@ TEST(BatchCommand, NothingToRunFailsWithTheEnginesMessage) {
     EXPECT_NE(result.Err.find("没有接口"), std::string::npos) << result.Err;
     EXPECT_EQ(RunCli({"batch", "a.com", "--passes", "0"}).ExitCode, 2);
     EXPECT_EQ(RunCli({"batch", "a.com", "--interval", "-5"}).ExitCode, 2);
+    EXPECT_EQ(RunCli({"batch", "a.com", "--interval", "86400001"}).ExitCode, 2);
+    EXPECT_EQ(RunCli({"batch", "a.com", "--interval", "2147483548"}).ExitCode, 2);
+}
+
+TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
+    TestWorkDir dir;
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("taken"));
+    PrepareWorkDir(dir, 1, Interface(0, "one", registrar.Url("/?d=$DOMAIN$"), "done", "taken"));
+    const auto result =
+        RunCli({"batch", "x.com&years=10\na.com\n$EMAIL$\nb.com", "--interval", "0"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "regsniper-cli: skipped 2 lines that are not domain names\n");
+    std::vector<std::string> targets;
+    for (const auto& request : registrar.Requests()) {
+        targets.push_back(request.Target);
+    }
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"/?d=a.com", "/?d=b.com"}));
 }
 
 TEST(BatchCommand, CtrlCStopsTheRun) {
@@ -104,7 +123,7 @@ TEST(BatchCommand, CtrlCStopsTheRun) {
     const auto start = std::chrono::steady_clock::now();
     const auto result = RunProgram("/bin/bash", {"-c", script});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.ExitCode, 130) << result.Err;
     EXPECT_NE(result.Err.find("退出"), std::string::npos) << result.Err;
     EXPECT_EQ(registrar.RequestCount(), 1u) << "one launch, then the long pause was cut short";
 }

@@ -64,13 +64,15 @@ TEST(RegisterCommand, PrintsTheReplyAndTheVerdictWord) {
         std::string Interface;
         FakeReply Reply;
         std::string Out;
+        std::string Err; // why no 2xx reply was had
     };
     const Case cases[] = {
-        {"success", "reg", FakeReply::Text("result=OK\nid=7"), "result=OK\r\nid=7\r\n*成功*\n"},
-        {"failure", "reg", FakeReply::Text("result=ERR\n"), "result=ERR\r\n*失败*\n"},
-        {"no marker", "reg", FakeReply::Text("busy\n"), "busy\r\n*未知状态*\n"},
-        {"error status", "reg", FakeReply::Text("OK\n").WithStatus(500), "*未知状态*\n"},
-        {"post", "post", FakeReply::Text("OK\n"), "OK\r\n*成功*\n"},
+        {"success", "reg", FakeReply::Text("result=OK\nid=7"), "result=OK\r\nid=7\r\n*成功*\n", ""},
+        {"failure", "reg", FakeReply::Text("result=ERR\n"), "result=ERR\r\n*失败*\n", ""},
+        {"no marker", "reg", FakeReply::Text("busy\n"), "busy\r\n*未知状态*\n", ""},
+        {"error status", "reg", FakeReply::Text("OK\n").WithStatus(500), "*未知状态*\n",
+         "regsniper-cli: HTTP 500\n"},
+        {"post", "post", FakeReply::Text("OK\n"), "OK\r\n*成功*\n", ""},
     };
     for (const auto& c : cases) {
         registrar.SetReply(c.Reply);
@@ -78,6 +80,7 @@ TEST(RegisterCommand, PrintsTheReplyAndTheVerdictWord) {
             RunCli({"--set", trustTestCa, "register", "--interface", c.Interface, "abc.com"});
         EXPECT_EQ(result.ExitCode, 0) << c.Name << ": " << result.Err;
         EXPECT_EQ(result.Out, c.Out) << c.Name;
+        EXPECT_EQ(result.Err, c.Err) << c.Name;
     }
     const auto requests = registrar.Requests();
     ASSERT_EQ(requests.size(), 5u);
@@ -94,6 +97,7 @@ TEST(RegisterCommand, AnUntrustedCertificateIsAFailedAttemptNotACrash) {
     const auto result = RunCli({"register", "--interface", "reg", "abc.com"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "*未知状态*\n");
+    EXPECT_NE(result.Err.find("certificate"), std::string::npos) << result.Err;
     EXPECT_EQ(registrar.RequestCount(), 0u);
 }
 

@@ -87,6 +87,17 @@ TEST(SnipeCommand, CatchesADomainAfterSomeAttempts) {
     EXPECT_EQ(Occurrences(result.Out, "次抢注"), 3u);
 }
 
+TEST(SnipeCommand, ARegistrarThatKeepsAnsweringSuccessIsCaughtOnce) {
+    FakeRegistrar registrar;
+    // Slow replies: the second attempt is on its way when the first one succeeds.
+    registrar.SetReply(FakeReply::Text("registered").WithDelay(1500ms));
+    SnipeWorkDir dir({Api(registrar, "a")});
+    const auto result = RunCli({"snipe", "--domain", "catch.com", "--interval", "1000"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "抢注成功\n任务1退出\n");
+    EXPECT_EQ(registrar.RequestCount(), 2u) << "nothing launched after the success";
+}
+
 TEST(SnipeCommand, StopsAfterTheLastAllowedAttemptWithoutSuccess) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
@@ -109,7 +120,7 @@ TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
     const auto result = RunCli({"snipe", "--domain", "held.com", "--interval", "1000"}, 20s,
                                [&](const ProgramResult&) { return registrar.RequestCount() >= 2; });
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    EXPECT_EQ(result.ExitCode, 1) << result.Err;
+    EXPECT_EQ(result.ExitCode, 130) << result.Err;
     EXPECT_FALSE(Contains(result.Err, "抢注成功"));
     EXPECT_TRUE(std::filesystem::exists(dir.File("system.xml")));
 }
@@ -125,8 +136,11 @@ TEST(SnipeCommand, AScheduledStartAlreadyReachedStartsAtOnce) {
     std::strftime(moment, sizeof moment, "%m-%d %H:%M", &local);
     const auto result = RunCli({"snipe", "--domain", "timed.com", "--at", moment});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    // The scheduled start starts both slots; the unused one has no domain.
-    EXPECT_EQ(result.Err, "任务二未指定注册域名\n抢注成功\n任务1退出\n");
+    // The scheduled start starts both slots; the unused one has no domain. Its refusal is said
+    // once both have started, so it may come before or after the catch.
+    EXPECT_EQ(Occurrences(result.Err, "任务二未指定注册域名\n"), 1u) << result.Err;
+    EXPECT_TRUE(Contains(result.Err, "抢注成功\n任务1退出\n")) << result.Err;
+    EXPECT_EQ(result.Err.size(), std::string("任务二未指定注册域名\n抢注成功\n任务1退出\n").size());
 }
 
 TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {
@@ -143,9 +157,14 @@ TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {
         {{"snipe", "--domain", "x.com", "--at", "tomorrow"}, 2},
         {{"snipe", "--domain", "x.com", "--max-attempts", "0"}, 2},
         {{"snipe", "--domain", "x.com", "--interface", "nope"}, 2},
+        {{"snipe", "--domain", "x.com", "--interval", "86400001"}, 2},
+        {{"snipe", "--domain", "x.com&years=10"}, 2},
+        {{"snipe", "--domain", " x.com"}, 2},
+        {{"snipe", "--domain", "$EMAIL$"}, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunCli(c.Args).ExitCode, c.ExitCode) << c.Args.back();
+        EXPECT_EQ(registrar.RequestCount(), 0u) << c.Args.back();
     }
     dir.Write("system.xml", WriteConfigText({}, 0));
     const auto refused = RunCli({"snipe", "--domain", "x.com"});

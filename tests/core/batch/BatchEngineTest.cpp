@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <thread>
 #include <tuple>
 
@@ -111,7 +112,8 @@ protected:
         return n;
     }
 
-    ScopedMessageRecorder messages;
+    // Each message holds its caller as a desktop box would.
+    ScopedMessageRecorder messages{regsniper::test::kBoxHold};
     FakeRegistrar registrar;
     std::shared_ptr<RecordingCells> cells = std::make_shared<RecordingCells>();
     AppState state;
@@ -143,14 +145,16 @@ TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
           {0, 3, "|a.com|*未知状态*|第1次抢注|使用接口:i1|结果|busy\r\n:|"},
           {0, 2, "2"},
           {0, 3, "|a.com|*未知状态*|第2次抢注|使用接口:i2|结果|busy\r\n:|"}}},
-        {"failure, then an empty success marker succeeds",
+        {"empty markers never match",
          "FAIL",
          {{"OK", "FAIL"}, {"", "FAIL"}, {"OK", ""}},
          {{0, 3, "开始"},
           {0, 2, "0"},
           {0, 3, "|a.com|*失败*|第0次抢注|使用接口:i0|结果|FAIL\r\n:|"},
           {0, 2, "1"},
-          {0, 3, "|a.com|*成功*|第1次抢注|使用接口:i1|结果|FAIL\r\n:|"}}},
+          {0, 3, "|a.com|*失败*|第1次抢注|使用接口:i1|结果|FAIL\r\n:|"},
+          {0, 2, "2"},
+          {0, 3, "|a.com|*未知状态*|第2次抢注|使用接口:i2|结果|FAIL\r\n:|"}}},
     };
     for (const auto& c : cases) {
         {
@@ -286,4 +290,61 @@ TEST_F(BatchEngineTest, StopDuringAPauseSaysExit) {
     ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0 && !messages.Texts().empty(); }));
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"退出"}));
     EXPECT_EQ(Starts(), 1u);
+}
+
+TEST_F(BatchEngineTest, FailedExchangesSayWhyInTheirCell) {
+    registrar.SetReply(FakeReply::Text("OK").WithStatus(502));
+    AddInterface("i0", "OK", "FAIL");
+    AddPending({"a.com"});
+    RunToEnd(1);
+    EXPECT_EQ(cells->Cells().back(),
+              (Cell{0, 3, "|a.com|*未知状态*|第0次抢注|使用接口:i0|结果|:|原因:HTTP 502|"}));
+}
+
+TEST_F(BatchEngineTest, VerdictsFollowTheirDomainThroughAnAddAndADelete) {
+    registrar.SetScript([](const RecordedRequest& r, size_t) {
+        // The others answer slowly, so gone.com's attempt is in flight when its row goes.
+        return r.Target.ends_with("=win.com") ? FakeReply::Text("OK")
+                                              : FakeReply::Text("taken").WithDelay(200ms);
+    });
+    AddInterface("first", "OK", "taken");
+    AddInterface("second", "OK", "taken");
+    AddPending({"gone.com", "win.com"});
+    state.BatchInterval = 0; // launches 100 ms apart
+    StartBatch(state, 3);
+    ASSERT_TRUE(registrar.WaitForRequests(1, 10s)); // gone.com's first attempt is in flight
+    // gone.com leaves (win.com moves to row 0) and late.com comes in at row 1.
+    ASSERT_TRUE(state.PendingDomains.RemoveAt(0));
+    ASSERT_TRUE(state.PendingDomains.Append({.Domain = "late.com"}));
+    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }, 20s));
+    ASSERT_TRUE(WaitForBatchThreads(state));
+
+    EXPECT_EQ(RequestsFor("gone.com"), 1u) << "a removed domain's worker ends";
+    EXPECT_EQ(RequestsFor("win.com"), 1u);
+    const std::string success = "|win.com|*成功*|第0次抢注|使用接口:first|结果|OK\r\n:|";
+    EXPECT_EQ(state.PendingDomains.Find("win.com")->Status, success)
+        << "the success stays for the rest of the run";
+    EXPECT_EQ(state.PendingDomains.Find("late.com")->Status,
+              "|late.com|*失败*|第1次抢注|使用接口:second|结果|taken\r\n:|");
+    for (const Cell& c : cells->Cells()) {
+        EXPECT_EQ(c.Text.find("gone.com"), std::string::npos) << "a deleted row receives nothing";
+        if (c.Text.find("win.com") != std::string::npos) {
+            EXPECT_EQ(c.Row, 0) << c;
+        }
+        if (c.Text.find("late.com") != std::string::npos) {
+            EXPECT_EQ(c.Row, 1) << c;
+        }
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BatchEngineTest, TheLongestIntervalDoesNotWrapIntoABurst) {
+    state.BatchInterval = INT32_MAX;
+    registrar.SetReply(FakeReply::Text("taken"));
+    AddInterface("one", "OK", "taken");
+    AddPending({"a.com", "b.com", "c.com"});
+    StartBatch(state, 1);
+    ASSERT_TRUE(registrar.WaitForRequests(1, 10s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(registrar.RequestCount(), 1u) << "the next launch waits the interval";
 }

@@ -1,7 +1,9 @@
 // One registration attempt: template expansion, the request it sends to the fake registrar, and
 // the verdict on the reply.
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/HttpClient.h"
 #include "support/FakeRegistrar.h"
+#include "support/FakeWhoisServer.h"
 
 #include <gtest/gtest.h>
 
@@ -71,27 +73,35 @@ TEST(ExpandPlaceholders, ReplacesEveryPlaceholderInOrderAndNothingElse) {
     }
 }
 
-TEST(JudgeReply, SuccessBeforeFailureAndEmptyMarkersMatchEverything) {
+TEST(JudgeReply, OnlyACompletedExchangeSucceedsAndEmptyMarkersNeverMatch) {
     struct Case {
+        const char* Reason; // empty: a 2xx reply was had
         std::string Success, Failure, Reply;
         RegistrationVerdict Expected;
     };
     const Case cases[] = {
-        {"OK", "ERR", "code=OK", RegistrationVerdict::Success},
-        {"OK", "ERR", "code=ERR", RegistrationVerdict::Failure},
-        {"OK", "ERR", "code=ERR OK", RegistrationVerdict::Success},
-        {"OK", "ERR", "code=ok err", RegistrationVerdict::NoMarker},
-        {"", "ERR", "", RegistrationVerdict::Success},
-        {"OK", "", "", RegistrationVerdict::Failure},
-        {"OK", "ERR", "", RegistrationVerdict::NoMarker},
-        {"成功", "失败", "注册成功\r\n", RegistrationVerdict::Success},
+        {"", "OK", "ERR", "code=OK", RegistrationVerdict::Success},
+        {"", "OK", "ERR", "code=ERR", RegistrationVerdict::Failure},
+        {"", "OK", "ERR", "code=ERR OK", RegistrationVerdict::Success},
+        {"", "OK", "ERR", "code=ok err", RegistrationVerdict::NoMarker},
+        {"", "成功", "失败", "注册成功\r\n", RegistrationVerdict::Success},
+        {"", "", "ERR", "anything", RegistrationVerdict::NoMarker},
+        {"", "", "ERR", "", RegistrationVerdict::NoMarker},
+        {"", "OK", "", "", RegistrationVerdict::NoMarker},
+        {"", "", "", "", RegistrationVerdict::NoMarker},
+        {"Connection refused", "", "ERR", "", RegistrationVerdict::NoMarker},
+        {"Connection refused", "", "", "", RegistrationVerdict::NoMarker},
+        {"Connection refused", "OK", "ERR", "", RegistrationVerdict::NoMarker},
+        {"Recv failure", "OK", "ERR", "code=OK", RegistrationVerdict::NoMarker},
+        {"Recv failure", "OK", "ERR", "code=ERR", RegistrationVerdict::Failure},
+        {"HTTP 500", "", "", "", RegistrationVerdict::NoMarker},
     };
     for (const auto& c : cases) {
         ApiInfo api;
         api.SuccessValue = c.Success;
         api.FailureValue = c.Failure;
-        EXPECT_EQ(JudgeReply(api, c.Reply), c.Expected)
-            << c.Success << "/" << c.Failure << " in " << c.Reply;
+        EXPECT_EQ(JudgeReply(api, {c.Reply, c.Reason}), c.Expected)
+            << c.Success << "/" << c.Failure << " in " << c.Reply << " (" << c.Reason << ")";
     }
 }
 
@@ -115,10 +125,17 @@ TEST(SubmitRegistration, SendsTheExpandedRequestWithTheFixedHeaderBlock) {
         {"TLS with the query expanded",
          "https://" + secureHost + "/r?name=$DOMAIN$&years=$REGYEAR$", false, true, "", true, "GET",
          "/r?name=abc.com&years=1", ""},
-        {"https:// in the query switches TLS on", "http://" + secureHost + "/r?cb=https://x", false,
-         true, "", true, "GET", "/r?cb=https://x", ""},
-        {"HTTPS:// in capitals too", "http://" + secureHost + "/r?cb=HTTPS://x", false, true, "",
-         true, "GET", "/r?cb=HTTPS://x", ""},
+        {"the scheme in any case", "Https://" + secureHost + "/r", false, true, "", true, "GET",
+         "/r", ""},
+        {"https:// in the query leaves TLS off", plainBase + "/r?cb=https://x", false, true, "",
+         false, "GET", "/r?cb=https://x", ""},
+        {"HTTPS:// in capitals too", plainBase + "/r?cb=HTTPS://x", false, true, "", false, "GET",
+         "/r?cb=HTTPS://x", ""},
+        {"blanks and line breaks around the URL are dropped",
+         " \t" + plainBase + "/t?d=$DOMAIN$\r\n", false, true, "", false, "GET", "/t?d=abc.com",
+         ""},
+        {"control bytes inside are percent-encoded", plainBase + "/c?a=x\ty z\x7f", false, true, "",
+         false, "GET", "/c?a=x%09y%20z%7F", ""},
         {"GET sends no PostData", plainBase + "/g?d=$DOMAIN$", false, true, "d=$DOMAIN$", false,
          "GET", "/g?d=abc.com", ""},
         {"POST sends the expanded PostData", plainBase + "/p", true, false, "d=$DOMAIN$&k=$APIKEY$",
@@ -136,9 +153,9 @@ TEST(SubmitRegistration, SendsTheExpandedRequestWithTheFixedHeaderBlock) {
         api.PostData = c.PostData;
         FakeRegistrar& target = c.ExpectSecure ? secure : plain;
         const size_t before = target.RequestCount();
-        EXPECT_EQ(SubmitRegistration(api, "abc.com"),
-                  c.ExpectSecure ? "secure ok\r\n" : "plain ok\r\n")
-            << c.Name;
+        const RegistrationReply reply = SubmitRegistration(api, "abc.com");
+        EXPECT_EQ(reply.Text, c.ExpectSecure ? "secure ok\r\n" : "plain ok\r\n") << c.Name;
+        EXPECT_EQ(reply.Reason, "") << c.Name;
         const auto requests = target.Requests();
         ASSERT_EQ(requests.size(), before + 1) << c.Name;
         const RecordedRequest& request = requests.back();
@@ -157,25 +174,49 @@ TEST(SubmitRegistration, SendsTheExpandedRequestWithTheFixedHeaderBlock) {
     }
 }
 
-TEST(SubmitRegistration, AFailedExchangeIsJudgedByItsEmptyText) {
-    FakeRegistrar registrar(FakeRegistrar::Tls::UntrustedIssuer);
+TEST(SubmitRegistration, AFailedExchangeSaysWhyAndNeverSucceeds) {
+    FakeRegistrar untrusted(FakeRegistrar::Tls::UntrustedIssuer);
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("OK").WithStatus(500));
     ApiInfo api = Contact();
-    api.CommonUrl = registrar.Url("/r?d=$DOMAIN$");
-    const std::string reply = SubmitRegistration(api, "abc.com");
-    EXPECT_EQ(reply, "");
-    EXPECT_EQ(registrar.RequestCount(), 0u);
-
     api.SuccessValue = "";
     api.FailureValue = "ERR";
-    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::Success);
-    api.SuccessValue = "OK";
-    api.FailureValue = "";
-    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::Failure);
-    api.FailureValue = "ERR";
-    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::NoMarker);
+    struct Case {
+        const char* Name;
+        std::string Url;
+        std::string ReasonPart;
+    };
+    const Case cases[] = {
+        {"untrusted certificate", untrusted.Url("/r?d=$DOMAIN$"), "certificate"},
+        {"HTTP 500", registrar.Url("/r"), "HTTP 500"},
+        {"closed port", "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/r",
+         "Failed to connect"},
+        // The default port follows the URL's own scheme, whatever the query holds.
+        {"https without a port goes to 443", "Https://127.0.0.1/r?back=http://x/", "port 443"},
+        {"http without a port goes to 80", "http://127.0.0.1/r?back=https://x/", "port 80"},
+        {"no scheme", "registrar/r", "URL"},
+    };
+    for (const auto& c : cases) {
+        api.CommonUrl = c.Url;
+        const RegistrationReply reply = SubmitRegistration(api, "abc.com");
+        EXPECT_EQ(reply.Text, "") << c.Name;
+        EXPECT_NE(reply.Reason.find(c.ReasonPart), std::string::npos)
+            << c.Name << ": " << reply.Reason;
+        EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::NoMarker) << c.Name;
+    }
+    EXPECT_EQ(untrusted.RequestCount(), 0u);
+}
 
-    api.CommonUrl = "http://registrar.invalid/r?d=$DOMAIN$";
-    EXPECT_EQ(SubmitRegistration(api, "abc.com"), "");
+TEST(SubmitRegistration, AHugeReplyIsKeptUpToTheCap) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("OK" + std::string(kLongestReply, 'x')));
+    ApiInfo api = Contact();
+    api.CommonUrl = registrar.Url("/r");
+    api.SuccessValue = "OK";
+    const RegistrationReply reply = SubmitRegistration(api, "abc.com");
+    EXPECT_EQ(reply.Reason, "");
+    EXPECT_EQ(reply.Text.size(), kLongestReply + 2) << "the cap, and the last line's CR LF";
+    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::Success) << "judged on what was kept";
 }
 
 TEST(SubmitRegistration, ARequestThatReachedTheRegistrarIsNeverSentAgain) {
@@ -215,7 +256,8 @@ TEST(SubmitRegistration, ManyAttemptsAtOnceOnOneRecord) {
     for (int i = 0; i < kAttempts; ++i) {
         threads.emplace_back([&, i] {
             const ApiInfo& api = i % 2 == 0 ? http : https;
-            const std::string reply = SubmitRegistration(api, "d" + std::to_string(i) + ".com");
+            const RegistrationReply reply =
+                SubmitRegistration(api, "d" + std::to_string(i) + ".com");
             switch (JudgeReply(api, reply)) {
             case RegistrationVerdict::Success:
                 ++successes;

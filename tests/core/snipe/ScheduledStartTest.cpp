@@ -174,7 +174,7 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"}) << "fired once";
 }
 
-TEST_F(ScheduledStartTest, ArmingStopsTask1AndTheMomentStartsOnlyIdleTasks) {
+TEST_F(ScheduledStartTest, ArmingLeavesRunningTasksAloneAndTheMomentStartsOnlyIdleTasks) {
     auto task1 = WatchTask(1);
     auto task2 = WatchTask(2);
     StartStopTask(1);
@@ -183,24 +183,28 @@ TEST_F(ScheduledStartTest, ArmingStopsTask1AndTheMomentStartsOnlyIdleTasks) {
     UseClock(At(2026, 5, 20, 10, 0), 0);
     State().Snipe.SchedulePollLimit = 1'000'000;
     PressScheduleButton({"05", "20", "10", "30"});
-    ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 1; }, 5s));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"任务1退出"});
-    EXPECT_EQ(task1.StartStop->Last(), "开始") << "the caption shows the stopped task";
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(State().Task1Running, 1) << "a live snipe is not stopped by arming";
+    EXPECT_TRUE(Messages().empty());
 
     clock_->Set(At(2026, 5, 20, 10, 30));
-    ASSERT_TRUE(WaitUntil([&] { return State().Task1Running == 1; }, 5s));
-    EXPECT_EQ(State().Task1RunId, 2) << "task 1 started again";
-    EXPECT_EQ(State().Task2RunId, 1) << "task 2 kept its run";
-    EXPECT_EQ(State().Task2Running, 1);
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 2; }, 5s)) << "the timer ended";
+    EXPECT_EQ(State().Task1RunId, 1);
+    EXPECT_EQ(State().Task2RunId, 1);
+    EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"});
     EXPECT_EQ(task2.StartStop->Texts(), std::vector<std::string>{"停止"});
-    EXPECT_EQ(Messages(), std::vector<std::string>{"任务1退出"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ScheduledStartTest, ARefusedTask1DoesNotKeepTask2FromStarting) {
     GiveTask(1, "", {}, 1000);
     UseClock(At(2026, 5, 20, 10, 0), 60);
+    const auto armedAt = std::chrono::steady_clock::now();
     PressScheduleButton({"05", "20", "10", "01"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - armedAt, kBoxHold / 2)
+        << "task 2 started while task 1's refusal was still open";
+    ASSERT_TRUE(WaitUntil([&] { return !Messages().empty(); }, 10s));
     EXPECT_EQ(Messages(), std::vector<std::string>{"任务一未指定注册域名"});
     EXPECT_EQ(State().Task1Running, 0);
 }

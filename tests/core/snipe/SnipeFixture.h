@@ -1,5 +1,5 @@
 // A fresh program in a throw-away working directory, with the snipe engine's waits shortened
-// and the program's messages recorded.
+// and the program's messages recorded, each holding its caller like a desktop box.
 #pragma once
 #include "core/interfaces/ConfigText.h"
 #include "core/shell/CMainApp.h"
@@ -116,8 +116,10 @@ private:
     }
 
     std::unique_ptr<CMainApp> app_;
-    // Made after the program, so the start-up's own messages are not among them.
-    std::unique_ptr<ScopedMessageRecorder> messages_ = std::make_unique<ScopedMessageRecorder>();
+    // Made after the program, so the start-up's own messages are not among them. Each message
+    // holds its caller as a desktop box would.
+    std::unique_ptr<ScopedMessageRecorder> messages_ =
+        std::make_unique<ScopedMessageRecorder>(kBoxHold);
 };
 
 } // namespace regsniper::test

@@ -1,5 +1,6 @@
 #include "core/snipe/SnipeTask.h"
 #include "SnipeFixture.h"
+#include "core/snipe/TaskInterfaces.h"
 #include "core/text/Strings.h"
 #include "support/FakeRegistrar.h"
 
@@ -129,7 +130,7 @@ TEST_F(SnipeTaskTest, OneInterfaceCountsCyclesUntilStopped) {
     }
     EXPECT_EQ(Targets().front(), "/a?d=one.com");
     EXPECT_EQ(Messages(), std::vector<std::string>{"任务1退出"});
-    EXPECT_EQ(labels.StartStop->Texts(), (std::vector<std::string>{"停止", "开始", "开始"}));
+    EXPECT_EQ(labels.StartStop->Texts(), (std::vector<std::string>{"停止", "开始"}));
 }
 
 TEST_F(SnipeTaskTest, LaunchesKeepTheirPaceAndFollowAChangedInterval) {
@@ -200,13 +201,71 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
     EXPECT_EQ(labels.StartStop->Last(), "停止");
 }
 
-TEST_F(SnipeTaskTest, AnEmptySuccessTextMakesTheFirstReplyASuccess) {
-    // The long interval costs nothing: the success wakes the controller at once.
-    GiveTask(2, "any.com", {Api("a", "")}, 5000);
+TEST_F(SnipeTaskTest, ASuccessStopsLaunchesAtOnceWhileItsBoxIsOpen) {
+    // Every reply is a success, and comes in after the next launch: one attempt is still in
+    // flight when the first success ends the run. Each message holds its caller for a second.
+    registrar_.SetReply(FakeReply::Text("OK").WithDelay(150ms));
+    auto labels = WatchTask(1);
+    GiveTask(1, "win.com", {Api("a")}, 0); // a launch every 100 ms
+    StartStopTask(1);
+    ASSERT_TRUE(WaitForMessage("抢注成功"));
+    EXPECT_EQ(State().Task1Running, 0) << "ended before the box was shown";
+    EXPECT_EQ(labels.StartStop->Last(), "开始");
+    std::this_thread::sleep_for(600ms); // the box is still open
+    ASSERT_TRUE(WaitForMessage("任务1退出"));
+    ASSERT_TRUE(WaitForQuiet());
+    EXPECT_LE(registrar_.RequestCount(), 2u) << "no launch after the success";
+    EXPECT_EQ(labels.Count->Size(), registrar_.RequestCount());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务1退出"}))
+        << "once per run, however many attempts in flight succeed";
+    const std::string log = Log(1);
+    for (size_t i = 1; i <= registrar_.RequestCount(); ++i) {
+        EXPECT_TRUE(Contains(log, "第" + std::to_string(i) + "次抢注\r\n使用接口:a\r\n成功"))
+            << "an attempt in flight is still logged";
+    }
+}
+
+TEST_F(SnipeTaskTest, AnEmptySuccessTextNeverSucceeds) {
+    registrar_.SetReply(FakeReply::Text("anything"));
+    GiveTask(2, "any.com", {Api("a", "")}, 0);
+    StartStopTask(2);
+    ASSERT_TRUE(WaitForRequests(3));
     StartStopTask(2);
     ASSERT_TRUE(WaitForMessage("任务2退出"));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务2退出"}));
-    EXPECT_EQ(registrar_.RequestCount(), 1u);
+    ASSERT_TRUE(WaitForQuiet());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"任务2退出"});
+    EXPECT_FALSE(Contains(Log(2), "成功"));
+}
+
+TEST_F(SnipeTaskTest, AFailedAttemptLogsWhy) {
+    registrar_.SetReply(FakeReply::Text("OK").WithStatus(503));
+    GiveTask(1, "why.com", {Api("a", "")}, 1000);
+    StartStopTask(1);
+    ASSERT_TRUE(WaitUntil([&] { return Contains(Log(1), "原因"); }, 10s));
+    StartStopTask(1);
+    ASSERT_TRUE(WaitForQuiet());
+    EXPECT_TRUE(Contains(Log(1), "次抢注\r\n使用接口:a\r\n失败\r\n结果\r\n:\r\n原因:HTTP 503\r\n"));
+}
+
+TEST_F(SnipeTaskTest, SubmitTrimsTheBoxAndRefusesWhatIsNotADomain) {
+    struct Case {
+        const char* Box;
+        const char* Domain; // the task's domain afterwards
+        bool Taken;
+    };
+    const Case cases[] = {
+        {"  abc.com\r\n", "abc.com", true},
+        {"x.com&years=10", "abc.com", false},
+        {"$EMAIL$", "abc.com", false},
+        {"中文.com", "中文.com", true},
+        {" \t", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SubmitTaskDomain(1, c.Box), c.Taken) << c.Box;
+        EXPECT_EQ(TaskDomainCopy(1).Domain, c.Domain) << c.Box;
+    }
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"域名x.com&years=10格式不正确", "域名$EMAIL$格式不正确"}));
 }
 
 TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {

@@ -1,4 +1,5 @@
 #include "core/snipe/TaskLog.h"
+#include "core/text/TextLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,19 @@ TEST(FormatLogEntry, WritesEachTasksFormatToTheByte) {
     EXPECT_EQ(FormatLogEntry(1, 3, "x", "", true),
               "——————————————————\r\n第3次抢注\r\n使用接口:x\r\n成功\r\n结果\r\n:\r\n");
     EXPECT_EQ(FormatLogEntry(2, 3, "x", "", true), "第3抢注\r\n使用接口:x\r\n成功\r\n结果:\r\n");
+}
+
+TEST(FormatLogEntry, AddsTheReasonAfterTheUsualTextAndCutsAHugeReply) {
+    EXPECT_EQ(FormatLogEntry(1, 1, "api", "", false, "HTTP 500"),
+              "——————————————————\r\n第1次抢注\r\n使用接口:api\r\n失败\r\n结果\r\n:\r\n"
+              "原因:HTTP 500\r\n");
+    EXPECT_EQ(FormatLogEntry(2, 2, "api", "", false, "Connection refused"),
+              "第2抢注\r\n使用接口:api\r\n失败\r\n结果:\r\n原因:Connection refused\r\n");
+    // 64 KiB of the reply at most; the cut falls before a character it would split.
+    const std::string reply = std::string(kShownReplyBytes - 1, 'x') + "中" + "tail";
+    const std::string entry = FormatLogEntry(2, 1, "a", reply, false);
+    EXPECT_EQ(entry, "第1抢注\r\n使用接口:a\r\n失败\r\n结果" +
+                         std::string(kShownReplyBytes - 1, 'x') + std::string(kCutMark) + ":\r\n");
 }
 
 TEST(AppendBounded, DropsWholeOldEntriesAndKeepsTheNewest) {

@@ -1,10 +1,57 @@
+#include "core/text/DomainName.h"
 #include "core/text/Encoding.h"
 #include "core/text/Numbers.h"
 #include "core/text/Strings.h"
+#include "core/text/TextLimits.h"
 
 #include <gtest/gtest.h>
 
 using namespace regsniper;
+
+TEST(Text, ARegistrableNameIsLabelsOfLettersDigitsHyphensAndNonAscii) {
+    struct Case {
+        std::string Name;
+        bool Registrable;
+    };
+    const Case cases[] = {
+        {"abc.com", true},
+        {"a", true},
+        {"x-1.co.uk", true},
+        {"ABC.COM", true},
+        {"中文.com", true},
+        {"xn--fiq228c.com", true},
+        {std::string(253, 'a'), true},
+        {std::string(254, 'a'), false},
+        {"", false},
+        {" abc.com", false},
+        {"abc.com\r", false},
+        {"a b.com", false},
+        {"x.com&years=10", false},
+        {"$EMAIL$", false},
+        {"a.com?x", false},
+        {"a.com#x", false},
+        {"a.com/x", false},
+        {"a=b.com", false},
+        {".abc.com", false},
+        {"abc.com.", false},
+        {"abc..com", false},
+        {"a%20.com", false},
+        {std::string("a\0b.com", 7), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsRegistrableName(c.Name), c.Registrable) << c.Name;
+    }
+    EXPECT_EQ(NotADomainMessage("a b"), "域名a b格式不正确");
+    EXPECT_EQ(NotADomainMessage(std::string(300, 'x')).size(), 200u + 21u) << "200 bytes quoted";
+}
+
+TEST(Text, TrimBlanksAndKeepAtMost) {
+    EXPECT_EQ(TrimBlanks(" \t\r\n\v\fa b\r\n "), "a b");
+    EXPECT_EQ(TrimBlanks(" \r\n"), "");
+    EXPECT_EQ(KeepAtMost("abc", 3), "abc");
+    EXPECT_EQ(KeepAtMost("abcd", 3), "abc" + std::string(kCutMark));
+    EXPECT_EQ(KeepAtMost("ab中", 4), "ab" + std::string(kCutMark)) << "never inside a character";
+}
 
 TEST(Text, ReadNumberTakesTheLeadingDecimalNumber) {
     const std::pair<std::string, int32_t> cases[] = {

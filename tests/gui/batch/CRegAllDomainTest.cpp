@@ -263,11 +263,11 @@ TEST_F(BatchPageTest, AFileDroppedOnTheBoxIsNamedThereAndImportedByTheButton) {
     EXPECT_TRUE(Shown().isEmpty()); // nothing is read until "导入"
 
     Import();
-    EXPECT_EQ(Shown(), (QStringList{"Mixed.COM", "second.net"})); // file text as it stands
+    EXPECT_EQ(Shown(), (QStringList{"mixed.com", "second.net"})); // domains in lower case
     EXPECT_TRUE(messages_.Texts().empty());
 }
 
-TEST_F(BatchPageTest, ARunShowsEachVerdictInThePendingRowAndARefreshBlanksIt) {
+TEST_F(BatchPageTest, ARunShowsEachVerdictInThePendingRowAndARefreshKeepsIt) {
     FakeRegistrar registrar(FakeRegistrar::Tls::None);
     registrar.SetReply(FakeReply::Text("result: OK-first"));
     for (const char* name : {"first", "second", "third"}) {
@@ -298,11 +298,13 @@ TEST_F(BatchPageTest, ARunShowsEachVerdictInThePendingRowAndARefreshBlanksIt) {
     EXPECT_EQ(registrar.Requests()[0].Target, "/first?d=abc.com");
     EXPECT_TRUE(messages_.Texts().empty());
 
-    // The verdicts live in the view only: the next refresh shows the records' empty cells.
+    // The verdicts belong to the domain: adding another row (a refresh) keeps the success line.
     Load({"def.com"});
     AllMenu(0, "添至注册列表>>");
-    EXPECT_EQ(Column(PendingView(), 2), (QStringList{"", ""}));
-    EXPECT_EQ(Column(PendingView(), 3), (QStringList{"", ""}));
+    EXPECT_EQ(Column(PendingView(), 2), (QStringList{"0", ""}));
+    EXPECT_EQ(Column(PendingView(), 3).value(0).toStdString(),
+              "|abc.com|*成功*|第0次抢注|使用接口:first|结果|result: OK-first\r\n:|");
+    EXPECT_EQ(Column(PendingView(), 3).value(1), "");
 }
 
 TEST_F(BatchPageTest, PauseHoldsTheRunUntilStartAndTheSettingsItemAsksForTheInterfacePage) {

@@ -7,7 +7,7 @@
 namespace regsniper::test {
 namespace {
 
-TEST_F(SnipePageTest, SubmitStoresTheInputUnchangedInTheChosenTask) {
+TEST_F(SnipePageTest, SubmitStoresTheTrimmedInputInTheChosenTask) {
     SetDomain(1, "first.com");
     CRegOneDomain& page = Page();
     EXPECT_EQ(page.Input()->text().toStdString(), "first.com");
@@ -17,15 +17,19 @@ TEST_F(SnipePageTest, SubmitStoresTheInputUnchangedInTheChosenTask) {
     EXPECT_EQ(page.Input()->text().toStdString(), "");
     page.Input()->setText(" second.net ");
     Click(page.Submit());
-    EXPECT_EQ(Record(2).Domain, " second.net ");
-    EXPECT_EQ(Text(Group(2).DomainValue()), " second.net ");
+    EXPECT_EQ(Record(2).Domain, "second.net");
+    EXPECT_EQ(Text(Group(2).DomainValue()), "second.net");
     EXPECT_TRUE(page.TaskRadio(2)->isChecked());
     EXPECT_FALSE(page.TaskRadio(1)->isChecked());
 
     Click(page.TaskRadio(1));
     EXPECT_EQ(page.Input()->text().toStdString(), "first.com");
-    EXPECT_EQ(Record(2).Domain, " second.net ");
+    EXPECT_EQ(Record(2).Domain, "second.net");
     EXPECT_EQ(Record(1).Domain, "first.com");
+
+    page.Input()->setText("first.com&years=10"); // would add a parameter to every request
+    Click(page.Submit());
+    EXPECT_EQ(Record(1).Domain, "first.com") << "refused";
 }
 
 TEST_F(SnipePageTest, SubmitKeepsTheWhoisFactsOfTheTask) {
