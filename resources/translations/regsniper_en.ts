@@ -392,6 +392,10 @@ Failure text: a text the reply carries when it failed, e.g. &quot;registration f
         <source>服务器回复：</source>
         <translation>The server replied:</translation>
     </message>
+    <message>
+        <source>结果：未知（没有得到回复：%1）</source>
+        <translation>Result: unknown (no reply: %1)</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CMainDlg</name>
@@ -505,6 +509,13 @@ Failure text: a text the reply carries when it failed, e.g. &quot;registration f
     <message>
         <source>复制教程地址</source>
         <translation>Copy address</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::PendingDomainsModel</name>
+    <message>
+        <source>成功 %1 · 失败 %2 · 未知 %3 · 未开始 %4</source>
+        <translation>Success %1 · Failure %2 · Unknown %3 · Not started %4</translation>
     </message>
 </context>
 <context>

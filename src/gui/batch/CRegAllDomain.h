@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QModelIndex;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -51,6 +52,7 @@ public:
     void StopBatch();
     void PauseBatch();
     void FetchClicked();
+    void ShowPendingDetail(const QModelIndex& index);
 
     // True while an import runs on its thread.
     bool Importing() const { return importing_; }
@@ -86,6 +88,7 @@ private:
     PendingDomainsModel* pendingModel_ = nullptr;
     QTableView* allView_ = nullptr;
     QTableView* pendingView_ = nullptr;
+    QLabel* summary_ = nullptr;
     QMenu* allMenu_ = nullptr;
     QMenu* pendingMenu_ = nullptr;
     // The rows last right-clicked; -1 when the view had no selection mark.

@@ -531,7 +531,11 @@ void CInterFaceSet::Delete() {
     SaveInterfaces(state);
 }
 
-QString CInterFaceSet::VerdictText(RegistrationVerdict verdict, const ApiInfo& api) {
+QString CInterFaceSet::VerdictText(RegistrationVerdict verdict, const ApiInfo& api,
+                                   const RegistrationReply& reply) {
+    if (!reply.Completed() && verdict != RegistrationVerdict::Failure) {
+        return tr("结果：未知（没有得到回复：%1）").arg(Q(reply.Reason));
+    }
     switch (verdict) {
     case RegistrationVerdict::Success:
         return tr("结果：成功（回复中有返回成功值）");
@@ -557,15 +561,15 @@ void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
     Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const std::string reply = SubmitRegistration(api, domain);
+        const RegistrationReply reply = SubmitRegistration(api, domain);
         const RegistrationVerdict verdict = JudgeReply(api, reply);
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
-                            VerdictText(verdict, api), QMessageBox::Ok, &page);
+                            VerdictText(verdict, api, reply), QMessageBox::Ok, &page);
             box.setObjectName("TestResult");
             box.setTextFormat(Qt::PlainText);
             box.setInformativeText(tr("服务器回复："));
-            box.setDetailedText(Q(reply));
+            box.setDetailedText(Q(reply.Text));
             box.exec();
         });
     });

@@ -61,7 +61,8 @@ private:
     QLayout* CreateTemplateGroup();
     QLayout* CreateContactGroup();
     static QString AddNewText();
-    static QString VerdictText(RegistrationVerdict verdict, const ApiInfo& api);
+    static QString VerdictText(RegistrationVerdict verdict, const ApiInfo& api,
+                               const RegistrationReply& reply);
     void InsertToken(const QString& token);
     // The selected combo text; false while no item is selected.
     bool SelectedText(QString& text) const;

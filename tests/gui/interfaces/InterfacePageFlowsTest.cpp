@@ -104,9 +104,11 @@ TEST_F(InterfacePageTest, TestButtonShowsVerdictReasonAndReply) {
     };
     for (const Case& c : {Case{"status=ok-alpha", "结果：成功（回复中有返回成功值）"},
                           Case{"status=fail", "结果：失败（回复中有返回失败值“fail”）"},
-                          Case{"busy", "结果：未知（回复中既没有返回成功值，也没有返回失败值）"}}) {
+                          Case{"busy", "结果：未知（回复中既没有返回成功值，也没有返回失败值）"},
+                          Case{"", "结果：未知（没有得到回复：HTTP 503）"}}) {
         SCOPED_TRACE(c.reply);
-        registrar.SetReply(FakeReply::Text(c.reply));
+        registrar.SetReply(*c.reply != '\0' ? FakeReply::Text(c.reply)
+                                            : FakeReply::Text("down").WithStatus(503));
         Choose("alpha");
         Text("UrlEdit")->setPlainText(QString::fromStdString(registrar.Url("/reg?d=$DOMAIN$")));
         std::string verdict;

@@ -2,6 +2,8 @@
 // lies inside the window and no two controls overlap; the window keeps the size it was given
 // (no page forces it larger); and the size and place the user leaves it at come back next time.
 #include "ShellFixture.h"
+#include "gui/batch/CRegAllDomain.h"
+#include "gui/batch/PendingDomainsModel.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "gui/shell/CDialog_Soft_Set.h"
 #include "gui/shell/CStatusBar.h"
@@ -11,10 +13,12 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabBar>
+#include <QTableView>
 
 namespace regsniper::test {
 namespace {
@@ -94,6 +98,23 @@ TEST_F(ShellTest, EveryControlOfEveryPageFitsAtThreeSizes) {
         QApplication::processEvents();
         ExpectFits(window.get(), window->DialUpPage(), "dial-up");
         ExpectFits(window.get(), window->StatusBar(), "status bar");
+    }
+}
+
+TEST_F(ShellTest, PendingViewShowsCountAndStateWithoutScrollingAtTheDefaultSize) {
+    MakeWindow();
+    window->Tabs()->setCurrentIndex(CMainDlg::BatchTab);
+    QApplication::processEvents();
+    auto* view = window->BatchPage()->findChild<QTableView*>("PendingView");
+    ASSERT_NE(view, nullptr);
+    const QRect inWindow(view->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                         view->viewport()->size());
+    EXPECT_TRUE(window->rect().contains(inWindow));
+    EXPECT_EQ(view->horizontalHeader()->offset(), 0);
+    for (int column : {PendingDomainsModel::kAttempts, PendingDomainsModel::kStatus}) {
+        const int right = view->columnViewportPosition(column) + view->columnWidth(column);
+        EXPECT_LE(right, view->viewport()->width()) << "column " << column << " is cut";
+        EXPECT_GE(view->columnWidth(column), 40);
     }
 }
 
