@@ -29,6 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 
+#include <algorithm>
 #include <mutex>
 
 namespace regsniper {
@@ -168,8 +169,8 @@ void CRegAllDomain::CreateLists() {
     pendingView_->setColumnWidth(PendingDomainsModel::kAttempts, 40);
     pendingView_->setColumnWidth(PendingDomainsModel::kStatus, 60);
     pendingView_->setTextElideMode(Qt::ElideRight);
-    connect(pendingModel_, &PendingDomainsModel::CountsChanged, this,
-            [this] { summary_->setText(pendingModel_->SummaryText()); });
+    summary_->setWordWrap(true);
+    connect(pendingModel_, &PendingDomainsModel::CountsChanged, this, &CRegAllDomain::ShowSummary);
     connect(pendingView_, &QTableView::doubleClicked, this, &CRegAllDomain::ShowPendingDetail);
     Title(this, "        所有域名信息列表       ", DuRect(310, 117, 131, 11), "AllDomainsTitle");
     allView_ = ListView(this, DuRect(150, 130, 465, 155), "AllDomainsView", allModel_,
@@ -441,6 +442,16 @@ void CRegAllDomain::DeletePendingDomain() {
     if (pendingMenuRow_ >= 0 && state_.PendingDomains.RemoveAt(pendingMenuRow_)) {
         RefreshPendingView();
     }
+}
+
+// The summary takes a second line where its words need one (English); the list gives way below.
+void CRegAllDomain::ShowSummary() {
+    summary_->setText(pendingModel_->SummaryText());
+    const QRect line = DuRect(14, 26, 134, 11);
+    const int height = std::max(line.height(), summary_->heightForWidth(line.width()));
+    summary_->setGeometry(line.x(), line.y(), line.width(), height);
+    const QRect list = DuRect(14, 38, 134, 223);
+    pendingView_->setGeometry(list.adjusted(0, height - line.height(), 0, 0));
 }
 
 // The whole state of a domain: its last result line with the registrar's reply.

@@ -53,6 +53,7 @@ public:
     void PauseBatch();
     void FetchClicked();
     void ShowPendingDetail(const QModelIndex& index);
+    void ShowSummary();
 
     // True while an import runs on its thread.
     bool Importing() const { return importing_; }

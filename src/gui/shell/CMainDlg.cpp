@@ -158,6 +158,9 @@ QWidget* CMainDlg::CreateBannerRow() {
     auto* row = new QWidget(this);
     row->setObjectName("BannerRow");
     row->setFixedHeight(DuY(43));
+    // A wider window continues the banner's blue to its right edge.
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet("#BannerRow { background-color: rgb(96, 166, 226); }");
     banner_->setParent(row);
     banner_->setObjectName("Banner");
     banner_->setPixmap(QPixmap(":/images/banner.png"));
