@@ -61,6 +61,9 @@ constexpr SettingDefinition kDefinitions[] = {
     {"alert_telegram_api", "https://api.telegram.org", "Telegram Bot API address"},
     {"alert_telegram_token", "", "Telegram bot token"},
     {"alert_telegram_chat_id", "", "Telegram chat to send to"},
+    {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
+    {"help_url", "https://regsniper.example/README.md#desktop",
+     "page the desktop program's help opens in the browser"},
 };
 } // namespace
 
