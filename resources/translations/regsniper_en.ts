@@ -495,6 +495,10 @@ Failure text: a text the reply carries when it failed, e.g. &quot;registration f
         <source>程序在托盘中继续运行</source>
         <translation>The program keeps running in the tray</translation>
     </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CTeachVideo</name>
