@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <future>
 #include <map>
 #include <random>
@@ -77,8 +78,11 @@ TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
     for (const auto& request : registrar.Requests()) {
         ++tries[request.Target.substr(request.Target.find('=') + 1)];
     }
+    // Names are registered as imported: lower-cased.
     ASSERT_EQ(tries.size(), names.size());
-    for (const auto& name : names) {
+    for (auto name : names) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         EXPECT_EQ(tries[name], 1) << name;
     }
 }
