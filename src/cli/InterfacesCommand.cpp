@@ -51,13 +51,14 @@ int PrintInterfaces(AppState& state, bool json) {
 
 using Action = int (*)(const GlobalOptions&, CliArgs&);
 
-constexpr std::array<std::pair<std::string_view, Action>, 6> kActions{{
+constexpr std::array<std::pair<std::string_view, Action>, 7> kActions{{
     {"add", RunInterfacesAdd},
     {"set", RunInterfacesSet},
     {"delete", RunInterfacesDelete},
     {"show", RunInterfacesShow},
     {"export", RunInterfacesExport},
     {"import", RunInterfacesImport},
+    {"presets", RunInterfacesPresets},
 }};
 
 int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
@@ -85,11 +86,12 @@ int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
 const RegisterCommand registration(
     "interfaces",
     "interfaces [--json] | interfaces resave\n"
-    "  interfaces add NAME --url URL [--get | --post DATA] [--success TEXT] [--failure TEXT]\n"
-    "                [--field KEY=VALUE]...\n"
+    "  interfaces add NAME (--url URL | --preset ID) [--get | --post DATA] [--success TEXT]\n"
+    "                [--failure TEXT] [--field KEY=VALUE]... [--option TAG=VALUE]...\n"
     "  interfaces set NAME [the options of add] [--rename NEW]\n"
     "  interfaces delete NAME | interfaces show NAME [--json] [--reveal]\n"
-    "  interfaces export FILE.json | interfaces import FILE.json [--replace]",
+    "  interfaces export FILE.json | interfaces import FILE.json [--replace]\n"
+    "  interfaces presets",
     RunInterfaces);
 
 } // namespace
