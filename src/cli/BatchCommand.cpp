@@ -9,7 +9,7 @@
 #include "cli/ShardOption.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/PendingCommands.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/SnipeOptions.h"
 #include "core/text/DomainName.h"
 

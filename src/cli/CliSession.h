@@ -4,7 +4,7 @@
 // written).
 #pragma once
 #include "cli/CliCommand.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 
 #include <memory>
 

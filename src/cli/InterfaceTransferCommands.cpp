@@ -5,7 +5,7 @@
 #include "cli/InterfaceJson.h"
 #include "cli/SecretMask.h"
 #include "core/interfaces/ApiInfoFields.h"
-#include "core/shell/FileIo.h"
+#include "core/runtime/FileIo.h"
 
 #include <cstdio>
 #include <filesystem>

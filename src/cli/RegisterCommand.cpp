@@ -5,7 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
 #include "core/interfaces/Registration.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <cstdio>
 #include <optional>

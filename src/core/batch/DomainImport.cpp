@@ -1,7 +1,7 @@
 #include "core/batch/DomainImport.h"
 
 #include "core/batch/AllDomainsList.h"
-#include "core/shell/Messages.h"
+#include "core/runtime/Messages.h"
 #include "core/text/Encoding.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace regsniper {
@@ -38,12 +39,21 @@ struct HttpRequestInfo {
 // reply is judged on what was kept.
 inline constexpr size_t kLongestReply = size_t{16} << 20;
 
+// What one exchange measured, of the try that got through (a connect failure is retried).
+struct HttpExchangeFacts {
+    int Status = 0;          // the HTTP status; 0 when no reply came
+    int64_t Bytes = 0;       // reply bytes received, headers included
+    double FirstByteMs = -1; // from the start to the first reply byte; -1 when none came
+    double TotalMs = 0;      // from the start to the end of the exchange
+};
+
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
 // 0 when the exchange completed (any HTTP status; outside 2xx the reply stays empty), -1 on
 // failure (with whatever had been appended). `reason`, when given, is set to why no 2xx reply
 // was had ("HTTP 500", or the network library's description), and left empty when one was.
+// `facts`, when given, receives what the exchange measured.
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply,
-                    std::string* reason = nullptr);
+                    std::string* reason = nullptr, HttpExchangeFacts* facts = nullptr);
 
 // A plain GET for the program's own downloads (manifest, notice page, daily lists), under the
 // same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).

@@ -4,7 +4,7 @@
 // after a change, so that it can first bring its own view up to date.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <functional>
 #include <string>

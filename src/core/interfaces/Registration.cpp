@@ -72,7 +72,7 @@ RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& doma
     request.Headers = kRegistrationHeaders;
 
     RegistrationReply reply;
-    SendHttpRequest(request, reply.Text, &reply.Reason);
+    SendHttpRequest(request, reply.Text, &reply.Reason, &reply.Facts);
     return reply;
 }
 

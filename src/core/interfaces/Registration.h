@@ -2,6 +2,7 @@
 // judged by the interface's two marker texts.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
+#include "core/interfaces/HttpClient.h"
 
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::s
 struct RegistrationReply {
     std::string Text;   // the reply lines; empty or partial when no 2xx reply was had
     std::string Reason; // why no 2xx reply was had ("HTTP 500", "Connection refused", ...)
+    HttpExchangeFacts Facts;
     bool Completed() const { return Reason.empty(); }
 };
 

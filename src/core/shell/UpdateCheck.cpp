@@ -1,9 +1,9 @@
 #include "core/shell/UpdateCheck.h"
 
 #include "core/interfaces/HttpClient.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Numbers.h"
 #include "core/text/Strings.h"
 

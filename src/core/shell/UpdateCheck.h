@@ -1,7 +1,7 @@
 // The update check: the vendor's version manifest against our own version, and the start of the
 // separate updater (Update.exe beside the program) when the user agrees.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <chrono>
 #include <functional>

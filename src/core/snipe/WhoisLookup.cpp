@@ -1,5 +1,5 @@
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/Whois.h"
 #include "core/text/Strings.h"
 

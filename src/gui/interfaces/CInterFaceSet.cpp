@@ -2,8 +2,8 @@
 
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/Messages.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 

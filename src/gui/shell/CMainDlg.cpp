@@ -1,7 +1,7 @@
 #include "gui/shell/CMainDlg.h"
 
 #include "core/settings/Settings.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "core/shell/ConnectionType.h"
 #include "core/shell/DialEntries.h"
 #include "core/shell/Skin.h"

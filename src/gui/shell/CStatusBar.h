@@ -1,7 +1,7 @@
 // The main window's status bar: four parts whose right edges lie at 200, 450 and 680 px, the
 // last reaching the window's edge; and its port for worker threads.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "core/shell/UpdateCheck.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"
 

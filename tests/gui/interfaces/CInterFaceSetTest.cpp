@@ -2,7 +2,7 @@
 // the token buttons, and system.xml written after each change.
 #include "gui/interfaces/CInterFaceSet.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "core/text/Strings.h"
 #include "support/TestWorkDir.h"
 

@@ -2,7 +2,7 @@
 // the working directory and loads system.xml; destruction stops every thread, then saves
 // system.xml.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 
 #include "core/interfaces/ConfigFile.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <atomic>
 #include <cassert>
