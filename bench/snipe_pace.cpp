@@ -4,19 +4,19 @@
 // Part 1: task 1 at the fastest pace (interval 1000 ms, one launch every 1100
 // ms) for 60 attempts against a registrar on 127.0.0.1 that holds every reply
 // for 30 s; run twice, the second time with an event consumer that blocks for
-// the whole run (the figures must not change: emitting never waits for it). From the registrar's arrival times: the median gap between launches
-// and its worst deviation from 1100 ms, the drift of the last launch from its
-// ideal moment, the peak number of attempts in flight, and the peak RSS of the
-// process (registrar included). Targets: worst deviation and drift under 5 ms,
-// RSS under 100 MB.
+// the whole run (the figures must not change: emitting never waits for it). From the registrar's
+// arrival times: the median gap between launches and its worst deviation from 1100 ms, the drift of
+// the last launch from its ideal moment, the peak number of attempts in flight, and the peak RSS of
+// the process (registrar included). Targets: worst deviation and drift under 5 ms, RSS under 100
+// MB.
 //
 // Part 2: 500 attempts in flight (launched with a short interval and gap set
 // through the state), then the program's exit: under 1 s, with system.xml
 // written.
-#include "core/interfaces/Registration.h"
 #include "core/app/CMainApp.h"
-#include "core/runtime/ThreadRegistry.h"
+#include "core/interfaces/Registration.h"
 #include "core/runtime/EventBus.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/text/Strings.h"
 #include "support/FakeRegistrar.h"

@@ -9,15 +9,19 @@ namespace {
 using nlohmann::json;
 
 json ToJson(const RunStarted& e) {
-    return {{"event", "run_started"},      {"run", e.Run},
-            {"engine", EngineKindName(e.Engine)}, {"task", e.Task},
-            {"domain", e.Domain},          {"domain_count", e.DomainCount},
-            {"interfaces", e.Interfaces},  {"wall_ms", e.WallMs}};
+    return {{"event", "run_started"},
+            {"run", e.Run},
+            {"engine", EngineKindName(e.Engine)},
+            {"task", e.Task},
+            {"domain", e.Domain},
+            {"domain_count", e.DomainCount},
+            {"interfaces", e.Interfaces},
+            {"wall_ms", e.WallMs}};
 }
 
 json ToJson(const AttemptLaunched& e) {
-    return {{"event", "attempt_launched"}, {"run", e.Run},         {"domain", e.Domain},
-            {"interface", e.Interface},    {"attempt", e.Attempt}, {"wall_ms", e.WallMs},
+    return {{"event", "attempt_launched"},  {"run", e.Run},         {"domain", e.Domain},
+            {"interface", e.Interface},     {"attempt", e.Attempt}, {"wall_ms", e.WallMs},
             {"monotonic_ns", e.MonotonicNs}};
 }
 

@@ -11,9 +11,9 @@
 #include "core/batch/DomainTable.h"
 #include "core/batch/PendingList.h"
 #include "core/interfaces/ApiInfo.h"
-#include "core/settings/ImplementerSettings.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/Ports.h"
+#include "core/settings/ImplementerSettings.h"
 #include "core/snipe/SnipeOptions.h"
 
 #include <array>

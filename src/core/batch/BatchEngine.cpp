@@ -171,8 +171,12 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
             return false;
         }
         const Clock::time_point now = Clock::now();
-        if (!StartBatchThread(state,
-                              [run, domain = record->Domain] { BatchWorker(run, domain); })) {
+        run->Report.BeginWork();
+        if (!StartBatchThread(state, [run, domain = record->Domain] {
+                BatchWorker(run, domain);
+                run->Report.EndWork();
+            })) {
+            run->Report.EndWork();
             const bool say = !Threads().Stopping();
             run->Report.LaunchingOver(RunEndReason::Stopped, say ? kNoThreadMessage : "");
             if (say) {

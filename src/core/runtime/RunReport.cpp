@@ -25,6 +25,17 @@ int64_t RunReport::Launched(const std::string& domain, const std::string& interf
     return attempt;
 }
 
+void RunReport::BeginWork() {
+    std::lock_guard lock(mutex_);
+    ++inFlight_;
+}
+
+void RunReport::EndWork() {
+    std::unique_lock lock(mutex_);
+    --inFlight_;
+    EndIfOver(lock);
+}
+
 void RunReport::Finished(AttemptFinished event, bool endsRun, const std::string& message) {
     event.Run = run_;
     event.WallMs = WallClockMs();

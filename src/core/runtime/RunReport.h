@@ -1,9 +1,9 @@
 // The events of one engine run, told through the bus: its start, each attempt launched and
 // finished, and its one end. The end comes at the first of: a success that ends the run
-// (Finished with endsRun), or the launching over with no attempt of the run still in flight (then with
-// the launcher's reason). So RunEnded follows
-// every attempt of the run except those still in flight when a success ended it.
-// The controller and the attempts of a run share one RunReport (through a shared_ptr).
+// (Finished with endsRun), or the launching over with no attempt of the run still in flight (then
+// with the launcher's reason). So RunEnded follows every attempt of the run except those still in
+// flight when a success ended it. The controller and the attempts of a run share one RunReport
+// (through a shared_ptr).
 #pragma once
 #include "core/runtime/EventBus.h"
 
@@ -29,6 +29,11 @@ public:
     // An attempt goes out now: counted in flight until its Finished. Returns its number (1 for
     // the run's first).
     int64_t Launched(const std::string& domain, const std::string& interfaceName);
+
+    // A worker that will launch attempts one after another (a batch worker) holds the end back
+    // from before its thread starts until it is done, as an attempt in flight does.
+    void BeginWork();
+    void EndWork();
 
     // The attempt numbered `event.Attempt` has its reply (Run and WallMs are filled in here).
     // `endsRun`: its success ends the run now, with `message`, even when the launching was over

@@ -78,8 +78,7 @@ struct AttemptInput {
     ApiInfo Api;
     std::string Domain;
 };
-std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot,
-                                             int position) {
+std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot, int position) {
     AttemptInput input;
     {
         std::lock_guard lock(state.InterfacesLock);
@@ -239,7 +238,7 @@ std::string TryStartTask(AppState& state, int task) {
         domain = slot.Domain.Domain;
     }
     const std::vector<int> positions = EnabledPositions(state, slot);
-    const std::string refusal = domain.empty()      ? "任务" + TaskWord(task) + "未指定注册域名"
+    const std::string refusal = domain.empty() ? "任务" + TaskWord(task) + "未指定注册域名"
                                 : positions.empty() ? "任务" + TaskWord(task) + "没有启用的接口"
                                                     : std::string();
     if (!refusal.empty()) {

@@ -48,7 +48,8 @@ CRegOneDomain::CRegOneDomain(QWidget* parent) : QWidget(parent), usageHint_(kSni
                new SnipeTaskGroup(2, kLeft, kTask2Row, this)};
     for (SnipeTaskGroup* group : groups_) {
         ConnectGroup(group);
-        group->SpeedValue()->setText(QString::fromStdString(StepInterval(App().State, group->Task(), 0)));
+        group->SpeedValue()->setText(
+            QString::fromStdString(StepInterval(App().State, group->Task(), 0)));
         group->StartStopCaption()->setText(StartCaption(group->Task()));
     }
     schedule_ = new ScheduleGroup(kLeft, kScheduleRow, App().State.Snipe.LocalClock(), this);
@@ -172,7 +173,8 @@ void CRegOneDomain::OnTaskChosen(int task) {
 }
 
 void CRegOneDomain::OnSubmit() {
-    SubmitTaskDomain(App().State, App().State.CurrentTask.load() == 2 ? 2 : 1, input_->text().toStdString());
+    SubmitTaskDomain(App().State, App().State.CurrentTask.load() == 2 ? 2 : 1,
+                     input_->text().toStdString());
     // What hiding and showing the page did: everything shown again from the state.
     OnShownOrHidden();
 }
@@ -185,7 +187,8 @@ void CRegOneDomain::OnInterfaceSelected(SnipeTaskGroup* group, int index) {
 }
 
 void CRegOneDomain::OnEnableClicked(SnipeTaskGroup* group, bool checked) {
-    if (SetTaskInterfaceEnabled(App().State, group->Task(), group->Interfaces()->currentIndex(), checked)) {
+    if (SetTaskInterfaceEnabled(App().State, group->Task(), group->Interfaces()->currentIndex(),
+                                checked)) {
         FillInterfaceCombos();
     }
 }
@@ -214,7 +217,8 @@ void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
 }
 
 void CRegOneDomain::OnSpeedStep(SnipeTaskGroup* group, int step) {
-    group->SpeedValue()->setText(QString::fromStdString(StepInterval(App().State, group->Task(), step)));
+    group->SpeedValue()->setText(
+        QString::fromStdString(StepInterval(App().State, group->Task(), step)));
 }
 
 } // namespace regsniper

@@ -277,7 +277,7 @@ TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
     GiveTask(1, "late.com", {Api("a")}, 0);
     StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForRequests(1)); // the attempt has read its domain
-    StartStopTask(State(), 1);                // stop while the reply is held
+    StartStopTask(State(), 1);       // stop while the reply is held
     {
         std::lock_guard lock(State().TasksLock);
         State().Task1Domain.Domain = "next.com";
