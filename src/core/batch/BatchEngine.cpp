@@ -212,7 +212,7 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
     if (names.empty() || pending == 0) {
         EndRun(*run);
         const char* refusal = names.empty() ? "没有接口" : "域名";
-        RunReport::Refused(state.Events, EngineKind::Batch, 0, refusal);
+        run->Report.LaunchingOver(RunEndReason::Refused, refusal);
         ShowMessage(refusal);
         return;
     }
@@ -245,7 +245,7 @@ void StartBatch(AppState& state, int32_t passes) {
     if (!StartBatchThread(state, [run] { BatchController(run); })) {
         state.BatchRunning = 0;
         if (!Threads().Stopping()) {
-            RunReport::Refused(state.Events, EngineKind::Batch, 0, kNoThreadMessage);
+            run->Report.LaunchingOver(RunEndReason::Refused, kNoThreadMessage);
             ShowMessage(kNoThreadMessage);
         }
     }
