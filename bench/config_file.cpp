@@ -1,5 +1,6 @@
 // How long system.xml takes to load and save as the interface list grows (start-up and exit
-// costs), on a temporary working directory.
+// costs), on a temporary working directory; then the load of a crafted file whose blocks all
+// overlap, which must stay linear in the file size (well under a second).
 #include "core/interfaces/ConfigFile.h"
 #include "support/TestWorkDir.h"
 
@@ -37,7 +38,7 @@ int main() {
     test::TestWorkDir dir;
     test::ScopedMessageRecorder quiet;
     std::printf("%10s %12s %10s %10s\n", "interfaces", "file bytes", "save ms", "load ms");
-    for (int count : {20, 200, 2000, 10000}) {
+    for (int count : {20, 200, 2000, 10000, 20000}) {
         AppState written;
         for (int i = 0; i < count; ++i) {
             written.InterfaceList.push_back(Sample(i));
@@ -58,5 +59,23 @@ int main() {
                     static_cast<uintmax_t>(std::filesystem::file_size(dir.File("system.xml"))),
                     saveMs, loadMs);
     }
+
+    // Every start tag, then every end tag: each block spans nearly the whole file and holds no
+    // field, so a reader that searches each block from its top reads the file once per block.
+    constexpr int kBlocks = 10000;
+    std::string crafted;
+    for (int k = 0; k < kBlocks; ++k) {
+        crafted += "<InterFaceApi(" + std::to_string(k) + ")>";
+    }
+    for (int k = 0; k < kBlocks; ++k) {
+        crafted += "</InterFaceApi(" + std::to_string(k) + ")>";
+    }
+    crafted += "<InterFaceApiNum>" + std::to_string(kBlocks) + "</InterFaceApiNum>";
+    dir.Write("system.xml", crafted);
+    AppState loaded;
+    const auto start = std::chrono::steady_clock::now();
+    LoadInterfaces(loaded);
+    std::printf("overlapping blocks: %zu bytes loaded in %.2f ms\n", crafted.size(),
+                MillisecondsSince(start));
     return 0;
 }

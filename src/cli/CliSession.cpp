@@ -1,5 +1,6 @@
 #include "cli/CliSession.h"
 
+#include "core/interfaces/ConfigFile.h"
 #include "core/settings/Settings.h"
 #include "core/shell/WorkDirLocation.h"
 
@@ -16,7 +17,8 @@ CliSession::CliSession(const GlobalOptions& options) {
     }
     // An installed program keeps its files in the user's folder; the current directory stays
     // where the user is, so that the names of list files mean what they say.
-    app_ = std::make_unique<CMainApp>(options.WorkDir.empty() ? ResolveWorkDir({}) : std::string());
+    app_ = std::make_unique<CMainApp>(options.WorkDir.empty() ? ResolveWorkDir({}) : std::string(),
+                                      SaveAtExit::No);
     settingsResult_ = LoadSettings(app_->State);
     for (const auto& [key, value] : options.Sets) {
         app_->State.Settings.Set(key, value);
@@ -24,5 +26,9 @@ CliSession::CliSession(const GlobalOptions& options) {
 }
 
 CliSession::~CliSession() = default;
+
+int CliSession::Save() {
+    return SaveInterfaces(app_->State);
+}
 
 } // namespace regsniper::cli

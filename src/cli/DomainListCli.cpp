@@ -1,13 +1,16 @@
 #include "cli/DomainListCli.h"
 
 #include "core/batch/ImportBox.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/Messages.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace regsniper::cli {
@@ -44,6 +47,9 @@ private:
     std::string buffer_;
 };
 
+// An endless or runaway stdin must not fill the memory: a list this long is refused.
+constexpr size_t kMaxStdinBytes = size_t{256} << 20;
+
 } // namespace
 
 std::string TakeImportArgument(CliArgs& args, const std::string& command) {
@@ -55,10 +61,16 @@ std::string TakeImportArgument(CliArgs& args, const std::string& command) {
 }
 
 bool ImportArgument(AppState& state, const std::string& argument) {
-    const std::string text = argument == "-" ? std::string(std::istreambuf_iterator<char>(std::cin),
-                                                           std::istreambuf_iterator<char>())
-                                             : argument;
-    return ImportCommand(state, text) == ImportCommandResult::Imported;
+    if (argument != "-") {
+        return ImportCommand(state, argument) == ImportCommandResult::Imported;
+    }
+    const auto text = ReadToEnd(STDIN_FILENO, kMaxStdinBytes);
+    if (!text) {
+        ShowMessage(errno == EFBIG ? "stdin: 超过 256 MiB，未导入"
+                                   : std::string("stdin: ") + std::strerror(errno));
+        return false;
+    }
+    return ImportCommand(state, *text) == ImportCommandResult::Imported;
 }
 
 void PrintAllDomainsView(AppState& state, bool json) {

@@ -12,7 +12,7 @@ namespace regsniper::cli {
 std::string TakeImportArgument(CliArgs& args, const std::string& command);
 
 // The "导入" command on the argument as if it stood in the import box ("-": the text read from
-// stdin). False when nothing was imported (its message has been shown).
+// stdin, refused past 256 MiB). False when nothing was imported (its message has been shown).
 bool ImportArgument(AppState& state, const std::string& argument);
 
 // The rows of FilteredIndex with the columns of the all-domains view ("ID", "域名", "收录", "反链",

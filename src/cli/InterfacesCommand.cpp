@@ -1,6 +1,6 @@
 // regsniper-cli interfaces [--json] | interfaces resave: the interfaces as the program loads them
-// from system.xml, or a load followed by the exit's save; the other actions of the command
-// (add, set, delete, show, export, import) are in InterfaceActions.h.
+// from system.xml, or a load followed by a save; the other actions of the command (add, set,
+// delete, show, export, import) are in InterfaceActions.h.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/InterfaceActions.h"
@@ -77,7 +77,7 @@ int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
     }
     CliSession session(options);
     if (action) {
-        return session.Exit() ? 0 : 1;
+        return session.Save() ? 0 : 1;
     }
     return PrintInterfaces(session.State(), json);
 }

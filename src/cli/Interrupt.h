@@ -1,14 +1,26 @@
-// Ctrl-C and SIGTERM for the long-running commands: a clean stop instead of a killed process.
+// Ctrl-C and SIGTERM: every command ends promptly with exit code 130. A command that has work
+// to wind down (a run of attempts, a reply in flight) takes the signal over with OnInterrupt;
+// any other command ends at once, where it stands: it writes its files atomically, so each is
+// either complete or not written.
 #pragma once
 #include <functional>
 
 namespace regsniper::cli {
 
-// Blocks SIGINT and SIGTERM in every thread (call first in main, before any thread starts).
-void BlockInterruptSignals();
+// The exit code of a command ended by Ctrl-C or SIGTERM.
+inline constexpr int kInterruptedExitCode = 130;
 
-// From now on SIGINT or SIGTERM runs `onInterrupt` (on a thread of its own, not in a signal
-// handler). Call once.
+// Blocks SIGINT and SIGTERM in every thread and starts the thread that waits for them (call
+// first in main, before any other thread starts). Until a command calls OnInterrupt, a signal
+// ends the process at once with kInterruptedExitCode.
+void HandleInterruptSignals();
+
+// From now on SIGINT or SIGTERM runs `onInterrupt` (on the signal thread, not in a signal
+// handler) instead of ending the process.
 void OnInterrupt(std::function<void()> onInterrupt);
+
+// True once SIGINT or SIGTERM has arrived: the command's own result then gives way to
+// kInterruptedExitCode.
+bool WasInterrupted();
 
 } // namespace regsniper::cli

@@ -1,8 +1,10 @@
-// regsniper-cli whois DOMAIN [--json]: one WHOIS look-up on a fresh task record, printing the
-// four facts it fills, untrimmed as stored.
+// regsniper-cli whois DOMAIN [--source auto|rdap|whois] [--json]: one look-up on a fresh task
+// record, printing the facts it fills as stored, then the normalised dates, the drop-date
+// estimate and the source asked.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
-#include "core/snipe/Whois.h"
+#include "core/lookup/DomainLookup.h"
+#include "core/lookup/RegistryDate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,20 +17,39 @@ namespace {
 
 int RunWhois(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
+    const auto sourceWord = args.TakeOption("--source");
     const auto domain = args.TakePositional();
     args.ExpectEmpty();
     if (!domain) {
         throw UsageError("whois needs a domain");
     }
     CliSession session(options);
+    std::optional<LookupSource> source = ConfiguredLookupSource();
+    if (sourceWord) {
+        source = ParseLookupSource(*sourceWord);
+        if (!source) {
+            throw UsageError("--source takes auto, rdap or whois");
+        }
+    }
     DomainInfo record;
     record.Domain = *domain;
-    WhoisLookup(record);
+    const LookupResult result = LookupDomain(record.Domain, *source);
+    ApplyLookupFacts(result.Facts, record);
+    if (!result.Facts.Answered) {
+        std::fprintf(stderr, "%s\n", result.Facts.Error.c_str());
+    }
+    const std::string expiryDay = NormalisedDate(record.ExpiryDate);
+    const std::string createdDay = NormalisedDate(record.RegisteredDate);
     const std::pair<const char*, const std::string*> facts[] = {
         {"RegStatus", &record.RegStatus},
         {"Status", &record.Status},
         {"ExpiryDate", &record.ExpiryDate},
         {"RegisteredDate", &record.RegisteredDate},
+        {"DomainStatus", &record.DomainStatus},
+        {"ExpiryDay", &expiryDay},
+        {"RegisteredDay", &createdDay},
+        {"DropDate", &record.DropDate},
+        {"Source", &result.Source},
     };
     if (json) {
         nlohmann::ordered_json out;
@@ -45,7 +66,8 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("whois", "whois DOMAIN [--json]", RunWhois);
+const RegisterCommand registration("whois", "whois DOMAIN [--source auto|rdap|whois] [--json]",
+                                   RunWhois);
 
 } // namespace
 

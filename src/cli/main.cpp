@@ -20,7 +20,7 @@ void PrintUsage(FILE* out) {
     for (const auto& command : Commands()) {
         std::fprintf(out, "  %s\n", command.Usage.c_str());
     }
-    std::fprintf(out, "\nexit codes: 0 success, 1 failure, 2 usage error\n");
+    std::fprintf(out, "\nexit codes: 0 success, 1 failure, 2 usage error, 130 interrupted\n");
 }
 
 const CommandEntry* FindCommand(const std::string& name) {
@@ -36,7 +36,7 @@ const CommandEntry* FindCommand(const std::string& name) {
 
 int main(int argc, char** argv) {
     HttpGlobalInit();
-    BlockInterruptSignals();
+    HandleInterruptSignals();
     GlobalOptions options;
     std::vector<std::string> words(argv + 1, argv + argc);
     size_t i = 0;
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
             std::printf("usage: regsniper-cli [options] %s\n", command->Usage.c_str());
             return 0;
         }
-        return command->Run(options, args);
+        const int result = command->Run(options, args);
+        return WasInterrupted() ? kInterruptedExitCode : result;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "regsniper-cli: %s\n\n", error.what());
         PrintUsage(stderr);

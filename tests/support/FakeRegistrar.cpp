@@ -202,6 +202,10 @@ void FakeRegistrar::SetScript(Script script) {
     script_ = std::move(script);
 }
 
+void FakeRegistrar::SetIdleTimeout(std::chrono::seconds limit) {
+    server_->set_keep_alive_timeout(limit.count());
+}
+
 std::vector<RecordedRequest> FakeRegistrar::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;

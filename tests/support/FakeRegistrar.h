@@ -94,6 +94,9 @@ public:
     // Every request gets this reply (the default is 200 with an empty body).
     void SetReply(FakeReply reply);
     void SetScript(Script script);
+    // How long a connection may wait for its request before the registrar closes it (5 s
+    // unless set); set it before the connections it is for.
+    void SetIdleTimeout(std::chrono::seconds limit);
 
     std::vector<RecordedRequest> Requests() const;
     size_t RequestCount() const;

@@ -1,9 +1,8 @@
 #include "support/FakeWhoisServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/LoopbackSocket.h"
+
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,31 +45,13 @@ void SendAll(int fd, const std::string& bytes) {
 } // namespace
 
 int UnusedLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("UnusedLoopbackPort: cannot bind on 127.0.0.1");
-    }
-    close(probe);
-    return ntohs(address.sin_port);
+    int port = 0;
+    close(BindLoopback(SOCK_STREAM, port));
+    return port;
 }
 
 FakeWhoisServer::FakeWhoisServer(Step fallback) : fallback_(std::move(fallback)) {
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listen_, 64) != 0 ||
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("FakeWhoisServer: cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    listen_ = BindLoopback(SOCK_STREAM, port_);
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -134,8 +115,11 @@ void FakeWhoisServer::Serve(int fd, Step step) {
             Pause(kLongestSilence);
         } else {
             SendAll(fd, step.Text);
-            if (!step.Later.empty() && Pause(step.LaterDelay)) {
-                SendAll(fd, step.Later);
+            for (const std::string& piece : step.Later) {
+                if (!Pause(step.LaterDelay)) {
+                    break;
+                }
+                SendAll(fd, piece);
             }
         }
     }

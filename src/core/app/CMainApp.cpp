@@ -2,6 +2,7 @@
 
 #include "core/interfaces/ConfigFile.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/runtime/FileIo.h"
 
 #include <atomic>
 #include <cassert>
@@ -12,12 +13,13 @@ namespace {
 std::atomic<CMainApp*> current{nullptr};
 }
 
-CMainApp::CMainApp(const std::string& workDir) {
+CMainApp::CMainApp(const std::string& workDir, SaveAtExit saveAtExit) : saveAtExit_(saveAtExit) {
     if (!workDir.empty()) {
         State.WorkDir = workDir;
     }
     Threads().Reset();
     current.store(this);
+    RemoveStaleTemporaries(State.PathInWorkDir(kConfigFileName));
     LoadInterfaces(State);
 }
 
@@ -31,7 +33,9 @@ int CMainApp::Exit() {
         exited_ = true;
         // No thread may touch the state once its destruction begins.
         Threads().StopAll();
-        saveResult_ = SaveInterfaces(State);
+        if (saveAtExit_ == SaveAtExit::Yes) {
+            saveResult_ = SaveInterfaces(State);
+        }
     }
     return saveResult_;
 }

@@ -6,16 +6,12 @@
 #include "core/app/AppState.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/runtime/FileIo.h"
 #include "core/text/Encoding.h"
 #include "core/text/Strings.h"
 
 #include <array>
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <unistd.h>
 #include <utility>
 
 namespace regsniper {
@@ -53,28 +49,6 @@ std::string ReplaceBrokenUtf8(std::string_view text) {
         }
     }
     return out;
-}
-
-// Writes the list beside its final name, then renames it: a broken write never leaves a partial
-// list that every later request for the day would load.
-bool WriteAtomically(const fs::path& path, const std::string& text, std::string& error) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path temporary =
-        path.string() + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        error = temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path.string() + ": " + std::strerror(written && closed ? errno : writeError);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -130,7 +104,8 @@ std::string DownloadedTextToUtf8(std::string_view bytes) {
 
 std::optional<std::string> DownloadText(const std::string& url) {
     const HttpGetResult got = HttpGet(url, "", kDownloadLimit);
-    if (got.Status < 200 || got.Status > 299) {
+    // A body cut at the limit is a list cut short, its last name in half.
+    if (got.Status < 200 || got.Status > 299 || got.Body.size() >= kDownloadLimit) {
         return std::nullopt;
     }
     return DownloadedTextToUtf8(got.Body);
@@ -165,7 +140,10 @@ bool DeletedListDownload(AppState& state, const std::string& date) {
     const fs::path path = folder / fileName;
     // A saved list is never fetched again, even when it is empty.
     if (!fs::exists(path, error)) {
-        const std::string server = state.Settings.Get("deleted_list_server");
+        std::string server = state.Settings.Get("deleted_list_server");
+        if (!server.empty() && !server.ends_with('/')) {
+            server += '/'; // the setting names a folder, whether or not it ends in "/"
+        }
         const auto text = server.empty() ? std::nullopt : DownloadText(server + fileName);
         if (!text || text->size() < kDeletedListMinBytes) {
             ShowMessage("获取失败");
@@ -173,8 +151,10 @@ bool DeletedListDownload(AppState& state, const std::string& date) {
         }
         std::string writeError;
         fs::create_directories(folder, error);
-        if (!WriteAtomically(path, *text, writeError)) {
-            ShowMessage(writeError);
+        // Written beside its final name and renamed: a broken write never leaves a partial list
+        // that every later request for the day would load.
+        if (!WriteFileAtomically(path.string(), *text, writeError)) {
+            ShowMessage(path.string() + ": " + writeError);
             return false;
         }
     }

@@ -27,8 +27,8 @@ DetectedCoding DetectUtf8(std::string_view bytes);
 // broken sequences replaced by U+FFFD) or legacy GBK; too short gives empty text.
 std::string DownloadedTextToUtf8(std::string_view bytes);
 
-// `DownloadText`: the document at `url` as our UTF-8 text; none when no reply came or its HTTP
-// status is not 2xx.
+// `DownloadText`: the document at `url` as our UTF-8 text; none when no reply came, its HTTP
+// status is not 2xx, or its body reached kDownloadLimit (cut short).
 std::optional<std::string> DownloadText(const std::string& url);
 
 // The date ("%Y-%m-%d", local time) of the day item chosen in the day list ("今天", "明天",
@@ -40,7 +40,8 @@ std::optional<std::string> DeletedListDateFor(std::string_view dayItemText, std:
 std::string DeletedListFileName(const std::string& date);
 
 // `DeletedListDownload` for the day `date` ("%Y-%m-%d"): empties AllDomains, then imports the
-// day's list from the cache, or downloads it into the cache first. "获取失败" when nothing
+// day's list from the cache, or downloads it into the cache first (from the server setting as a
+// folder: a missing final "/" is added). "获取失败" when nothing
 // usable came back. True when a list was imported.
 bool DeletedListDownload(AppState& state, const std::string& date);
 

@@ -2,14 +2,19 @@
 
 #include "core/batch/AllDomainsList.h"
 #include "core/runtime/Messages.h"
+#include "core/runtime/FileIo.h"
 #include "core/text/Encoding.h"
+#include "core/text/Strings.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace regsniper {
@@ -47,17 +52,56 @@ size_t FirstNonAscii(std::string_view text) {
     return std::string_view::npos;
 }
 
+bool IsAsciiBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The blanks a copied or typed line may carry around its name: ASCII white space, the no-break
+// space and the ideographic (full-width) space.
+std::string_view TrimBlanks(std::string_view line) {
+    static constexpr std::string_view kWideBlanks[] = {"\xC2\xA0", "\xE3\x80\x80"};
+    while (true) {
+        const size_t before = line.size();
+        while (!line.empty() && IsAsciiBlank(line.front())) {
+            line.remove_prefix(1);
+        }
+        while (!line.empty() && IsAsciiBlank(line.back())) {
+            line.remove_suffix(1);
+        }
+        for (std::string_view blank : kWideBlanks) {
+            if (line.starts_with(blank)) {
+                line.remove_prefix(blank.size());
+            }
+            if (line.ends_with(blank)) {
+                line.remove_suffix(blank.size());
+            }
+        }
+        if (line.size() == before) {
+            return line;
+        }
+    }
+}
+
+// The first column of a comma-separated line, without the quotes a spreadsheet puts around it.
+std::string_view FirstColumn(std::string_view line) {
+    line = TrimBlanks(line.substr(0, line.find(',')));
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
+        line = TrimBlanks(line.substr(1, line.size() - 2));
+    }
+    return line;
+}
+
 // Turns the lines of a list into records of the table.
 class RecordSink {
 public:
     RecordSink(DomainTable& table, ListFormat format, bool legacy)
-        : table_(table), format_(format), legacy_(legacy) {}
+        : table_(table), format_(format) {
+        if (legacy) {
+            gbk_.emplace("GB18030");
+        }
+    }
 
     void Line(std::string_view line) {
-        // CR LF files end nearly every line in one CR: cut it off without copying the line.
-        while (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
         if (line.find('\r') != std::string_view::npos) {
             scratch_.clear();
             for (char c : line) {
@@ -67,13 +111,13 @@ public:
             }
             line = scratch_;
         }
-        if (line.empty() || sawInvalidUtf8_) {
+        if (sawInvalidUtf8_) {
             return;
         }
         // ASCII reads the same in both character sets; only the rest is checked or converted.
         if (const size_t nonAscii = FirstNonAscii(line); nonAscii != std::string_view::npos) {
-            if (legacy_) {
-                converted_ = GbkToUtf8(line);
+            if (gbk_) {
+                converted_ = gbk_->Convert(line);
                 line = converted_;
             } else if (!IsValidUtf8(line.substr(nonAscii))) {
                 // The whole file is read again as legacy text; nothing more is kept from this
@@ -82,11 +126,24 @@ public:
                 return;
             }
         }
-        if (format_ == ListFormat::PlainText) {
-            table_.AppendDomain(line);
-        } else {
-            table_.AppendFields(ParseExportLine(line));
+        if (format_ == ListFormat::QueryExport) {
+            if (!TrimBlanks(line).empty()) {
+                table_.AppendFields(ParseExportLine(line));
+            }
+            return;
         }
+        line = format_ == ListFormat::CsvFirstColumn ? FirstColumn(line) : TrimBlanks(line);
+        if (line.empty()) {
+            return;
+        }
+        // Domain names are matched and sent in lower case, however they were typed.
+        lowered_.assign(line);
+        for (char& c : lowered_) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        table_.AppendDomain(lowered_);
     }
 
     bool SawInvalidUtf8() const { return sawInvalidUtf8_; }
@@ -94,10 +151,11 @@ public:
 private:
     DomainTable& table_;
     ListFormat format_;
-    bool legacy_;
+    std::optional<Utf8Converter> gbk_; // opened once for the whole file
     bool sawInvalidUtf8_ = false;
     std::string scratch_;
     std::string converted_;
+    std::string lowered_;
 };
 
 // Splits pieces of text into lines. A line that runs over the end of a piece is carried into
@@ -144,29 +202,125 @@ private:
     std::string carry_;
 };
 
-std::string FileError(const std::string& path, int error) {
-    return path + ": " + std::strerror(error);
+// Messages quote a path only so far: a pasted text taken for one must not fill the box.
+std::string QuotedPath(const std::string& path) {
+    constexpr size_t kMaxQuoted = 200;
+    const std::string_view shown = Utf8Prefix(path, kMaxQuoted);
+    return shown.size() < path.size() ? std::string(shown) + "..." : path;
+}
+
+std::string FileError(const std::string& path, const std::string& reason) {
+    return QuotedPath(path) + ": " + reason;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+// A list with a zero byte this early is a binary file (or UTF-16 without its mark).
+constexpr size_t kTextSniffBytes = 4096;
+
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on a read error.
+ssize_t ReadFull(int fd, char* buffer, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// Opens a list file for reading. Only a regular file is a list: a FIFO or a device would never
+// end, a folder has no lines.
+int OpenListFile(const std::string& path, std::string& error) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = FileError(path, std::strerror(errno));
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = FileError(path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "不是普通文件");
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The rest of a UTF-16 file after its first piece, converted whole (such files are small
+// "Unicode" saves of an editor) and fed as UTF-8.
+bool ReadUtf16(int fd, std::string_view firstPiece, LineSplitter& splitter, const std::string& path,
+               std::string& error) {
+    const char* charset = firstPiece.starts_with(kUtf16LeBom) ? "UTF-16LE" : "UTF-16BE";
+    const auto rest = ReadToEnd(fd);
+    if (!rest) {
+        error = FileError(path, std::strerror(errno));
+        return false;
+    }
+    splitter.Feed(ConvertToUtf8(std::string(firstPiece.substr(2)) + *rest, charset));
+    splitter.EndLine();
+    return true;
 }
 
 // Feeds the file to the splitter piece by piece, until its end or until the sink has seen text
-// that is not UTF-8. The error text is set when it cannot be read.
+// that is not UTF-8. A file starting with a UTF-16 mark is converted whole; a UTF-8 mark is
+// dropped. The error text is set when it cannot be read or is no text list.
 bool ReadPieces(const std::string& path, LineSplitter& splitter, const RecordSink& sink,
                 std::string& error) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        error = FileError(path, errno);
+    const FileHandle file(OpenListFile(path, error));
+    if (file.Get() < 0) {
         return false;
     }
     const auto buffer = std::make_unique_for_overwrite<char[]>(ChunkSize);
-    size_t got = 0;
+    bool first = true;
+    ssize_t got = 0;
     do {
-        got = std::fread(buffer.get(), 1, ChunkSize, file.get());
-        splitter.Feed({buffer.get(), got});
-    } while (got == ChunkSize && !sink.SawInvalidUtf8());
-    if (std::ferror(file.get())) {
-        error = FileError(path, errno);
-        return false;
-    }
+        got = ReadFull(file.Get(), buffer.get(), ChunkSize);
+        if (got < 0) {
+            error = FileError(path, std::strerror(errno));
+            return false;
+        }
+        std::string_view piece(buffer.get(), static_cast<size_t>(got));
+        if (first) {
+            first = false;
+            if (piece.starts_with(kUtf16LeBom) || piece.starts_with(kUtf16BeBom)) {
+                return ReadUtf16(file.Get(), piece, splitter, path, error);
+            }
+            if (piece.starts_with(kUtf8Bom)) {
+                piece.remove_prefix(kUtf8Bom.size());
+            } else if (piece.substr(0, kTextSniffBytes).find('\0') != std::string_view::npos) {
+                error = FileError(path, "不是文本列表");
+                return false;
+            }
+        }
+        splitter.Feed(piece);
+    } while (static_cast<size_t>(got) == ChunkSize && !sink.SawInvalidUtf8());
     splitter.EndLine();
     return true;
 }
@@ -226,7 +380,13 @@ FileImport ReadListFile(const std::string& path, ListFormat format) {
 }
 
 DomainTable ParseListText(std::string_view text, ListFormat format) {
-    const std::string utf8 = LegacyTextToUtf8(text);
+    std::string utf8;
+    if (text.starts_with(kUtf16LeBom) || text.starts_with(kUtf16BeBom)) {
+        utf8 =
+            ConvertToUtf8(text.substr(2), text.starts_with(kUtf16LeBom) ? "UTF-16LE" : "UTF-16BE");
+    } else {
+        utf8 = LegacyTextToUtf8(text.starts_with(kUtf8Bom) ? text.substr(kUtf8Bom.size()) : text);
+    }
     DomainTable table;
     RecordSink sink(table, format, false);
     LineSplitter splitter(sink);
@@ -236,7 +396,9 @@ DomainTable ParseListText(std::string_view text, ListFormat format) {
 }
 
 bool ImportTextFile(AppState& state, const std::string& path) {
-    return ImportFile(state, path, ListFormat::PlainText);
+    const bool csv =
+        path.size() >= 4 && EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".csv");
+    return ImportFile(state, path, csv ? ListFormat::CsvFirstColumn : ListFormat::PlainText);
 }
 
 bool ImportQueryExport(AppState& state, const std::string& path) {

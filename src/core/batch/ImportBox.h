@@ -1,5 +1,6 @@
 // The import box of the batch page and its "导入" command: the box text is either a file path
-// (".txt" and/or ".xml" in it) or a pasted list.
+// (one line naming a file that is there, or with ".txt" or ".xml" in it; a ".xml" file is the
+// query tool's export, any other a plain list) or a pasted list.
 #pragma once
 #include <string_view>
 

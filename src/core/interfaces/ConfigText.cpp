@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace regsniper {
 
@@ -65,51 +67,184 @@ std::string_view Between(std::string_view text, std::string_view open, std::stri
     return text.substr(from, end - from);
 }
 
-// Where each numbered block tag ("<InterFaceApi(" + digits + ")>") first occurs, keyed by its
-// digits as written. Indexing once keeps loading linear in the file size however many blocks
-// it holds; keying by the written digits keeps "(1)" from matching "(10)" or "(01)".
-class BlockTagIndex {
+using Positions = std::vector<size_t>;
+
+// The first position in `at` that is >= from, or npos.
+size_t FirstFrom(const Positions& at, size_t from) {
+    const auto it = std::lower_bound(at.begin(), at.end(), from);
+    return it == at.end() ? std::string_view::npos : *it;
+}
+
+// Every tag the reader looks for, found in one pass over the text. Each search afterwards is a
+// binary search, so reading stays linear in the file size however the blocks overlap or repeat.
+class TagIndex {
 public:
-    BlockTagIndex(std::string_view text, std::string_view prefix) {
-        for (size_t at = text.find(prefix); at != std::string_view::npos;
-             at = text.find(prefix, at + prefix.size())) {
-            const size_t digits = at + prefix.size();
-            size_t end = digits;
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-                ++end;
-            }
-            if (end > digits && text.substr(end, 2) == ")>") {
-                first_.emplace(text.substr(digits, end - digits), Found{at, end + 2});
-            }
+    explicit TagIndex(std::string_view text) {
+        for (size_t i = 0; i < BlockLines().size(); ++i) {
+            names_.emplace(BlockLines()[i].Name, i);
+        }
+        for (size_t at = text.find('<'); at != std::string_view::npos;
+             at = text.find('<', at + 1)) {
+            Record(text, at);
         }
     }
 
-    struct Found {
-        size_t Begin; // the tag's first byte
-        size_t End;   // just after the tag
-    };
-    const Found* Find(const std::string& number) const {
-        auto it = first_.find(number);
-        return it == first_.end() ? nullptr : &it->second;
+    const Positions& FieldStarts(size_t field) const { return fieldStarts_[field]; }
+    const Positions& FieldEnds(size_t field) const { return fieldEnds_[field]; }
+    // Where the flag's exact "<Name>True</Name>" stands.
+    const Positions& FlagTrue(size_t field) const { return flagTrue_[field]; }
+
+    // Block tags by their digits as written, so "(1)" never matches "(10)" or "(01)".
+    const Positions* BlockStarts(std::string_view number) const {
+        return Get(blockStarts_, number);
+    }
+    const Positions* BlockEnds(std::string_view number) const { return Get(blockEnds_, number); }
+    const std::unordered_map<std::string_view, Positions>& AllBlockStarts() const {
+        return blockStarts_;
     }
 
 private:
-    std::unordered_map<std::string_view, Found> first_;
+    using ByNumber = std::unordered_map<std::string_view, Positions>;
+
+    static const Positions* Get(const ByNumber& map, std::string_view number) {
+        const auto it = map.find(number);
+        return it == map.end() ? nullptr : &it->second;
+    }
+
+    void Record(std::string_view text, size_t at) {
+        const bool closing = text.substr(at + 1, 1) == "/";
+        const size_t nameAt = at + (closing ? 2 : 1);
+        const size_t close = text.find_first_of("<>(", nameAt);
+        if (close == std::string_view::npos) {
+            return;
+        }
+        const std::string_view name = text.substr(nameAt, close - nameAt);
+        if (text[close] == '(') {
+            if (name == "InterFaceApi") {
+                RecordBlock(text, at, close + 1, closing);
+            }
+            return;
+        }
+        if (text[close] != '>') {
+            return;
+        }
+        const auto it = names_.find(name);
+        if (it == names_.end()) {
+            return;
+        }
+        const size_t field = it->second;
+        if (closing) {
+            fieldEnds_[field].push_back(at);
+            return;
+        }
+        fieldStarts_[field].push_back(at);
+        if (BlockLines()[field].Flag != nullptr &&
+            text.substr(close + 1, 4 + name.size() + 3) == "True</" + std::string(name) + ">") {
+            flagTrue_[field].push_back(at);
+        }
+    }
+
+    void RecordBlock(std::string_view text, size_t at, size_t digits, bool closing) {
+        size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            ++end;
+        }
+        if (end > digits && text.substr(end, 2) == ")>") {
+            (closing ? blockEnds_ : blockStarts_)[text.substr(digits, end - digits)].push_back(at);
+        }
+    }
+
+    std::unordered_map<std::string_view, size_t> names_;
+    std::array<Positions, 22> fieldStarts_;
+    std::array<Positions, 22> fieldEnds_;
+    std::array<Positions, 22> flagTrue_;
+    ByNumber blockStarts_;
+    ByNumber blockEnds_;
 };
 
-ApiInfo ReadBlock(std::string_view block) {
+struct Span {
+    size_t Begin; // just after the block's start tag
+    size_t End;   // the block's end tag
+};
+
+// Block k runs from its first start tag to the last end tag of the same number before block
+// k+1 starts: a value holding "</InterFaceApi(k)>" (an XML template, say) stays inside.
+std::optional<Span> FindBlock(const TagIndex& index, std::string_view number,
+                              std::string_view nextNumber, size_t textSize) {
+    const Positions* starts = index.BlockStarts(number);
+    const Positions* ends = index.BlockEnds(number);
+    if (starts == nullptr || ends == nullptr) {
+        return std::nullopt;
+    }
+    const size_t begin =
+        starts->front() + std::string_view("<InterFaceApi(").size() + number.size() + 2;
+    size_t limit = textSize;
+    if (const Positions* next = index.BlockStarts(nextNumber)) {
+        limit = std::min(limit, FirstFrom(*next, begin));
+    }
+    const auto it = std::lower_bound(ends->begin(), ends->end(), limit);
+    if (it == ends->begin() || *std::prev(it) <= begin) {
+        return std::nullopt;
+    }
+    return Span{begin, *std::prev(it)};
+}
+
+struct FoundField {
+    size_t Open; // the start tag's first byte
+    std::string_view Value;
+    size_t Next; // just past the end tag
+};
+
+// The first field whose start tag stands at or after `from` and whose value's end tag closes
+// inside the block.
+std::optional<FoundField> FieldFrom(std::string_view text, const TagIndex& index, size_t field,
+                                    Span block, size_t from) {
+    const size_t nameSize = BlockLines()[field].Name.size();
+    const size_t open = FirstFrom(index.FieldStarts(field), from);
+    if (open == std::string_view::npos || open + nameSize + 2 > block.End) {
+        return std::nullopt;
+    }
+    const size_t valueAt = open + nameSize + 2;
+    const size_t close = FirstFrom(index.FieldEnds(field), valueAt);
+    if (close == std::string_view::npos || close + nameSize + 3 > block.End) {
+        return std::nullopt;
+    }
+    return FoundField{open, text.substr(valueAt, close - valueAt), close + nameSize + 3};
+}
+
+// Fields are read in the writer's order, each after the end tag of the field before it, so a
+// template holding <ApiKey> or <Email> gives none of its text to those fields. A field not found
+// that way (a hand-edited file in another order) is searched from the top of the block.
+ApiInfo ReadBlock(std::string_view text, const TagIndex& index, Span block) {
     ApiInfo record;
-    for (const ApiInfoField& line : BlockLines()) {
+    size_t cursor = block.Begin;
+    for (size_t field = 0; field < BlockLines().size(); ++field) {
+        const ApiInfoField& line = BlockLines()[field];
+        const auto inOrder = FieldFrom(text, index, field, block, cursor);
         if (line.Flag != nullptr) {
             // Only the exact word the writer writes counts, and never at the block's very start.
-            const size_t at = block.find(StartTag(line.Name) + "True" + EndTag(line.Name));
-            record.*line.Flag = at != std::string_view::npos && at > 0;
+            if (inOrder) {
+                record.*line.Flag = inOrder->Value == "True" && inOrder->Open > block.Begin;
+            } else {
+                const size_t at = FirstFrom(index.FlagTrue(field), block.Begin + 1);
+                record.*line.Flag =
+                    at != std::string_view::npos && at + 2 * line.Name.size() + 9 <= block.End;
+            }
         } else {
-            record.*line.Text = std::string(Between(block, StartTag(line.Name), EndTag(line.Name)));
+            const auto found =
+                inOrder ? inOrder : FieldFrom(text, index, field, block, block.Begin);
+            record.*line.Text = found ? std::string(found->Value) : std::string();
+        }
+        if (inOrder) {
+            cursor = inOrder->Next;
         }
     }
     record.Enabled = true;
     return record;
+}
+
+bool IsCanonicalNumber(std::string_view digits) {
+    return digits.size() <= 9 && (digits == "0" || digits.front() != '0');
 }
 
 } // namespace
@@ -136,21 +271,51 @@ std::string WriteConfigText(const ApiList& interfaces, int32_t skinIndex) {
 
 ConfigContents ReadConfigText(std::string_view text) {
     ConfigContents contents;
-    const int32_t count = std::min(
-        ReadNumber(Between(text, "<InterFaceApiNum>", "</InterFaceApiNum>")), kMaxConfigInterfaces);
     contents.SkinIndex = ReadNumber(Between(text, "<SkinIndex>", "</SkinIndex>"));
+    const TagIndex index(text);
 
-    const BlockTagIndex starts(text, kBlockStart);
-    const BlockTagIndex ends(text, kBlockEnd);
-    for (int32_t k = 0; k < count; ++k) {
-        const std::string number = std::to_string(k);
-        const auto* start = starts.Find(number);
-        const auto* end = ends.Find(number);
-        std::string_view block;
-        if (start != nullptr && end != nullptr && end->Begin > start->End) {
-            block = text.substr(start->End, end->Begin - start->End);
+    // The complete blocks, by number: what a missing or damaged count is checked against.
+    std::vector<int32_t> present;
+    for (const auto& [digits, starts] : index.AllBlockStarts()) {
+        if (!IsCanonicalNumber(digits)) {
+            continue;
         }
-        contents.Interfaces.push_back(ReadBlock(block));
+        const int32_t k = ReadNumber(digits);
+        if (FindBlock(index, digits, std::to_string(int64_t{k} + 1), text.size())) {
+            present.push_back(k);
+        }
+    }
+    std::sort(present.begin(), present.end());
+    const auto BlockOf = [&](int32_t k) {
+        return FindBlock(index, std::to_string(k), std::to_string(int64_t{k} + 1), text.size());
+    };
+
+    const size_t header = text.find("<InterFaceApiNum>");
+    const bool hasCount = header != std::string_view::npos &&
+                          text.find("</InterFaceApiNum>", header) != std::string_view::npos;
+    if (!hasCount) {
+        // A file cut short before its header: every block that is there, in number order.
+        contents.Clean = text.empty();
+        for (int32_t k : present) {
+            contents.Interfaces.push_back(ReadBlock(text, index, *BlockOf(k)));
+        }
+        return contents;
+    }
+
+    const int32_t written = ReadNumber(Between(text, "<InterFaceApiNum>", "</InterFaceApiNum>"));
+    // More blocks than the cap load whole; only a count beyond both is taken as damaged.
+    const int32_t cap = std::max(kMaxConfigInterfaces, static_cast<int32_t>(present.size()));
+    const int32_t count = std::clamp(written, 0, cap);
+    contents.CountCapped = written > cap;
+    contents.Clean = !contents.CountCapped && static_cast<size_t>(count) == present.size() &&
+                     (present.empty() || present.back() == count - 1);
+    for (int32_t k = 0; k < count; ++k) {
+        const auto block = BlockOf(k);
+        contents.Interfaces.push_back(block ? ReadBlock(text, index, *block) : ApiInfo{});
+        if (!block) {
+            // A missing block gives an empty record with both flags clear.
+            contents.Interfaces.back().IsGet = false;
+        }
     }
     return contents;
 }

@@ -12,6 +12,12 @@ namespace regsniper {
 struct ConfigContents {
     ApiList Interfaces;
     int32_t SkinIndex = 0;
+    // False when the file is not as the writer leaves it: the count header is missing, or the
+    // count disagrees with the blocks present. Saving over such a file would lose what the
+    // reader could not place.
+    bool Clean = true;
+    // The count asked for more records than the cap and the blocks present allow.
+    bool CountCapped = false;
 };
 
 // Interface blocks numbered from 0 in list order, then the SkinIndex and count header; every
@@ -19,10 +25,12 @@ struct ConfigContents {
 std::string WriteConfigText(const ApiList& interfaces, int32_t skinIndex);
 
 // Reads text as it arrives from the file (CR LF already turned into LF). The count comes from
-// <InterFaceApiNum>; a block below the count that is missing gives an empty record.
+// <InterFaceApiNum>; a block below the count that is missing gives an empty record. Without the
+// count every complete block loads, in number order. Linear in the text's size on any input.
 ConfigContents ReadConfigText(std::string_view text);
 
-// The most records a file may ask for: a damaged count must not exhaust memory at start-up.
+// The most records a count may ask for beyond the blocks the file holds: a damaged count must
+// not exhaust memory at start-up, while a file of more blocks than this still loads whole.
 inline constexpr int32_t kMaxConfigInterfaces = 10000;
 
 } // namespace regsniper

@@ -1,8 +1,11 @@
 #include "core/runtime/FileIo.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,13 +44,26 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+constexpr const char* kTemporarySuffix = ".tmp-";
+
+// Where a save lands: through a symbolic link to the file it names, so the link stays a link.
+std::string ResolvedTarget(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return path;
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path; // a dangling link is replaced as before
+    }
+    std::string target = resolved;
+    free(resolved);
+    return target;
+}
+
 } // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
+std::optional<std::string> ReadToEnd(int fd, size_t maxBytes) {
     std::string bytes;
     char buffer[65536];
     while (true) {
@@ -56,32 +72,48 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
             continue;
         }
         if (got < 0) {
-            close(fd);
             return std::nullopt;
         }
         if (got == 0) {
-            break;
+            return bytes;
+        }
+        if (static_cast<size_t>(got) > maxBytes - bytes.size()) {
+            errno = EFBIG;
+            return std::nullopt;
         }
         bytes.append(buffer, static_cast<size_t>(got));
     }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    auto bytes = ReadToEnd(fd);
+    const int savedErrno = errno;
     close(fd);
+    errno = savedErrno;
     return bytes;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
-    std::string temporary = path + ".tmp-XXXXXX";
+    const std::string target = ResolvedTarget(path);
+    std::string temporary = target + kTemporarySuffix + "XXXXXX";
     const int fd = mkstemp(temporary.data()); // created with mode 0600
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
+    // Held until the rename is done: RemoveStaleTemporaries leaves a locked file alone.
+    flock(fd, LOCK_EX);
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     int savedErrno = errno;
-    if (close(fd) != 0 && ok) {
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
     }
-    if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+    if (close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
     }
@@ -90,8 +122,35 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = std::strerror(savedErrno);
         return false;
     }
-    SyncFolder(FolderOf(path));
+    SyncFolder(FolderOf(target));
     return true;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string target = ResolvedTarget(path);
+    const std::string folder = FolderOf(target);
+    const std::string prefix = target.substr(target.rfind('/') + 1) + kTemporarySuffix;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        const std::string stale = folder + "/" + std::string(name);
+        const int fd = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        // A save in progress in another process holds the lock; a crashed one holds nothing.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlink(stale.c_str());
+        }
+        close(fd);
+    }
+    closedir(dir);
 }
 
 bool IsWriteProtected(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/runtime/Messages.h"
+#include "core/lookup/LookupFacts.h"
 #include "core/text/DomainName.h"
 #include "core/text/Encoding.h"
 #include "core/text/TextLimits.h"
@@ -51,7 +52,12 @@ bool SubmitTaskDomain(AppState& state, int task, const std::string& text) {
         return false;
     }
     std::lock_guard lock(state.TasksLock);
-    state.Task(task).Domain.Domain = domain;
+    DomainInfo& record = state.Task(task).Domain;
+    // The facts of the old name (its "可注册" above all) must not stay under a new one.
+    if (record.Domain != domain) {
+        ClearLookupFacts(record);
+    }
+    record.Domain = domain;
     return true;
 }
 

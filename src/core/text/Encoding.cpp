@@ -52,12 +52,12 @@ std::string GbkToUtf8(std::string_view text) {
     return ConvertToUtf8(text, "GB18030");
 }
 
-std::string ConvertToUtf8(std::string_view text, const char* charset) {
+namespace {
+
+// Runs an open conversion over the whole text.
+std::string RunConversion(iconv_t cd, std::string_view text) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // a fresh start for each text
     std::string out;
-    iconv_t cd = iconv_open("UTF-8", charset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::string(text);
-    }
     out.resize(text.size() * 2 + 16);
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
@@ -79,8 +79,29 @@ std::string ConvertToUtf8(std::string_view text, const char* charset) {
         }
     }
     out.resize(static_cast<size_t>(outPtr - out.data()));
-    iconv_close(cd);
     return out;
+}
+
+} // namespace
+
+std::string ConvertToUtf8(std::string_view text, const char* charset) {
+    Utf8Converter converter(charset);
+    return converter.Convert(text);
+}
+
+Utf8Converter::Utf8Converter(const char* charset) : cd_(iconv_open("UTF-8", charset)) {}
+
+Utf8Converter::~Utf8Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) {
+        iconv_close(static_cast<iconv_t>(cd_));
+    }
+}
+
+std::string Utf8Converter::Convert(std::string_view text) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+        return std::string(text);
+    }
+    return RunConversion(static_cast<iconv_t>(cd_), text);
 }
 
 std::string LegacyTextToUtf8(std::string_view text) {

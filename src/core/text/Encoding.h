@@ -14,6 +14,20 @@ std::string GbkToUtf8(std::string_view text);
 // Converts from any character set iconv knows (bytes that do not convert are dropped).
 std::string ConvertToUtf8(std::string_view text, const char* charset);
 
+// One conversion to UTF-8, opened once for many texts (the lines of a list file). Bytes that do
+// not convert are dropped; when the character set is unknown the text is kept as it is.
+class Utf8Converter {
+public:
+    explicit Utf8Converter(const char* charset);
+    ~Utf8Converter();
+    Utf8Converter(const Utf8Converter&) = delete;
+    Utf8Converter& operator=(const Utf8Converter&) = delete;
+    std::string Convert(std::string_view text);
+
+private:
+    void* cd_;
+};
+
 // Text read from outside: kept as it is when it is valid UTF-8, otherwise converted from GBK.
 std::string LegacyTextToUtf8(std::string_view text);
 

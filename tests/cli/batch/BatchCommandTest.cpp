@@ -123,7 +123,7 @@ TEST(BatchCommand, CtrlCStopsTheRun) {
     const auto start = std::chrono::steady_clock::now();
     const auto result = RunProgram("/bin/bash", {"-c", script});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.ExitCode, 130) << result.Err;
     EXPECT_NE(result.Err.find("退出"), std::string::npos) << result.Err;
     EXPECT_EQ(registrar.RequestCount(), 1u) << "one launch, then the long pause was cut short";
 }

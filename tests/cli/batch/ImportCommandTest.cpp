@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 using regsniper::test::RunCli;
 using regsniper::test::RunProgram;
 using regsniper::test::TestWorkDir;
@@ -17,13 +19,13 @@ TEST(ImportCommand, PrintsTheViewRowsOfAPlainListUnderTheGivenFilter) {
                           "1\tbb.net\t\t\t\t\t\t\t\n"
                           "2\tlong-name.com\t\t\t\t\t\t\t\n"
                           "3\tx.com.cn\t\t\t\t\t\t\t\n"
-                          "4\tA.COM\t\t\t\t\t\t\t\n");
+                          "4\ta.com\t\t\t\t\t\t\t\n");
 
     result = RunCli({"import", "list.txt", "--suffix", "COM", "--max-length", "8"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "0\ta.com\t\t\t\t\t\t\t\n"
                           "1\tx.com.cn\t\t\t\t\t\t\t\n"
-                          "2\tA.COM\t\t\t\t\t\t\t\n");
+                          "2\ta.com\t\t\t\t\t\t\t\n");
 
     result = RunCli({"import", "list.txt", "--suffix", "其它,NET", "--min-length", "6"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
@@ -77,4 +79,39 @@ TEST(ImportCommand, FailuresAndUsageErrors) {
                                                  {"import", "a.com", "b.com"}}) {
         EXPECT_EQ(RunCli(args).ExitCode, 2) << args.back();
     }
+}
+
+TEST(ImportCommand, OddInputIsRefusedPromptly) {
+    using namespace std::string_literals;
+    TestWorkDir dir;
+    dir.Write("binary.dat", "\x7F"
+                            "ELF\x02\x01\x01\0\0\0 a.com\n"s);
+    dir.Write("domains.csv", "Ab.com,12\n\"c.net\",3\n");
+    mkfifo(dir.File("pipe").c_str(), 0600);
+    struct Case {
+        std::string Argument;
+        int ExitCode;
+        std::string Err; // a part of stderr
+        std::string Out;
+    };
+    const Case cases[] = {
+        {"binary.dat", 1, "binary.dat: 不是文本列表", ""},
+        {"pipe", 1, "pipe: 不是普通文件", ""},
+        {"/dev/zero", 1, "/dev/zero: 不是普通文件", ""},
+        {"domains.csv", 0, "", "0\tab.com\t\t\t\t\t\t\t\n1\tc.net\t\t\t\t\t\t\t\n"},
+    };
+    for (const Case& c : cases) {
+        const auto result = RunCli({"import", c.Argument}, std::chrono::seconds(20));
+        EXPECT_EQ(result.ExitCode, c.ExitCode) << c.Argument;
+        EXPECT_NE(result.Err.find(c.Err), std::string::npos) << c.Argument << ": " << result.Err;
+        EXPECT_EQ(result.Out, c.Out) << c.Argument;
+    }
+
+    // An endless stdin is cut off at the cap instead of filling the memory.
+    const auto endless = RunProgram(
+        "/bin/sh", {"-c", std::string("yes endless.com | ") + REGSNIPER_CLI_PATH + " import -"},
+        std::chrono::seconds(60));
+    EXPECT_EQ(endless.ExitCode, 1);
+    EXPECT_NE(endless.Err.find("stdin: 超过 256 MiB，未导入"), std::string::npos) << endless.Err;
+    EXPECT_EQ(endless.Out, "");
 }

@@ -90,7 +90,7 @@ TEST(InterfacesCommand, JsonHoldsEveryFieldByItsOwnName) {
     EXPECT_EQ(json["interfaces"][1]["IsGet"], true);
 }
 
-TEST(InterfacesCommand, ResaveWritesTheFileAsTheExitDoes) {
+TEST(InterfacesCommand, ResaveWritesTheFileInTheWritersLayout) {
     ShippedWorkDir dir;
     dir.Write("system.xml", kHandEdited);
     const auto result = RunCli({"interfaces", "resave"});
@@ -106,14 +106,13 @@ TEST(InterfacesCommand, ResaveWritesTheFileAsTheExitDoes) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST(InterfacesCommand, MissingFileIsReportedAndAnEmptyListSaved) {
+TEST(InterfacesCommand, MissingFileIsReportedAndNotCreated) {
     ShippedWorkDir dir;
     const auto result = RunCli({"interfaces"});
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Out, "SkinIndex: 0\n");
     EXPECT_EQ(result.Err, "接口加载失败\n");
-    EXPECT_EQ(dir.Read("system.xml"),
-              "<SkinIndex>0</SkinIndex>\r\n<InterFaceApiNum>0</InterFaceApiNum>\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("system.xml")));
 }
 
 TEST(InterfacesCommand, ResaveOfAReadOnlyFileFails) {

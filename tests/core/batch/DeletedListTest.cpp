@@ -168,13 +168,19 @@ TEST_F(DeletedListDownloadTest, ShortOrFailedRepliesAreNotSavedOrImported) {
     files.Serve("/lists/beian_2020-01-02.txt", exact);
     files.Serve("/lists/beian_2020-01-03.txt", ListText(200), 404);
     files.Serve("/lists/beian_2020-01-04.txt", ListText(200), 500);
+    // A list at the download limit was cut there: its last name is only half a name.
+    std::string capped = ListText(200);
+    while (capped.size() < kDownloadLimit + 50) {
+        capped += capped;
+    }
+    files.Serve("/lists/beian_2020-01-06.txt", capped);
     struct Case {
         const char* date;
         bool imported;
     };
     for (const Case c :
          {Case{"2020-01-01", false}, Case{"2020-01-02", true}, Case{"2020-01-03", false},
-          Case{"2020-01-04", false}, Case{"2020-01-05", false}}) {
+          Case{"2020-01-04", false}, Case{"2020-01-05", false}, Case{"2020-01-06", false}}) {
         state.AllDomains.AppendDomain("old.com");
         const size_t before = messages.Texts().size();
         EXPECT_EQ(DeletedListDownload(state, c.date), c.imported) << c.date;
@@ -183,6 +189,13 @@ TEST_F(DeletedListDownloadTest, ShortOrFailedRepliesAreNotSavedOrImported) {
         EXPECT_EQ(messages.Texts().size(), before + (c.imported ? 0 : 1)) << c.date;
     }
     EXPECT_EQ(messages.Texts().front(), "获取失败");
+}
+
+TEST_F(DeletedListDownloadTest, ServerSettingWithoutItsSlashStillNamesTheFolder) {
+    files.Serve("/lists/beian_2015-03-02.txt", ListText(100));
+    state.Settings.Set("deleted_list_server", files.Url("/lists"));
+    ASSERT_TRUE(DeletedListDownload(state, "2015-03-02"));
+    EXPECT_EQ(Domains().size(), 100u);
 }
 
 TEST_F(DeletedListDownloadTest, LegacyRepliesAreSavedAsUtf8) {

@@ -45,8 +45,11 @@ TEST(DomainImport, LineRuleOverTextAndFilesAlike) {
         {"blank and CR-only lines give nothing", "\n\r\n\r\r\n\na.com\n\n", {"a.com"}},
         {"CR-only line ends run together", "a.com\rb.net\rc.org\r", {"a.comb.netc.org"}},
         {"a CR inside a line is dropped", "a.c\rom\n", {"a.com"}},
-        {"spaces and anything else stay", "  not a domain! \n", {"  not a domain! "}},
-        {"a zero byte ends the text", "a.com\nb.n\0et\nc.org\n"s, {"a.com", "b.n"}},
+        {"blanks around a line go, the rest stays", "  Not A Domain! \t\n \n", {"not a domain!"}},
+        {"wide blanks go too",
+         "\xE3\x80\x80"
+         "a.com\xC2\xA0\n",
+         {"a.com"}},
         {"empty text", "", {}},
     };
     TestWorkDir dir;
@@ -54,6 +57,9 @@ TEST(DomainImport, LineRuleOverTextAndFilesAlike) {
         EXPECT_EQ(DomainsOf(ParseListText(c.text, ListFormat::PlainText)), c.records) << c.what;
         EXPECT_EQ(ReadPlain(dir, c.text), c.records) << c.what << " (file)";
     }
+    // In text a zero byte ends the text; a file with one this early is no text list.
+    EXPECT_EQ(DomainsOf(ParseListText("a.com\nb.n\0et\nc.org\n"s, ListFormat::PlainText)),
+              (Names{"a.com", "b.n"}));
 }
 
 TEST(DomainImport, PiecesOfAFileGiveTheRecordsOfTheWholeFile) {
@@ -75,8 +81,8 @@ TEST(DomainImport, PiecesOfAFileGiveTheRecordsOfTheWholeFile) {
     EXPECT_EQ(records[1], "straddle.com");
     EXPECT_EQ(records[2], "last.net");
 
-    // A zero byte skips only the rest of its own piece.
-    std::string zero = "a.com\nb.co";
+    // Past the first 4 KiB a zero byte skips only the rest of its own piece.
+    std::string zero = "a.com\n" + std::string(5000, '\n') + "b.co";
     zero += '\0';
     zero += "skipped.com\n";
     zero.resize(ChunkSize, 'y');

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 using namespace regsniper;
 using regsniper::test::ScopedMessageRecorder;
 using regsniper::test::TestWorkDir;
@@ -71,7 +74,7 @@ TEST_F(ImportCommandTest, TextNamingTxtOrXmlIsAFilePath) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST_F(ImportCommandTest, BothImportsRunInOrderAndTheExportWins) {
+TEST_F(ImportCommandTest, AnXmlFileIsTheQueryExport) {
     dir.Write("both.txt.xml", "<qiv_domain=y.com>\n");
     EXPECT_EQ(ImportCommand(state, dir.File("both.txt.xml").string()),
               ImportCommandResult::Imported);
@@ -79,12 +82,56 @@ TEST_F(ImportCommandTest, BothImportsRunInOrderAndTheExportWins) {
     EXPECT_EQ(state.AllDomains.Domain(0), "y.com");
 }
 
-TEST_F(ImportCommandTest, PastedListWithAPathLikeLineFailsAsOneMissingFile) {
-    ASSERT_EQ(ImportCommand(state, "old.com"), ImportCommandResult::Imported);
-    const std::string pasted = "a.com\nnotes.txt\nb.com.xml\n";
-    EXPECT_EQ(ImportCommand(state, pasted), ImportCommandResult::FileFailed);
-    EXPECT_TRUE(state.AllDomains.empty());
-    EXPECT_TRUE(state.FilteredIndex.empty());
-    ASSERT_EQ(messages.Texts().size(), 1u) << "the command stops at the first failure";
-    EXPECT_EQ(messages.Texts()[0], pasted + ": No such file or directory");
+TEST_F(ImportCommandTest, BoxTextAndFilesAsATable) {
+    using namespace std::string_literals;
+    std::filesystem::create_directory(dir.File("Lists"));
+    dir.Write("Lists/MyList.TXT", "UPPER.com\n");
+    dir.Write("le.txt", "\xFF\xFE"s + "A\0.\0c\0o\0m\0\r\0\n\0\x2D\x4E.\0c\0n\0"s);
+    dir.Write("be.txt", "\xFE\xFF"s + "\0b\0.\0n\0e\0t\0\n"s);
+    dir.Write("bom8.txt", "\xEF\xBB\xBF"
+                          "a.com\nb.net\n");
+    dir.Write("binary.txt", "ab\0\x01\x02 c.com\n"s);
+    dir.Write("sheet.csv", "Domain,Price\n\"Ab.com\",12\n  c.net , 3\n");
+    dir.Write("noext", "x.org\n");
+    mkfifo(dir.File("pipe.txt").c_str(), 0600);
+    const std::string longMissing = dir.File(std::string(240, 'm') + ".txt").string();
+    const std::string root = dir.Path().string() + "/";
+    struct Case {
+        std::string Box;
+        ImportCommandResult Result;
+        std::vector<std::string> Domains;
+        std::string Message; // empty: none
+    };
+    const Case cases[] = {
+        {"  spaced.com  \n\tB.net\t\n", ImportCommandResult::Imported, {"spaced.com", "b.net"}, ""},
+        {"a.com\nnotes.txt\nb.com.xml\n",
+         ImportCommandResult::Imported,
+         {"a.com", "notes.txt", "b.com.xml"},
+         ""},
+        {"  " + root + "Lists/MyList.TXT \r\n", ImportCommandResult::Imported, {"upper.com"}, ""},
+        {root + "le.txt", ImportCommandResult::Imported, {"a.com", "中.cn"}, ""},
+        {root + "be.txt", ImportCommandResult::Imported, {"b.net"}, ""},
+        {root + "bom8.txt", ImportCommandResult::Imported, {"a.com", "b.net"}, ""},
+        {root + "sheet.csv", ImportCommandResult::Imported, {"domain", "ab.com", "c.net"}, ""},
+        {root + "noext", ImportCommandResult::Imported, {"x.org"}, ""},
+        {"Single.COM", ImportCommandResult::Imported, {"single.com"}, ""},
+        {root + "binary.txt",
+         ImportCommandResult::FileFailed,
+         {},
+         root + "binary.txt: 不是文本列表"},
+        {root + "pipe.txt", ImportCommandResult::FileFailed, {}, root + "pipe.txt: 不是普通文件"},
+        {root + "Lists", ImportCommandResult::FileFailed, {}, root + "Lists: Is a directory"},
+        {longMissing,
+         ImportCommandResult::FileFailed,
+         {},
+         longMissing.substr(0, 200) + "...: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        ScopedMessageRecorder caseMessages;
+        EXPECT_EQ(ImportCommand(state, c.Box), c.Result) << c.Box;
+        EXPECT_EQ(Domains(), c.Domains) << c.Box;
+        EXPECT_EQ(caseMessages.Texts(),
+                  c.Message.empty() ? std::vector<std::string>{} : std::vector{c.Message})
+            << c.Box;
+    }
 }

@@ -1,13 +1,20 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/ThreadRegistry.h"
+#include "core/text/Strings.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace regsniper;
 using regsniper::test::ScopedMessageRecorder;
@@ -185,4 +192,122 @@ TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
     AppState reloaded;
     LoadInterfaces(reloaded);
     EXPECT_EQ(reloaded.InterfaceList.size(), 20u);
+}
+
+TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
+    const std::string block = "<InterFaceApi(0)>\r\n<InterFaceName>only</InterFaceName>\r\n"
+                              "<ApiKey>real-key</ApiKey>\r\n</InterFaceApi(0)>\r\n";
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        size_t Loaded;
+        std::string Notice;
+    };
+    const Case cases[] = {
+        {"no header", block + "<SkinIndex>1</SkinIndex>\r\n", 1,
+         "接口文件不完整，已备份为 system.xml.bak"},
+        {"count above the blocks", block + "<InterFaceApiNum>2</InterFaceApiNum>\r\n", 2,
+         "接口文件不完整，已备份为 system.xml.bak"},
+        {"GBK",
+         ReplaceAll(block, "only", "\xB2\xE2\xCA\xD4") + "<InterFaceApiNum>1</InterFaceApiNum>", 1,
+         "接口文件已转换为 UTF-8，原文件已备份为 system.xml.bak"},
+    };
+    for (const Case& c : cases) {
+        TestWorkDir dir;
+        dir.Write("system.xml", c.Bytes);
+        ScopedMessageRecorder messages;
+        AppState state;
+        LoadInterfaces(state);
+        ASSERT_EQ(state.InterfaceList.size(), c.Loaded) << c.Name;
+        EXPECT_EQ(state.InterfaceList[0].ApiKey, "real-key") << c.Name;
+        EXPECT_TRUE(messages.Texts().empty()) << c.Name << ": nothing to tell before a save";
+        EXPECT_FALSE(std::filesystem::exists(dir.File("system.xml.bak"))) << c.Name;
+
+        ASSERT_EQ(SaveInterfaces(state), 1) << c.Name;
+        EXPECT_EQ(dir.Read("system.xml.bak"), c.Bytes) << c.Name;
+        EXPECT_EQ(std::filesystem::status(dir.File("system.xml.bak")).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        state.InterfaceList.clear();
+        ASSERT_EQ(SaveInterfaces(state), 1) << c.Name;
+        EXPECT_EQ(dir.Read("system.xml.bak"), c.Bytes) << c.Name << ": the backup is kept";
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.Notice}) << c.Name;
+    }
+}
+
+TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
+    TestWorkDir dir;
+    std::filesystem::create_directory(dir.File("system.xml"));
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    state.InterfaceList.push_back(Named("new"));
+    EXPECT_EQ(SaveInterfaces(state), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("system.xml")));
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[0], "接口加载失败");
+    EXPECT_EQ(messages.Texts()[1].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[1];
+}
+
+TEST(ConfigFile, DamagedCountIsReported) {
+    TestWorkDir dir;
+    dir.Write("system.xml", "<InterFaceApiNum>2000000000</InterFaceApiNum>");
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    EXPECT_EQ(state.InterfaceList.size(), static_cast<size_t>(kMaxConfigInterfaces));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"接口数目有误，只加载了前 10000 个接口"});
+}
+
+TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
+    TestWorkDir dir;
+    std::filesystem::create_directory(dir.File("real"));
+    dir.Write("real/interfaces.xml", WriteConfigText({}, 0));
+    std::filesystem::create_symlink("real/interfaces.xml", dir.File("system.xml"));
+    AppState state;
+    state.InterfaceList.push_back(Named("linked"));
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("system.xml")));
+    EXPECT_EQ(dir.Read("real/interfaces.xml"), WriteConfigText({Named("linked")}, 0));
+    EXPECT_EQ(FilesIn(dir.File("real")), std::vector<std::string>{"interfaces.xml"});
+}
+
+TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
+    TestWorkDir dir;
+    dir.Write("system.xml", WriteConfigText({}, 0));
+    dir.Write("system.xml.tmp-AbC123", "<ApiKey>left by a crash</ApiKey>");
+    dir.Write("system.xml.tmp-busy01", "being written");
+    dir.Write("system.xml.tmp-toolong1", "not ours");
+    const int busy = open(dir.File("system.xml.tmp-busy01").c_str(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(flock(busy, LOCK_EX), 0);
+    RemoveStaleTemporaries(dir.File("system.xml").string());
+    close(busy);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.tmp-busy01",
+                                                             "system.xml.tmp-toolong1"}));
+}
+
+TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
+    TestWorkDir dir;
+    const std::string original = WriteConfigText({Named("old")}, 0);
+    ScopedMessageRecorder messages;
+    for (const SaveAtExit save : {SaveAtExit::No, SaveAtExit::Yes}) {
+        dir.Write("system.xml", original);
+        dir.Write("system.xml.tmp-Crash1", "<ApiKey>left by a killed save</ApiKey>");
+        {
+            CMainApp app({}, save);
+            EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"})
+                << "a killed save's leftovers go at start";
+            app.State.InterfaceList.push_back(Named("new"));
+        }
+        if (save == SaveAtExit::No) {
+            EXPECT_EQ(dir.Read("system.xml"), original);
+            continue;
+        }
+        AppState reloaded;
+        LoadInterfaces(reloaded);
+        ASSERT_EQ(reloaded.InterfaceList.size(), 2u);
+        EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
+    }
+    Threads().Reset(); // the exits stopped every thread: later tests start afresh
 }

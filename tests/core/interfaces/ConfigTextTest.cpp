@@ -152,18 +152,54 @@ TEST(ConfigText, CountComesFromTheHeaderNotFromTheBlocks) {
     empty.IsGet = false;
     EXPECT_EQ(gap.Interfaces[1], empty);
     EXPECT_EQ(gap.Interfaces[2].InterFaceName, "x");
+    EXPECT_FALSE(gap.Clean);
 
-    // Blocks at or above the count are ignored; without a count nothing loads.
-    EXPECT_EQ(
-        ReadConfigText(Block(0, body) + Block(1, body) + "<InterFaceApiNum>1</InterFaceApiNum>")
-            .Interfaces.size(),
-        1u);
-    EXPECT_TRUE(ReadConfigText(Block(0, body) + "<SkinIndex>4</SkinIndex>").Interfaces.empty());
+    // Blocks at or above the count are ignored.
+    const ConfigContents extra =
+        ReadConfigText(Block(0, body) + Block(1, body) + "<InterFaceApiNum>1</InterFaceApiNum>");
+    EXPECT_EQ(extra.Interfaces.size(), 1u);
+    EXPECT_FALSE(extra.Clean);
     // The header may stand anywhere, and the count is read like any number.
-    EXPECT_EQ(ReadConfigText("<InterFaceApiNum>  2abc</InterFaceApiNum>\n" + Block(1, body) +
-                             Block(0, body))
-                  .Interfaces.size(),
-              2u);
+    const ConfigContents reordered = ReadConfigText("<InterFaceApiNum>  2abc</InterFaceApiNum>\n" +
+                                                    Block(1, body) + Block(0, body));
+    EXPECT_EQ(reordered.Interfaces.size(), 2u);
+    EXPECT_TRUE(reordered.Clean);
+}
+
+TEST(ConfigText, WithoutTheHeaderEveryCompleteBlockLoads) {
+    // What a save cut short before its header leaves: blocks 2 and 0, and a block cut in half.
+    const std::string text =
+        Block(2, "<InterFaceName>two</InterFaceName>\n") +
+        Block(0, "<InterFaceName>zero</InterFaceName>\n<ApiKey>k</ApiKey>\n") +
+        "<InterFaceApi(3)>\n<InterFaceName>cut</InterFaceName>\n<SkinIndex>4</SkinIndex>";
+    const ConfigContents read = ReadConfigText(text);
+    ASSERT_EQ(read.Interfaces.size(), 2u);
+    EXPECT_EQ(read.Interfaces[0].InterFaceName, "zero");
+    EXPECT_EQ(read.Interfaces[0].ApiKey, "k");
+    EXPECT_EQ(read.Interfaces[1].InterFaceName, "two");
+    EXPECT_EQ(read.SkinIndex, 4);
+    EXPECT_FALSE(read.Clean);
+    EXPECT_TRUE(ReadConfigText("").Clean) << "an empty file holds nothing to lose";
+}
+
+TEST(ConfigText, WriterOutputIsClean) {
+    for (size_t n : {0u, 1u, 12u}) {
+        EXPECT_TRUE(ReadBack(WriteConfigText(ApiList(n, DistinctRecord("")), 0)).Clean) << n;
+    }
+}
+
+TEST(ConfigText, XmlTemplateInPostDataKeepsTheFieldsItNames) {
+    ApiInfo r = DistinctRecord("-0");
+    r.PostData = "<Create><Email>$EMAIL$</Email><Phone>$PHONENUM$</Phone>"
+                 "<Auth><ApiKey>$APIKEY$</ApiKey><ApiName>$APINAME$</ApiName></Auth>"
+                 "<IsGet>True</IsGet></InterFaceApi(0)><RegYear>$REGYEAR$</RegYear></Create>";
+    ApiInfo second = DistinctRecord("-1");
+    second.PostData = "<x></InterFaceApi(1)><InterFaceApi(0)></x>";
+    const ApiList written{r, second};
+    EXPECT_EQ(ReadBack(WriteConfigText(written, 1)).Interfaces, written);
+    // Read twice over: what was read back writes the same bytes again.
+    const std::string text = WriteConfigText(written, 1);
+    EXPECT_EQ(WriteConfigText(ReadBack(text).Interfaces, 1), text);
 }
 
 TEST(ConfigText, BlockNumbersMatchWhole) {
@@ -207,14 +243,17 @@ TEST(ConfigText, OnlyTheExactWordTrueSetsAFlag) {
     EXPECT_FALSE(atStart.Interfaces.at(0).IsGet);
 }
 
-TEST(ConfigText, FieldsAreSearchedFromTheTopOfTheirBlock) {
+TEST(ConfigText, FieldsAreReadInOrderThenFromTheTopOfTheirBlock) {
     const std::string text =
-        Block(0, "<Address>Main <City>Fake</City> St</Address>\n<City>Real</City>\n"
-                 "<Email>x</Email>y</Email>\n") +
+        Block(0, "<ApiKey>hand-edited first</ApiKey>\n<InterFaceName>n</InterFaceName>\n"
+                 "<Address>Main <City>Fake</City> St</Address>\n<Email>x</Email>y</Email>\n"
+                 "<City>Real</City>\n") +
         "<InterFaceApiNum>1</InterFaceApiNum>";
     const ApiInfo r = ReadConfigText(text).Interfaces.at(0);
+    EXPECT_EQ(r.InterFaceName, "n");
     EXPECT_EQ(r.Address, "Main <City>Fake</City> St");
-    EXPECT_EQ(r.City, "Fake") << "another field's tag above its own line wins";
+    EXPECT_EQ(r.City, "Real") << "a tag inside an earlier field's value is not the field";
+    EXPECT_EQ(r.ApiKey, "hand-edited first") << "a field out of order is found from the top";
     EXPECT_EQ(r.Email, "x") << "a value holding its own end tag is cut there";
     EXPECT_EQ(r.Country, "") << "missing tags give empty text";
 }
@@ -231,5 +270,32 @@ TEST(ConfigText, NulByteDoesNotHideTheRestOfTheFile) {
 TEST(ConfigText, DamagedCountDoesNotExhaustMemory) {
     const ConfigContents read = ReadConfigText("<InterFaceApiNum>2000000000</InterFaceApiNum>");
     EXPECT_EQ(read.Interfaces.size(), static_cast<size_t>(kMaxConfigInterfaces));
+    EXPECT_TRUE(read.CountCapped);
+    EXPECT_FALSE(read.Clean);
     EXPECT_TRUE(ReadConfigText("<InterFaceApiNum>-5</InterFaceApiNum>").Interfaces.empty());
+}
+
+TEST(ConfigText, MoreInterfacesThanTheCapLoadWhole) {
+    ApiList written(kMaxConfigInterfaces + 2, ApiInfo{});
+    written.back().InterFaceName = "last";
+    const ConfigContents read = ReadBack(WriteConfigText(written, 0));
+    EXPECT_EQ(read.Interfaces, written);
+    EXPECT_TRUE(read.Clean);
+    EXPECT_FALSE(read.CountCapped);
+}
+
+TEST(ConfigText, OverlappingBlocksLoadWithoutBorrowingText) {
+    // Every start tag first, then every end tag: each block's span holds all the others.
+    std::string text;
+    for (int k = 0; k < 50; ++k) {
+        text += "<InterFaceApi(" + std::to_string(k) + ")><InterFaceName>n" + std::to_string(k) +
+                "</InterFaceName>";
+    }
+    for (int k = 0; k < 50; ++k) {
+        text += "</InterFaceApi(" + std::to_string(k) + ")>";
+    }
+    const ConfigContents read = ReadConfigText(text + "<InterFaceApiNum>50</InterFaceApiNum>");
+    ASSERT_EQ(read.Interfaces.size(), 50u);
+    EXPECT_EQ(read.Interfaces[49].InterFaceName, "n49");
+    EXPECT_EQ(read.Interfaces[0].InterFaceName, "") << "block 0 ends where block 1 starts";
 }

@@ -153,7 +153,9 @@ TEST_F(BatchPageTest, NoMenuWithoutASelectionMark) {
     for (QAction* action : menu->actions()) {
         items << action->text();
     }
-    EXPECT_EQ(items, QString::fromUtf8("添至注册列表>>|删除选择域名<<|清空域名列表<<").split('|'));
+    EXPECT_EQ(
+        items,
+        QString::fromUtf8("添至注册列表>>|删除选择域名<<|清空域名列表<<|检查注册状态").split('|'));
     menu->hide();
 }
 
@@ -263,7 +265,7 @@ TEST_F(BatchPageTest, AFileDroppedOnTheBoxIsNamedThereAndImportedByTheButton) {
     EXPECT_TRUE(Shown().isEmpty()); // nothing is read until "导入"
 
     Import();
-    EXPECT_EQ(Shown(), (QStringList{"Mixed.COM", "second.net"})); // file text as it stands
+    EXPECT_EQ(Shown(), (QStringList{"mixed.com", "second.net"})); // domains in lower case
     EXPECT_TRUE(messages_.Texts().empty());
 }
 

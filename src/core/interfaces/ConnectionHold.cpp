@@ -1,0 +1,81 @@
+#include "core/interfaces/ConnectionHold.h"
+
+#include "core/shell/PreciseWake.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace regsniper {
+
+ConnectionHold::ConnectionHold(std::chrono::system_clock::time_point moment,
+                               std::function<bool()> cancelled)
+    : moment_(moment), cancelled_(std::move(cancelled)) {}
+
+void ConnectionHold::Install(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, OnCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnBeforeRequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+}
+
+// The sockets are ours to watch: libcurl tells nobody which one carries the transfer before the
+// request is sent. Those of lost connection races are closed by then; the last one left open
+// carries the transfer.
+curl_socket_t ConnectionHold::OnOpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
+    const curl_socket_t socket =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD) {
+        static_cast<ConnectionHold*>(self)->sockets_.push_back(socket);
+    }
+    return socket;
+}
+
+int ConnectionHold::OnCloseSocket(void* self, curl_socket_t socket) {
+    std::erase(static_cast<ConnectionHold*>(self)->sockets_, socket);
+    return close(socket);
+}
+
+// libcurl calls this once the connection (and its TLS) is up and before a byte of the request
+// leaves; blocking here holds the finished handshakes until the moment.
+int ConnectionHold::OnBeforeRequest(void* self, char*, char*, int, int) {
+    return static_cast<ConnectionHold*>(self)->Hold();
+}
+
+int ConnectionHold::Hold() {
+    const auto reason =
+        SleepUntilRealTime(moment_, [this] { return cancelled_() || ServerHasClosed(); });
+    if (reason == WakeReason::Reached && !ServerHasClosed()) {
+        ending_ = Ending::Released;
+        return CURL_PREREQFUNC_OK;
+    }
+    ending_ =
+        reason == WakeReason::Condition && !cancelled_() ? Ending::ServerClosed : Ending::Cancelled;
+    return CURL_PREREQFUNC_ABORT;
+}
+
+// An orderly close (FIN), a reset, or a TLS alert followed by the close. Bytes waiting without
+// a close (a TLS 1.3 session ticket) leave the connection usable.
+bool ConnectionHold::ServerHasClosed() const {
+    if (sockets_.empty()) {
+        return false; // not ours to tell; the request will find out
+    }
+    const curl_socket_t socket = sockets_.back();
+    pollfd entry{socket, POLLIN | POLLRDHUP, 0};
+    if (poll(&entry, 1, 0) <= 0) {
+        return false;
+    }
+    if ((entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+        return true;
+    }
+    char byte;
+    const ssize_t peeked = recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+} // namespace regsniper

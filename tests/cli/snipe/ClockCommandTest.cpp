@@ -1,0 +1,47 @@
+#include "support/CliRunner.h"
+#include "support/FakeSntpServer.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace regsniper::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ClockWorkDir : TestWorkDir {
+    ClockWorkDir() {
+        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
+        Write("system.xml", "");
+    }
+};
+
+} // namespace
+
+TEST(ClockCommand, PrintsTheMeasuredOffsetAndRoundTrip) {
+    ClockWorkDir dir;
+    FakeSntpServer server(250ms);
+    const auto result = RunCli({"--set", "ntp_server=" + server.Address(), "clock"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_EQ(result.Out.rfind("server: " + server.Address() + "\noffset: +", 0), 0u) << result.Out;
+    const size_t offsetAt = result.Out.find("offset: ") + 8;
+    EXPECT_NEAR(std::strtod(result.Out.c_str() + offsetAt, nullptr), 250.0, 5.0) << result.Out;
+    EXPECT_NE(result.Out.find(" ms\nround trip: "), std::string::npos) << result.Out;
+}
+
+TEST(ClockCommand, SaysSoWithoutAServerOrAnAnswer) {
+    ClockWorkDir dir;
+    const auto unset = RunCli({"clock"});
+    EXPECT_EQ(unset.ExitCode, 0);
+    EXPECT_EQ(unset.Out, "no clock check: the ntp_server setting is empty\n");
+
+    FakeSntpServer silent(0ms, FakeSntpServer::Answer::Silence);
+    const auto quiet = RunCli({"--set", "ntp_server=" + silent.Address(), "clock"});
+    EXPECT_EQ(quiet.ExitCode, 1);
+    EXPECT_EQ(quiet.Out, "server: " + silent.Address() + "\n");
+    EXPECT_EQ(quiet.Err,
+              "clock check failed: " + silent.Address() + ": no answer within 1000 ms\n");
+}

@@ -1,0 +1,124 @@
+#include "core/snipe/DropMoment.h"
+
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace regsniper;
+using regsniper::test::ScopedEnv;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ParseCase {
+    const char* Text;
+    bool Accepted;
+    DropMoment Expected;   // when accepted
+    const char* ErrorPart; // when refused
+};
+
+TEST(DropMomentTest, ParsesMinuteSecondAndMillisecondForms) {
+    const ParseCase cases[] = {
+        {"05-20 10:30", true, {5, 20, 10, 30, 0, 0}, ""},
+        {"05-20 10:30:07", true, {5, 20, 10, 30, 7, 0}, ""},
+        {"12-31 23:59:59.999", true, {12, 31, 23, 59, 59, 999}, ""},
+        {"01-01 00:00:00.5", true, {1, 1, 0, 0, 0, 500}, ""},
+        {"01-01 00:00:00.05", true, {1, 1, 0, 0, 0, 50}, ""},
+        {"05-20 10:60", false, {}, "minute 60 never comes"},
+        {"05-20 25:61", false, {}, "hour 25 never comes"},
+        {"13-01 10:00", false, {}, "month 13 never comes"},
+        {"00-10 10:00", false, {}, "month 00 never comes"},
+        {"05-20 10:30:60", false, {}, "second 60 never comes"},
+        {"05-20 10:30:00.1234", false, {}, "not of the form"},
+        {"05-20 10:30:", false, {}, "not of the form"},
+        {"05-20T10:30", false, {}, "not of the form"},
+        {"", false, {}, "not of the form"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string error;
+        const auto moment = ParseDropMoment(c.Text, error);
+        ASSERT_EQ(moment.has_value(), c.Accepted) << error;
+        if (c.Accepted) {
+            EXPECT_EQ(FormatDropMoment(*moment), FormatDropMoment(c.Expected));
+        } else {
+            EXPECT_NE(error.find(c.ErrorPart), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(DropMomentTest, LeadIsWholeMillisecondsUpToFiveSeconds) {
+    std::string error;
+    EXPECT_EQ(ParseLead("0", error), 0ms);
+    EXPECT_EQ(ParseLead("30", error), 30ms);
+    EXPECT_EQ(ParseLead("5000", error), 5000ms);
+    for (const char* refused : {"5001", "-1", "1.5", "", "30ms", "99999999"}) {
+        EXPECT_FALSE(ParseLead(refused, error)) << refused;
+    }
+}
+
+struct PlaceCase {
+    LocalTime Now;
+    const char* Moment;
+    LocalTime Expected; // Year 0: refused
+    const char* ErrorPart;
+};
+
+TEST(DropMomentTest, PlacesTheMomentAtYearAndMonthEdges) {
+    const PlaceCase cases[] = {
+        // Ahead within the month, to the second.
+        {{2026, 5, 20, 10, 0, 0}, "05-20 10:30:15", {2026, 5, 20, 10, 30, 15}, ""},
+        // Already reached today: stays in the past and fires at once.
+        {{2026, 5, 20, 10, 10, 0}, "05-20 09:50:30", {2026, 5, 20, 9, 50, 30}, ""},
+        // Over midnight and over a month end.
+        {{2026, 5, 20, 23, 30, 0}, "05-21 00:00:00", {2026, 5, 21, 0, 0, 0}, ""},
+        {{2026, 4, 30, 23, 59, 59}, "05-01 00:00:00.001", {2026, 5, 1, 0, 0, 0}, ""},
+        // New Year's Eve for New Year: the next year.
+        {{2026, 12, 31, 23, 59, 0}, "01-01 00:00:00", {2027, 1, 1, 0, 0, 0}, ""},
+        {{2026, 12, 28, 8, 0, 0}, "01-03 09:00", {2027, 1, 3, 9, 0, 0}, ""},
+        // Leap day: only in a leap year.
+        {{2028, 2, 27, 12, 0, 0}, "02-29 00:00", {2028, 2, 29, 0, 0, 0}, ""},
+        {{2027, 2, 27, 12, 0, 0}, "02-29 00:00", {}, "02-29 never comes"},
+        {{2026, 4, 1, 0, 0, 0}, "04-31 10:00", {}, "04-31 never comes"},
+        // Further ahead than the timer waits.
+        {{2026, 1, 10, 0, 0, 0}, "12-01 00:00", {}, "more than 7 days ahead"},
+        {{2026, 5, 20, 10, 0, 0}, "05-27 10:00:01", {}, "more than 7 days ahead"},
+        {{2026, 5, 20, 10, 0, 0}, "05-27 10:00:00", {2026, 5, 27, 10, 0, 0}, ""},
+        {{2026, 12, 30, 0, 0, 0}, "01-06 23:59", {}, "more than 7 days ahead"},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.Moment);
+        std::string error;
+        const auto moment = ParseDropMoment(c.Moment, error);
+        ASSERT_TRUE(moment) << error;
+        const auto placed = PlaceDropMoment(*moment, c.Now, error);
+        ASSERT_EQ(placed.has_value(), c.Expected.Year != 0) << error;
+        if (placed) {
+            EXPECT_EQ(placed->At, c.Expected);
+            EXPECT_EQ(placed->Millisecond, moment->Millisecond);
+        } else {
+            EXPECT_NE(error.find(c.ErrorPart), std::string::npos) << error;
+        }
+    }
+}
+
+// The real-time point follows the zone; under UTC it is plain calendar arithmetic.
+TEST(DropMomentTest, RealTimePointAndFiringDeadline) {
+    std::chrono::system_clock::time_point point;
+    {
+        ScopedEnv utc("TZ", "UTC0");
+        tzset();
+        point = ToRealTime({{2027, 1, 1, 0, 0, 0}, 250});
+    }
+    tzset();
+    EXPECT_EQ(
+        std::chrono::duration_cast<std::chrono::milliseconds>(point.time_since_epoch()).count(),
+        1798761600250);
+    // A clock 12 ms behind true time fires 12 ms earlier by its own reading, plus the lead.
+    EXPECT_EQ(FiringDeadline(point, 30ms, 12ms), point - 42ms);
+    EXPECT_EQ(FiringDeadline(point, 0ms, -5ms), point + 5ms);
+}
+
+} // namespace
