@@ -33,6 +33,10 @@ private:
     int saveResult_ = 0;
 };
 
+// Makes the network settings of `state` (the `ca_file` setting, when not empty) the process's:
+// run by the entry points once the settings are loaded and overridden.
+void UseNetworkSettings(const AppState& state);
+
 // The one application object of this run (the "current application pointer").
 CMainApp& App();
 bool HasApp();

@@ -1,8 +1,7 @@
 #include "core/interfaces/HttpClient.h"
 
-#include "core/app/CMainApp.h"
-#include "core/runtime/ThreadRegistry.h"
 #include "core/interfaces/ReplyLines.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 
 #include <curl/curl.h>
@@ -37,12 +36,6 @@ HttpTimeouts Timeouts() {
 }
 
 std::string ExtraCaFile() {
-    if (HasApp()) {
-        std::string file = App().State.Settings.Get("ca_file");
-        if (!file.empty()) {
-            return file;
-        }
-    }
     std::lock_guard lock(processLock);
     return processCaFile;
 }

@@ -11,9 +11,9 @@ namespace regsniper {
 // closed connection fail instead of raising SIGPIPE.
 void HttpGlobalInit();
 
-// An extra CA certificate file (PEM) trusted for HTTPS beside the system store, for programs and
-// tests without an application object. The `ca_file` setting of the running application, when
-// not empty, takes precedence. Empty: the system store alone.
+// An extra CA certificate file (PEM) trusted for HTTPS beside the system store, process-wide.
+// The entry points set it from the `ca_file` setting (UseNetworkSettings); tests set it to their
+// own CA. Empty: the system store alone.
 void SetProcessCaFile(const std::string& path);
 
 // The fixed time-outs of every exchange, process-wide (tests shorten them). Connect covers the

@@ -1,8 +1,8 @@
 #include "core/snipe/TaskInterfaces.h"
 
 #include "core/app/AppState.h"
-#include "core/runtime/Messages.h"
 #include "core/lookup/LookupFacts.h"
+#include "core/runtime/Messages.h"
 #include "core/text/DomainName.h"
 #include "core/text/Encoding.h"
 #include "core/text/TextLimits.h"

@@ -1,7 +1,7 @@
 #include "gui/shell/CMainDlg.h"
 
-#include "core/settings/Settings.h"
 #include "core/app/CMainApp.h"
+#include "core/settings/Settings.h"
 #include "core/shell/ConnectionType.h"
 #include "core/shell/DialEntries.h"
 #include "core/shell/Skin.h"
@@ -72,6 +72,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     background_ = QPixmap(":/images/background.png");
 
     LoadSettings(state);
+    UseNetworkSettings(state);
     setWindowTitle(Setting("caption"));
     EnumerateDialEntries(state);
     CreateStatusBar();
@@ -95,7 +96,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     ApplySkin(state, AttachStyleSheet);
 
     state.UpdateDialog.Set(std::make_shared<GuiUpdatePrompt>(this));
-    StartUpdateCheckThread(updateDelay, [self = QPointer<CMainDlg>(this)] {
+    StartUpdateCheckThread(state, updateDelay, [self = QPointer<CMainDlg>(this)] {
         // The updater runs: end the program as OK would, so it can replace our files.
         PostToWidget<CMainDlg>(self, [](CMainDlg& dialog) { dialog.done(QDialog::Accepted); });
     });

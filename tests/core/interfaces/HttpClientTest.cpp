@@ -140,8 +140,10 @@ TEST(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
         CMainApp app;
         EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1) << "the system store alone";
         app.State.Settings.Set("ca_file", TestCaFile());
+        UseNetworkSettings(app.State);
         EXPECT_EQ(Send(registrar.Url("/r"), true).Reply, "ok\r\n");
         app.State.Settings.Set("ca_file", "/nonexistent/ca.pem");
+        UseNetworkSettings(app.State);
         EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1);
     }
     Threads().Reset();
