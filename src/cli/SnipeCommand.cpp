@@ -1,11 +1,12 @@
 // regsniper-cli snipe: runs one snipe task headless, printing each log entry as it is appended
-// and the program's messages on stderr. Exit 0 once "抢注成功" was shown, 1 when the task ends
-// otherwise (refused start, last attempt answered, Ctrl-C, expired schedule).
+// (with --json: each engine event as a JSON line instead) and the program's messages on stderr.
+// The run's end decides: exit 0 when it ended by a success, 1 otherwise (refused start, attempt
+// limit reached, Ctrl-C, expired schedule).
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "cli/RunWatch.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/ScheduledStart.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/text/DomainName.h"
@@ -32,6 +33,7 @@ struct SnipeRequest {
     std::optional<int32_t> Interval;
     std::optional<ScheduleTexts> At;
     std::optional<int32_t> MaxAttempts;
+    bool Json = false;
 };
 
 // A whole decimal number in [lowest, highest], or a usage error naming the option.
@@ -76,6 +78,7 @@ SnipeRequest ParseRequest(CliArgs& args) {
         request.Task = WholeNumber("--task", *task, 1, 2);
     }
     request.Interfaces = args.TakeOptions("--interface");
+    request.Json = args.TakeFlag("--json");
     if (const auto interval = args.TakeOption("--interval")) {
         request.Interval =
             WholeNumber("--interval", *interval, kShortestInterval, kLongestCliInterval);
@@ -114,38 +117,6 @@ void ChooseInterfaces(AppState& state, const SnipeRequest& request) {
     }
 }
 
-// Where the task's messages, log entries and count go: stderr, stdout, and the run's end.
-class SnipeWatch : public MessageSink, public TextTarget {
-public:
-    SnipeWatch(int task, std::optional<int32_t> maxAttempts)
-        : exitMessage_("任务" + std::to_string(task) + "退出"), task_(task),
-          maxAttempts_(maxAttempts) {}
-
-    void ShowMessage(const std::string& text) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        caught_ = caught_ || text == "抢注成功";
-        controllerEnded_ = controllerEnded_ || text == exitMessage_;
-        Threads().WakeAll();
-    }
-    // The count label: the task stops by itself after the last allowed launch.
-    void SetText(const std::string& count) override {
-        if (maxAttempts_ && std::stoll(count) >= *maxAttempts_) {
-            StopTask(task_);
-        }
-    }
-    bool Caught() const { return caught_; }
-    // Once caught, the attempts still in flight are of no use: the run is over when the
-    // controller has said so.
-    bool Over() const { return caught_ && controllerEnded_; }
-
-private:
-    const std::string exitMessage_;
-    const int task_;
-    const std::optional<int32_t> maxAttempts_;
-    std::atomic<bool> caught_{false};
-    std::atomic<bool> controllerEnded_{false};
-};
-
 class LogPrinter : public TextTarget {
 public:
     void SetText(const std::string& entry) override {
@@ -172,35 +143,40 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     if (request.Interval) {
         slot.Interval = *request.Interval;
     }
-    auto watch = std::make_shared<SnipeWatch>(request.Task, request.MaxAttempts);
-    SetMessageSink(watch);
-    slot.CountLabel.Set(watch);
-    slot.LogFeed.Set(std::make_shared<LogPrinter>());
+    if (request.MaxAttempts) {
+        state.Snipe.AttemptLimit = *request.MaxAttempts;
+    }
+    auto watch = std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json);
+    state.Events.AddSink(watch);
+    if (!request.Json) {
+        slot.LogFeed.Set(std::make_shared<LogPrinter>());
+    }
     OnInterrupt([] {
         Interrupted() = true;
         Threads().WakeAll();
     });
 
     if (request.At) {
-        PressScheduleButton(*request.At);
+        PressScheduleButton(state, *request.At);
     } else {
-        StartStopTask(request.Task);
+        StartStopTask(state, request.Task);
     }
-    // Runs until caught, interrupted, or every thread of the run (timer, controller, attempts
-    // still waiting for their replies) has ended.
-    const auto finished = [&] { return Interrupted() || watch->Over() || Threads().Live() == 0; };
+    // Runs until the run has ended, Ctrl-C, or every thread has ended without a run (a schedule
+    // that expired). Attempts still in flight after a success are of no use.
+    const auto finished = [&] {
+        return Interrupted() || watch->EndReason() || Threads().Live() == 0;
+    };
     while (!finished()) {
         Threads().SleepFor(200ms, finished);
     }
-    session.Exit(); // attempts still in flight are cut short
-    SetMessageSink(nullptr);
-    return watch->Caught() ? 0 : 1;
+    session.Exit(); // attempts still in flight are cut short; their events still come
+    return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
 
 const RegisterCommand registration(
     "snipe",
     "snipe --domain D [--task 1|2] [--interface NAME]... [--interval MS] [--at \"MM-DD HH:MM\"] "
-    "[--max-attempts N]",
+    "[--max-attempts N] [--json]",
     RunSnipe);
 
 } // namespace
