@@ -48,7 +48,7 @@ std::vector<EngineEvent> SnipeRun(uint64_t run, const std::string& domain,
         events.emplace_back(Launched(run, static_cast<int64_t>(i) + 1, attempts[i]));
         events.emplace_back(Finished(run, static_cast<int64_t>(i) + 1, attempts[i]));
     }
-    events.emplace_back(RunEnded{run, reason, "", endMs + 1});
+    events.emplace_back(RunEnded{run, started.Engine, started.Task, reason, "", endMs + 1});
     return events;
 }
 
@@ -77,7 +77,8 @@ void FeedSampleHistory(EventSink& sink, int64_t attempts, int64_t startMs) {
         sink.OnEvent(Launched(run, attempt, sample));
         sink.OnEvent(Finished(run, attempt, sample));
         if (attempt == kRunAttempts || i + 1 == attempts) {
-            sink.OnEvent(RunEnded{run, RunEndReason::PassesDone, "", sample.WallMs + 100});
+            sink.OnEvent(RunEnded{run, EngineKind::Batch, 0, RunEndReason::PassesDone, "",
+                                  sample.WallMs + 100});
         }
     }
 }
