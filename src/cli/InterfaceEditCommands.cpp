@@ -75,6 +75,27 @@ std::pair<std::string ApiInfo::*, std::string> ParseField(const std::string& wor
     return {field->Text, word.substr(equals + 1)};
 }
 
+} // namespace
+
+std::vector<OptionSpec> EditOptionSpecs(bool adding) {
+    const OptionSpec url = Value("--url", "URL", "the registration URL template (CommonUrl)");
+    std::vector<OptionSpec> options{
+        Operand("NAME", adding ? "the new interface's name" : "the first interface with this name"),
+        adding ? url.Required() : url,
+        Flag("--get", "send GET"),
+        Value("--post", "DATA", "send POST with this body template (PostData)"),
+        Value("--success", "TEXT", "the text of a successful reply (SuccessValue)"),
+        Value("--failure", "TEXT", "the text of a refusal (FailureValue)"),
+        Value("--field", "KEY=VALUE", "set one of the fields " + FieldKeys()).Repeatable(),
+    };
+    if (!adding) {
+        options.push_back(Value("--rename", "NEW", "give it this name"));
+    }
+    return options;
+}
+
+namespace {
+
 RecordOptions TakeRecordOptions(CliArgs& args) {
     RecordOptions options;
     options.Url = args.TakeOption("--url");
@@ -97,11 +118,11 @@ std::string Quoted(const std::string& name) {
 
 } // namespace
 
-std::string TakeInterfaceName(CliArgs& args, const std::string& action, const char* needs) {
+std::string TakeInterfaceName(CliArgs& args, const std::string& action) {
     const auto name = args.TakePositional();
     args.ExpectEmpty();
     if (!name) {
-        throw UsageError("interfaces " + action + " needs NAME" + needs);
+        throw UsageError("interfaces " + action + " needs NAME");
     }
     return *name;
 }
@@ -129,10 +150,7 @@ int FinishEdit(AppState& state, const InterfaceEditResult& result) {
 
 int RunInterfacesAdd(const GlobalOptions& options, CliArgs& args) {
     const RecordOptions record = TakeRecordOptions(args);
-    const std::string name = TakeInterfaceName(args, "add", " and --url URL");
-    if (!record.Url) {
-        throw UsageError("interfaces add needs NAME and --url URL");
-    }
+    const std::string name = TakeInterfaceName(args, "add");
     ApiInfo api; // a fresh record: GET, every other field empty
     api.InterFaceName = name;
     record.ApplyTo(api);

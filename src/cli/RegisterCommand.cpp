@@ -42,8 +42,8 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     const auto name = args.TakeOption("--interface");
     const auto domain = args.TakePositional();
     args.ExpectEmpty();
-    if (!name || !domain) {
-        throw UsageError("register needs --interface NAME and a DOMAIN");
+    if (!domain) {
+        throw UsageError("register needs a DOMAIN");
     }
     CliSession session(options);
     const std::optional<ApiInfo> api = FindInterface(session.State(), *name);
@@ -63,7 +63,15 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("register", "register --interface NAME DOMAIN", RunRegister);
+const RegisterCommand registration({
+    "register",
+    "one registration attempt through an interface of system.xml, printing reply and verdict",
+    {
+        Value("--interface", "NAME", "the first interface with exactly this name").Required(),
+        Operand("DOMAIN", "the domain to register"),
+    },
+    RunRegister,
+});
 
 } // namespace
 

@@ -38,7 +38,12 @@ int RunSettings(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("settings", "settings [--json]", RunSettings);
+const RegisterCommand registration({
+    "settings",
+    "prints the result of the settings load and every setting of our own with its value",
+    {Flag("--json", "print one JSON object")},
+    RunSettings,
+});
 
 } // namespace
 

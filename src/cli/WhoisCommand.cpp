@@ -45,7 +45,15 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("whois", "whois DOMAIN [--json]", RunWhois);
+const RegisterCommand registration({
+    "whois",
+    "one WHOIS look-up as the snipe page's 刷新 makes it, printing the facts it fills",
+    {
+        Operand("DOMAIN", "the domain to look up"),
+        Flag("--json", "print one JSON object"),
+    },
+    RunWhois,
+});
 
 } // namespace
 
