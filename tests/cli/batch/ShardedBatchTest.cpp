@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <future>
 #include <map>
 #include <random>
@@ -79,7 +80,10 @@ TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
     }
     ASSERT_EQ(tries.size(), names.size());
     for (const auto& name : names) {
-        EXPECT_EQ(tries[name], 1) << name;
+        std::string sent = name; // the import puts every name in lower case
+        std::transform(sent.begin(), sent.end(), sent.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_EQ(tries[sent], 1) << name;
     }
 }
 
