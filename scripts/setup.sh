@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang pkg-config
+    cmake ninja-build g++ clang libclang-rt-dev pkg-config
     qt6-base-dev libcurl4-openssl-dev libsqlite3-dev libssl-dev libdbus-1-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nlohmann-json3-dev
     fonts-wqy-microhei xvfb xauth curl gawk ca-certificates

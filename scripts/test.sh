@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (desktop included),
-# then the core and CLI under ThreadSanitizer.
+# then the core and CLI under ThreadSanitizer and under AddressSanitizer with
+# UndefinedBehaviorSanitizer, then a short run of every fuzz program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,3 +16,13 @@ suppressions="$PWD/tests/tsan.supp"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions" \
     setarch "$(uname -m)" -R ctest --output-on-failure --parallel "$jobs" --timeout 600)
 scripts/check-package.sh build
+
+# Memory errors, leaks and undefined behaviour end the test that caused them. Instrumented frames
+# are many times larger: the standard library's regex matcher, which recurses per character,
+# needs more than 8 MiB of stack for a 16 KiB reply here and less than 256 KiB in the real build.
+scripts/build.sh build-asan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPER_ASAN=ON
+(cd build-asan && ulimit -s 65536 &&
+    ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+scripts/fuzz.sh 30

@@ -1,8 +1,11 @@
-// regsniper-cli whois DOMAIN [--json]: one WHOIS look-up on a fresh task record, printing the
-// four facts it fills, untrimmed as stored.
+// regsniper-cli whois DOMAIN [--source auto|rdap|whois] [--json]: one look-up on a fresh task
+// record, printing the facts it fills as stored, then the normalised dates, the drop-date
+// estimate and the source asked.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
-#include "core/snipe/Whois.h"
+#include "cli/SourceOption.h"
+#include "core/lookup/DomainLookup.h"
+#include "core/lookup/RegistryDate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +18,7 @@ namespace {
 
 int RunWhois(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
+    const auto source = TakeSourceOption(args);
     const auto domain = args.TakePositional();
     args.ExpectEmpty();
     if (!domain) {
@@ -23,12 +27,24 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     CliSession session(options);
     DomainInfo record;
     record.Domain = *domain;
-    WhoisLookup(record);
+    const LookupResult result =
+        LookupDomain(record.Domain, source.value_or(ConfiguredLookupSource()));
+    ApplyLookupFacts(result.Facts, record);
+    if (!result.Facts.Answered) {
+        std::fprintf(stderr, "%s\n", result.Facts.Error.c_str());
+    }
+    const std::string expiryDay = NormalisedDate(record.ExpiryDate);
+    const std::string createdDay = NormalisedDate(record.RegisteredDate);
     const std::pair<const char*, const std::string*> facts[] = {
         {"RegStatus", &record.RegStatus},
         {"Status", &record.Status},
         {"ExpiryDate", &record.ExpiryDate},
         {"RegisteredDate", &record.RegisteredDate},
+        {"DomainStatus", &record.DomainStatus},
+        {"ExpiryDay", &expiryDay},
+        {"RegisteredDay", &createdDay},
+        {"DropDate", &record.DropDate},
+        {"Source", &result.Source},
     };
     if (json) {
         nlohmann::ordered_json out;
@@ -47,9 +63,10 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
 
 const RegisterCommand registration({
     "whois",
-    "one WHOIS look-up as the snipe page's 刷新 makes it, printing the facts it fills",
+    "one look-up as the snipe page's 刷新 makes it, printing the facts it fills",
     {
         Operand("DOMAIN", "the domain to look up"),
+        SourceOption(),
         Flag("--json", "print one JSON object"),
     },
     RunWhois,

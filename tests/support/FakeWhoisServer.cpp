@@ -115,8 +115,11 @@ void FakeWhoisServer::Serve(int fd, Step step) {
             Pause(kLongestSilence);
         } else {
             SendAll(fd, step.Text);
-            if (!step.Later.empty() && Pause(step.LaterDelay)) {
-                SendAll(fd, step.Later);
+            for (const std::string& piece : step.Later) {
+                if (!Pause(step.LaterDelay)) {
+                    break;
+                }
+                SendAll(fd, piece);
             }
         }
     }

@@ -16,13 +16,19 @@ class FakeWhoisServer {
 public:
     struct Step {
         enum class Kind { Reply, Silence, Close } What = Kind::Reply;
-        std::string Text;  // sent at once
-        std::string Later; // sent after LaterDelay, when not empty
+        std::string Text;               // sent at once
+        std::vector<std::string> Later; // each sent LaterDelay after the one before
         std::chrono::milliseconds LaterDelay{0};
     };
     static Step Reply(std::string text) { return {Step::Kind::Reply, std::move(text), {}, {}}; }
     static Step Split(std::string first, std::string later, std::chrono::milliseconds delay) {
-        return {Step::Kind::Reply, std::move(first), std::move(later), delay};
+        return {Step::Kind::Reply, std::move(first), {std::move(later)}, delay};
+    }
+    // The first piece at once, every other one `gap` after the one before; then the close.
+    static Step Pieces(std::vector<std::string> pieces, std::chrono::milliseconds gap) {
+        std::string first = std::move(pieces.front());
+        pieces.erase(pieces.begin());
+        return {Step::Kind::Reply, std::move(first), std::move(pieces), gap};
     }
     // Reads the query and never answers (until the server goes away, at most a minute).
     static Step Silence() { return {Step::Kind::Silence, {}, {}, {}}; }

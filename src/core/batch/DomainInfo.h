@@ -18,6 +18,10 @@ struct DomainInfo {
     std::string Status{};
     std::string ExpiryDate{};
     std::string RegisteredDate{};
+    // Filled by the look-up only (never imported or saved): the registry's domain status
+    // entries and the estimated deletion day.
+    std::string DomainStatus{};
+    std::string DropDate{};
 
     bool operator==(const DomainInfo&) const = default;
 };

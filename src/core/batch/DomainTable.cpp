@@ -147,6 +147,12 @@ size_t DomainTable::push_back(const DomainInfo& record) {
     return AppendFields(fields);
 }
 
+void DomainTable::Replace(size_t position, const DomainInfo& record) {
+    const size_t copy = push_back(record);
+    StartAt(position) = StartAt(copy);
+    --size_;
+}
+
 void DomainTable::erase(size_t position) {
     for (size_t i = position; i + 1 < size_; ++i) {
         StartAt(i) = StartAt(i + 1);

@@ -48,6 +48,10 @@ public:
     // A record whose only non-empty field is `Domain` (the plain-list import).
     size_t AppendDomain(std::string_view domain);
 
+    // Puts `record` in place of the record at `position` (the old bytes stay behind unreferenced,
+    // as an erased record's do).
+    void Replace(size_t position, const DomainInfo& record);
+
     // Removes the record at `position`; the records behind it move up by one.
     void erase(size_t position);
 

@@ -1,5 +1,6 @@
 #include "core/interfaces/HttpClient.h"
 
+#include "core/interfaces/ReplyLines.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/ThreadRegistry.h"
 #include "core/text/Strings.h"
@@ -339,33 +340,6 @@ Outcome Perform(const std::string& url, bool https, bool post, std::string_view 
     return outcome;
 }
 
-// Cuts the body into lines at each LF, drops the LF and appends each line, a CR before the LF
-// included, followed by CR LF. The bytes are not converted.
-class LineWriter {
-public:
-    explicit LineWriter(std::string& reply) : reply_(reply) {}
-
-    void Add(std::string_view chunk) {
-        for (size_t lf; (lf = chunk.find('\n')) != std::string_view::npos;
-             chunk.remove_prefix(lf + 1)) {
-            reply_.append(pending_).append(chunk.substr(0, lf)).append("\r\n");
-            pending_.clear();
-        }
-        pending_.append(chunk);
-    }
-
-    // A last line without LF counts as a line too.
-    void Finish() {
-        if (!pending_.empty()) {
-            reply_.append(pending_).append("\r\n");
-        }
-    }
-
-private:
-    std::string& reply_;
-    std::string pending_;
-};
-
 bool IsSuccessStatus(long status) {
     return status >= 200 && status <= 299;
 }
@@ -393,7 +367,7 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts) {
 }
 
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason) {
-    LineWriter lines(reply);
+    ReplyLineWriter lines(reply);
     size_t kept = 0;
     const Outcome outcome = Perform(request.URL, request.IsHttps, request.IsPost, request.Headers,
                                     request.Body, [&](long status, std::string_view chunk) {

@@ -3,12 +3,13 @@
 #include "core/text/Numbers.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace regsniper {
 
 namespace {
-constexpr std::array<SettingDefinition, 17> kDefinitions{{
+// New settings go at the end; the size follows the list.
+constexpr SettingDefinition kDefinitions[] = {
     {"access_password", "915302",
      "password of the Access settings file of the Windows program; unused (SQLite has none)"},
     {"caption", "RegSniper", "caption of the main window and name in the about box"},
@@ -27,7 +28,17 @@ constexpr std::array<SettingDefinition, 17> kDefinitions{{
     {"prepare_seconds", "3", "seconds before a scheduled moment to prepare its requests"},
     {"burst_count", "1", "attempts per enabled interface at a scheduled moment"},
     {"burst_spacing_ms", "0", "milliseconds between the attempts of a burst"},
-}};
+    {"lookup_source", "auto",
+     "where look-ups ask: auto (RDAP where the bootstrap knows the suffix, else WHOIS), rdap, "
+     "whois"},
+    {"rdap_bootstrap_file", "rdap_dns.json",
+     "RDAP bootstrap file used instead of the shipped copy when present (relative to the working "
+     "directory)"},
+    {"rdap_bootstrap_url", "https://data.iana.org/rdap/dns.json",
+     "address `rdap-bootstrap update` fetches the bootstrap file from"},
+    {"lookup_rate_per_server", "1", "list checks: queries per second to one server, at most"},
+    {"lookup_backoff_seconds", "60", "list checks: pause of a server that answered a rate limit"},
+};
 } // namespace
 
 std::span<const SettingDefinition> SettingDefinitions() {
@@ -35,7 +46,7 @@ std::span<const SettingDefinition> SettingDefinitions() {
 }
 
 bool IsKnownSetting(std::string_view key) {
-    return std::any_of(kDefinitions.begin(), kDefinitions.end(),
+    return std::any_of(std::begin(kDefinitions), std::end(kDefinitions),
                        [&](const SettingDefinition& d) { return d.Key == key; });
 }
 

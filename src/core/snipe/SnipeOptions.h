@@ -21,9 +21,7 @@ struct SnipeOptions {
     // A task's log keeps its newest entries within this many bytes.
     size_t LogLimit = size_t{8} << 20;
 
-    // WHOIS: pause between sending the query and reading, and the send/receive (and connect)
-    // time-out.
-    std::chrono::milliseconds WhoisPause{1000};
+    // WHOIS: the time-out of the connect, of the send and of the whole reply.
     std::chrono::milliseconds WhoisTimeout{20000};
 
     // Scheduled start: the pause between two looks at the clock, how many looks an armed

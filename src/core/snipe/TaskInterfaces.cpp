@@ -1,5 +1,6 @@
 #include "core/snipe/TaskInterfaces.h"
 
+#include "core/lookup/LookupFacts.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
 #include "core/text/DomainName.h"
@@ -55,7 +56,12 @@ bool SubmitTaskDomain(int task, const std::string& text) {
         return false;
     }
     std::lock_guard lock(state.TasksLock);
-    state.Task(task).Domain.Domain = domain;
+    DomainInfo& record = state.Task(task).Domain;
+    // The facts of the old name (its "可注册" above all) must not stay under a new one.
+    if (record.Domain != domain) {
+        ClearLookupFacts(record);
+    }
+    record.Domain = domain;
     return true;
 }
 

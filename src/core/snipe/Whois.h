@@ -1,7 +1,9 @@
-// The WHOIS client: one query over TCP to the WHOIS server of a domain's suffix, one reply, and
-// four facts cut out of it into a domain record (registrar, availability, expiry, creation).
+// The WHOIS client: one query over TCP to the WHOIS server of a domain's suffix, the whole reply,
+// the facts read out of it (following one referral of a thin registry), and the snipe page's
+// look-up of a task's domain.
 #pragma once
 #include "core/batch/DomainInfo.h"
+#include "core/lookup/LookupFacts.h"
 
 #include <chrono>
 #include <functional>
@@ -12,34 +14,33 @@ namespace regsniper {
 
 struct WhoisConnection {
     int Port = 43;
-    std::chrono::milliseconds Pause{1000};    // between sending and the one read
-    std::chrono::milliseconds Timeout{20000}; // connect, send and receive, each
+    std::chrono::milliseconds Timeout{20000}; // connect, send, and the whole reply, each
 };
 
-// Sends `query` to `server` (first IPv4 address) and returns what one read of at most 102399
-// bytes gives, up to its first zero byte (empty when the server sent nothing in time), or one of
-// the error words "INVALID_SOCKET", "SNDTIMEO_ERROR", "RCTIMEO_ERROR", "Connect_Error". Every
-// wait but the name resolution ends at once when the program stops (the reply is then empty
-// or "Connect_Error").
+// Sends `query` to `server` (first IPv4 address) and returns what it answers until it closes the
+// connection, 102399 bytes have come or the time-out has passed since the query went out, up to
+// the first zero byte (empty when nothing came), or one of the error words "INVALID_SOCKET",
+// "SNDTIMEO_ERROR", "RCTIMEO_ERROR", "Connect_Error". Every wait but the name resolution ends
+// at once when the program stops.
 std::string WhoisExchange(const std::string& server, const std::string& query,
                           const WhoisConnection& how = {});
-
-// The value between the first `start` marker and the next `end` marker, searched from one byte
-// after the value's first byte; stored untrimmed in `out`. 0 when found, -1 (out untouched)
-// otherwise.
-int TextBetween(std::string_view text, std::string_view start, std::string_view end,
-                std::string& out);
 
 // "com.cn." + zone for "abc.com.cn": everything after the first dot (the whole name when there
 // is none), a dot, the alias zone.
 std::string WhoisServerName(std::string_view domain, std::string_view aliasZone);
 
-// Cuts the four facts out of a reply into `record`; a fact the reply lacks keeps its old value.
-void ReadWhoisReply(std::string_view reply, DomainInfo& record);
+// The server the settings name for `domain` (whois_server, or the suffix under
+// whois_alias_zone).
+std::string WhoisServerFor(std::string_view domain);
 
-// One look-up for `record.Domain` against the server the settings name (whois_server, or the
-// suffix under whois_alias_zone; whois_port). Blocks for at least the pause: call it off the
-// window thread. Reads the domain and writes the four fields under the state's TasksLock.
+// One WHOIS look-up of `domain` against WhoisServerFor (port whois_port). When the registry's
+// answer lacks the creation date, expiry date or registrar and names the registrar's WHOIS
+// server, that server is asked once more (same port and limits) and fills what is missing.
+LookupFacts QueryWhois(const std::string& domain);
+
+// The snipe page's look-up for `record.Domain` through the configured source (lookup_source).
+// Blocks for up to the time-outs: call it off the window thread. Reads the domain and, when it
+// is still the same domain, writes the facts under the state's TasksLock.
 void WhoisLookup(DomainInfo& record);
 
 // Runs WhoisLookup on task 1's or task 2's record on a thread of its own, then calls `done`

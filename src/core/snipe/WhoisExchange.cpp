@@ -43,7 +43,8 @@ private:
 bool WaitFor(int fd, short events, milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!Threads().Stopping()) {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        // Rounded up, so that a wait never ends before its time.
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return false;
         }
@@ -129,15 +130,27 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
         // One send; a short or failed send simply gets no answer.
         (void)send(socket.Fd(), query.data(), query.size(), MSG_NOSIGNAL);
     }
-    if (!Threads().SleepFor(how.Pause) || !WaitFor(socket.Fd(), POLLIN, how.Timeout)) {
-        return {};
+    // Registries send long replies in several pieces: read until the server closes, the buffer
+    // is full or the time-out has passed since the query went out.
+    const auto deadline = Clock::now() + how.Timeout;
+    std::string reply;
+    std::vector<char> piece(kBufferSize);
+    while (reply.size() < kBufferSize - 1) {
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || !WaitFor(socket.Fd(), POLLIN, left)) {
+            break;
+        }
+        const ssize_t received = recv(socket.Fd(), piece.data(), kBufferSize - 1 - reply.size(), 0);
+        if (received < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (received <= 0) {
+            break;
+        }
+        reply.append(piece.data(), static_cast<size_t>(received));
     }
-    std::vector<char> buffer(kBufferSize, 0);
-    const ssize_t received = recv(socket.Fd(), buffer.data(), kBufferSize - 1, 0);
-    if (received <= 0) {
-        return {};
-    }
-    return std::string(buffer.data());
+    // The reply text ends at a zero byte, as it always did.
+    return reply.substr(0, reply.find('\0'));
 }
 
 } // namespace regsniper

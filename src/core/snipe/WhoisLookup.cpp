@@ -1,40 +1,60 @@
+#include "core/lookup/DomainLookup.h"
+#include "core/lookup/WhoisReply.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/ThreadRegistry.h"
 #include "core/snipe/Whois.h"
-#include "core/text/Strings.h"
-
-#include <array>
 
 namespace regsniper {
 
 namespace {
-constexpr std::array<std::string_view, 4> kAvailablePhrases{"No match for", "No Match", "No whois",
-                                                            "no match"};
 constexpr int kDefaultPort = 43;
-} // namespace
 
-int TextBetween(std::string_view text, std::string_view start, std::string_view end,
-                std::string& out) {
-    if (text.empty() || start.empty() || end.empty()) {
-        return -1;
-    }
-    const size_t s = text.find(start);
-    if (s == std::string_view::npos) {
-        return -1;
-    }
-    const size_t v = s + start.size();
-    // The end marker is looked for one byte after the value's first byte, so a marker that ends
-    // its line takes the line feed and the whole next line as its value.
-    if (v + 1 > text.size()) {
-        return -1;
-    }
-    const size_t e = text.find(end, v + 1);
-    if (e == std::string_view::npos) {
-        return -1;
-    }
-    out.assign(text.substr(v, e - v));
-    return 0;
+WhoisConnection ConfiguredConnection() {
+    AppState& state = App().State;
+    WhoisConnection how;
+    const int32_t port = state.Settings.GetNumber("whois_port");
+    how.Port = port > 0 && port <= 65535 ? port : kDefaultPort;
+    how.Timeout = state.Snipe.WhoisTimeout;
+    return how;
 }
+
+// The error words WhoisExchange gives instead of a reply.
+bool IsErrorWord(const std::string& reply) {
+    return reply == "INVALID_SOCKET" || reply == "SNDTIMEO_ERROR" || reply == "RCTIMEO_ERROR" ||
+           reply == "Connect_Error";
+}
+
+// The facts of one exchange; an error word or silence is no answer, with its reason.
+LookupFacts AskWhois(const std::string& server, const std::string& query,
+                     const WhoisConnection& how, std::string& reply) {
+    reply = WhoisExchange(server, query, how);
+    if (IsErrorWord(reply)) {
+        LookupFacts facts;
+        facts.Error = reply == "Connect_Error"
+                          ? "cannot connect to " + server + ":" + std::to_string(how.Port)
+                          : "no socket for WHOIS (" + reply + ")";
+        return facts;
+    }
+    LookupFacts facts = ReadWhoisFacts(reply);
+    if (!facts.Answered) {
+        facts.Error = "no reply from " + server;
+    }
+    return facts;
+}
+
+// The registrar's facts fill only what the registry left out.
+void FillMissing(LookupFacts& facts, const LookupFacts& registrar) {
+    for (auto member : {&LookupFacts::Created, &LookupFacts::Expiry, &LookupFacts::Registrar,
+                        &LookupFacts::LastChanged}) {
+        if ((facts.*member).empty()) {
+            facts.*member = registrar.*member;
+        }
+    }
+    if (facts.States.empty()) {
+        facts.States = registrar.States;
+    }
+}
+} // namespace
 
 std::string WhoisServerName(std::string_view domain, std::string_view aliasZone) {
     const size_t dot = domain.find('.');
@@ -42,16 +62,34 @@ std::string WhoisServerName(std::string_view domain, std::string_view aliasZone)
     return std::string(suffix) + "." + std::string(aliasZone);
 }
 
-void ReadWhoisReply(std::string_view reply, DomainInfo& record) {
-    for (std::string_view phrase : kAvailablePhrases) {
-        if (Contains(reply, phrase)) {
-            record.Status = "可注册";
-            break;
+std::string WhoisServerFor(std::string_view domain) {
+    const SettingsTable& settings = App().State.Settings;
+    std::string server = settings.Get("whois_server");
+    return server.empty() ? WhoisServerName(domain, settings.Get("whois_alias_zone")) : server;
+}
+
+LookupFacts QueryWhois(const std::string& domain) {
+    const WhoisConnection how = ConfiguredConnection();
+    const std::string server = WhoisServerFor(domain);
+    const std::string query = domain + "\r\n";
+    std::string reply;
+    LookupFacts facts = AskWhois(server, query, how, reply);
+    if (!facts.Answered) {
+        return facts;
+    }
+    const bool complete =
+        !facts.Created.empty() && !facts.Expiry.empty() && !facts.Registrar.empty();
+    if (!complete && !facts.Available && !facts.RateLimited) {
+        const std::string referral = WhoisReferral(reply);
+        if (!referral.empty()) {
+            std::string referred;
+            const LookupFacts registrar = AskWhois(referral, query, how, referred);
+            if (registrar.Answered && !registrar.RateLimited && !registrar.Available) {
+                FillMissing(facts, registrar);
+            }
         }
     }
-    TextBetween(reply, "Creation Date:", "\n", record.RegisteredDate);
-    TextBetween(reply, "Expiration Date:", "\n", record.ExpiryDate);
-    TextBetween(reply, "Registrar:", "\n", record.RegStatus);
+    return facts;
 }
 
 void WhoisLookup(DomainInfo& record) {
@@ -61,18 +99,13 @@ void WhoisLookup(DomainInfo& record) {
         std::lock_guard lock(state.TasksLock);
         domain = record.Domain;
     }
-    std::string server = state.Settings.Get("whois_server");
-    if (server.empty()) {
-        server = WhoisServerName(domain, state.Settings.Get("whois_alias_zone"));
-    }
-    WhoisConnection how;
-    const int32_t port = state.Settings.GetNumber("whois_port");
-    how.Port = port > 0 && port <= 65535 ? port : kDefaultPort;
-    how.Pause = state.Snipe.WhoisPause;
-    how.Timeout = state.Snipe.WhoisTimeout;
-    const std::string reply = WhoisExchange(server, domain + "\r\n", how);
+    const LookupResult result = LookupDomain(domain, ConfiguredLookupSource());
     std::lock_guard lock(state.TasksLock);
-    ReadWhoisReply(reply, record);
+    // The user may have submitted another domain while this one was being looked up: its facts
+    // must not land under the new name.
+    if (record.Domain == domain) {
+        ApplyLookupFacts(result.Facts, record);
+    }
 }
 
 bool StartWhoisLookup(int task, std::function<void()> done) {

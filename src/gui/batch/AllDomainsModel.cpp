@@ -43,6 +43,12 @@ void AllDomainsModel::Refresh() {
     endResetModel();
 }
 
+void AllDomainsModel::RefreshRow(int row) {
+    if (row >= 0 && row < rows_) {
+        emit dataChanged(index(row, 1), index(row, kColumns - 1));
+    }
+}
+
 int AllDomainsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

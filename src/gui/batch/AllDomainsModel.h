@@ -21,6 +21,8 @@ public:
 
     // Shows FilteredIndex again from scratch.
     void Refresh();
+    // Shows one row's record again (a list check wrote into it).
+    void RefreshRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

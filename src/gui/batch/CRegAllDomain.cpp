@@ -6,6 +6,7 @@
 #include "core/batch/DomainFilter.h"
 #include "core/batch/ImportBox.h"
 #include "core/batch/PendingCommands.h"
+#include "core/lookup/DomainsCheck.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/ThreadRegistry.h"
 #include "gui/batch/AllDomainsModel.h"
@@ -122,12 +123,14 @@ CRegAllDomain::CRegAllDomain(QWidget* parent) : QWidget(parent), state_(App().St
     CreateLists();
     CreateFilterGroup();
     CreateImportGroup();
+    CreateCheckRow();
     CreateMenus();
     ShowFilterSettings();
     LayOutRightColumn();
 }
 
 CRegAllDomain::~CRegAllDomain() {
+    CancelCheck();
     // Only the ports this page set: a newer page may have taken them over.
     if (state_.AllDomainsView.Get() == allViewPort_) {
         state_.AllDomainsView.Clear();
@@ -221,6 +224,20 @@ void CRegAllDomain::CreateImportGroup() {
     connect(fetchButton_, &QPushButton::clicked, this, &CRegAllDomain::FetchClicked);
 }
 
+// Under the all-domains view: the check button, its progress and its cancel.
+void CRegAllDomain::CreateCheckRow() {
+    checkButton_ = Button(this, "检查注册状态", DuRect(150, 287, 70, 14), "CheckButton");
+    connect(checkButton_, &QPushButton::clicked, this, &CRegAllDomain::CheckRegistrations);
+    checkProgress_ = new QProgressBar(this);
+    checkProgress_->setObjectName("CheckProgress");
+    checkProgress_->setGeometry(DuRect(226, 287, 300, 14));
+    checkProgress_->setTextVisible(true);
+    checkProgress_->hide();
+    cancelCheckButton_ = Button(this, "取消检查", DuRect(532, 287, 50, 14), "CancelCheckButton");
+    connect(cancelCheckButton_, &QPushButton::clicked, this, &CRegAllDomain::CancelCheck);
+    cancelCheckButton_->hide();
+}
+
 QMenu* CRegAllDomain::MakeMenu(const char* title, const char* name,
                                std::initializer_list<MenuItem> items) {
     auto* menu = new QMenu(U(title), this);
@@ -235,7 +252,8 @@ void CRegAllDomain::CreateMenus() {
     allMenu_ = MakeMenu("添加注册", "AddRegisterMenu",
                         {{"添至注册列表>>", &CRegAllDomain::AddToPending},
                          {"删除选择域名<<", &CRegAllDomain::DeleteSelectedDomain},
-                         {"清空域名列表<<", &CRegAllDomain::ClearAllDomains}});
+                         {"清空域名列表<<", &CRegAllDomain::ClearAllDomains},
+                         {"检查注册状态", &CRegAllDomain::CheckRegistrations}});
     pendingMenu_ = MakeMenu("域名批量查询", "BatchQueryMenu",
                             {{"删除当前域名", &CRegAllDomain::DeletePendingDomain},
                              {"清空域名列表", &CRegAllDomain::ClearPendingDomains},
@@ -346,6 +364,61 @@ void CRegAllDomain::ImportClicked() {
     if (!started) {
         SetImporting(false);
     }
+}
+
+// A list of a thousand names at one query a second per server takes minutes: the check runs on
+// a thread of its own, each answer lands in its row as it comes, and the page stays usable.
+void CRegAllDomain::CheckRegistrations() {
+    if (Checking()) {
+        return;
+    }
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    cancelCheck_ = cancel;
+    checkButton_->setEnabled(false);
+    checkProgress_->setRange(0, 0);
+    checkProgress_->setValue(0);
+    checkProgress_->show();
+    cancelCheckButton_->show();
+    const QPointer<CRegAllDomain> page(this);
+    const bool started = Threads().Start([page, cancel, &state = state_] {
+        CheckFilteredDomains(
+            state, ConfiguredListCheckOptions(), DefaultListCheckHooks(ConfiguredLookupSource()),
+            *cancel, [page](size_t done, size_t total, int row) {
+                PostToWidget<CRegAllDomain>(page, [done, total, row](CRegAllDomain& self) {
+                    self.SetCheckProgress(done, total, row);
+                });
+            });
+        PostToWidget<CRegAllDomain>(page, [cancel](CRegAllDomain& self) {
+            if (self.cancelCheck_ == cancel) {
+                self.EndCheck();
+            }
+        });
+    });
+    if (!started) {
+        EndCheck();
+    }
+}
+
+void CRegAllDomain::SetCheckProgress(size_t done, size_t total, int row) {
+    checkProgress_->setRange(0, static_cast<int>(total));
+    checkProgress_->setValue(static_cast<int>(done));
+    checkProgress_->setFormat(U("%v/%m"));
+    allModel_->RefreshRow(row);
+}
+
+void CRegAllDomain::CancelCheck() {
+    if (cancelCheck_) {
+        *cancelCheck_ = true;
+        Threads().WakeAll();
+    }
+}
+
+void CRegAllDomain::EndCheck() {
+    cancelCheck_.reset();
+    checkButton_->setEnabled(true);
+    checkProgress_->hide();
+    cancelCheckButton_->hide();
+    emit CheckFinished();
 }
 
 void CRegAllDomain::OnAllDomainsMenu() {

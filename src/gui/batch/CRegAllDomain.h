@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -53,6 +54,12 @@ public:
     void StopBatch();
     void PauseBatch();
     void FetchClicked();
+    // "检查注册状态": checks the rows the filter shows, off the window thread; "取消检查".
+    void CheckRegistrations();
+    void CancelCheck();
+
+    // True while a list check runs.
+    bool Checking() const { return cancelCheck_ != nullptr; }
 
     // True while an import runs on its thread.
     bool Importing() const { return importing_; }
@@ -62,6 +69,8 @@ signals:
     void InterfaceSettingsRequested();
     // An import has finished and its list is on screen.
     void ImportFinished();
+    // A list check has ended (done, cancelled or stopped) and its answers are on screen.
+    void CheckFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +80,9 @@ private:
     void CreateLists();
     void CreateFilterGroup();
     void CreateImportGroup();
+    void CreateCheckRow();
+    void SetCheckProgress(size_t done, size_t total, int row);
+    void EndCheck();
     // One context menu: its title, object name and (item text, action) pairs in order.
     using MenuItem = std::pair<const char*, void (CRegAllDomain::*)()>;
     QMenu* MakeMenu(const char* title, const char* name, std::initializer_list<MenuItem> items);
@@ -106,6 +118,12 @@ private:
     QPushButton* importButton_ = nullptr;
     QProgressBar* importProgress_ = nullptr;
     bool importing_ = false;
+
+    QPushButton* checkButton_ = nullptr;
+    QPushButton* cancelCheckButton_ = nullptr;
+    QProgressBar* checkProgress_ = nullptr;
+    // Set while a check runs; shared with its thread, which may outlive the page.
+    std::shared_ptr<std::atomic<bool>> cancelCheck_;
 
     QLabel* dayLabel_ = nullptr;
     QComboBox* dayList_ = nullptr;

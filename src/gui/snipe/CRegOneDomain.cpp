@@ -28,10 +28,10 @@ namespace {
 // Rows of the page, top to bottom, in dialog units.
 constexpr int kInputRow = 4;
 constexpr int kTask1Row = 22;
-constexpr int kTask2Row = 92;
-constexpr int kScheduleRow = 162;
-constexpr int kHintRow = 198;
-constexpr int kHintHeight = 96;
+constexpr int kTask2Row = 100;
+constexpr int kScheduleRow = 178;
+constexpr int kHintRow = 214;
+constexpr int kHintHeight = 80;
 constexpr int kLeft = 4;
 
 QString StartCaption(int task) {
@@ -154,10 +154,14 @@ void CRegOneDomain::OnShownOrHidden() {
 void CRegOneDomain::RefreshSnipePage() {
     const int current = App().State.CurrentTask.load() == 2 ? 2 : 1;
     input_->setText(QString::fromStdString(TaskDomainCopy(current).Domain));
+    ShowTaskRecords();
+    FillInterfaceCombos();
+}
+
+void CRegOneDomain::ShowTaskRecords() {
     for (SnipeTaskGroup* group : groups_) {
         group->ShowRecord(TaskDomainCopy(group->Task()));
     }
-    FillInterfaceCombos();
 }
 
 void CRegOneDomain::FillInterfaceCombos() {
@@ -196,8 +200,9 @@ void CRegOneDomain::OnReload(SnipeTaskGroup* group) {
     }
 }
 
-// The look-up waits a second at least and up to the receive time-out for a silent server, so it
-// runs on its own thread; its button stays disabled until the page has shown the result.
+// The look-up waits up to the time-outs for a slow server, so it runs on its own thread; its
+// button stays disabled until the page has shown the result. The result touches only the
+// groups: the user may be typing the next domain into the input box meanwhile.
 void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
     QPushButton* button = group->Whois();
     button->setEnabled(false);
@@ -205,7 +210,7 @@ void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
     const bool started = StartWhoisLookup(group->Task(), [self, button] {
         PostToWidget<CRegOneDomain>(self, [button](CRegOneDomain& page) {
             button->setEnabled(true);
-            page.RefreshSnipePage();
+            page.ShowTaskRecords();
         });
     });
     if (!started) {

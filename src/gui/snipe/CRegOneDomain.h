@@ -28,6 +28,8 @@ public:
 
     // Input box, both groups' values and interface lists from the state.
     void RefreshSnipePage();
+    // Both groups' values from the state (the input box is left alone).
+    void ShowTaskRecords();
     // Both tasks' interface lists, "启用" boxes and enabled counts from the state.
     void FillInterfaceCombos();
 

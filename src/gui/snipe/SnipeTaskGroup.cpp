@@ -1,6 +1,7 @@
 #include "gui/snipe/SnipeTaskGroup.h"
 
 #include "core/batch/DomainInfo.h"
+#include "core/lookup/RegistryDate.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
@@ -18,10 +19,11 @@ namespace regsniper {
 namespace {
 // The group's size and the rows of its controls, in dialog units.
 constexpr int kGroupWidth = 527;
-constexpr int kGroupHeight = 68;
+constexpr int kGroupHeight = 76;
 constexpr int kRowA = 11;
 constexpr int kRowB = 28;
 constexpr int kRowC = 45;
+constexpr int kRowD = 61;
 constexpr int kLabelHeight = 11;
 constexpr int kControlHeight = 14;
 
@@ -31,6 +33,17 @@ QString Shown(const std::string& value) {
     QString text = QString::fromStdString(value);
     text.remove(QLatin1Char('\r'));
     return text;
+}
+
+// A date with its normalised day beside it when the registry wrote it another way
+// ("26-Nov-1996 (1996-11-26)"); as written when it already begins with that day or is not
+// recognised.
+QString ShownDate(const std::string& value) {
+    const std::string day = NormalisedDate(value);
+    if (day.empty() || value.starts_with(day)) {
+        return Shown(value);
+    }
+    return Shown(value) + QStringLiteral(" (%1)").arg(QString::fromStdString(day));
 }
 
 QString Name(int task, const char* part) {
@@ -64,6 +77,10 @@ SnipeTaskGroup::SnipeTaskGroup(int task, int x, int y, QWidget* parent)
     expires_ = Value("Expires", 206, kRowB, 114, true);
     Caption("注册商:", 324, kRowB, 32, true);
     registrar_ = Value("Registrar", 356, kRowB, 78, true);
+
+    Caption("域名状态:", 8, kRowD, 40, true);
+    domainStatus_ = Value("DomainStatus", 48, kRowD, 114, true);
+    dropEstimate_ = Value("DropEstimate", 166, kRowD, 154, true);
 
     interfaces_ = new QComboBox(this);
     interfaces_->setObjectName(Name(task, "Interfaces"));
@@ -107,6 +124,8 @@ QLabel* SnipeTaskGroup::Caption(const char* text, int x, int y, int width, bool 
 
 QLabel* SnipeTaskGroup::Value(const char* name, int x, int y, int width, bool coloured) {
     QLabel* label = Caption("", x, y, width, coloured);
+    // Values come from the network: shown as text, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(Name(task_, name));
     label->setTextFormat(Qt::PlainText); // domains and WHOIS values are never markup
     return label;
@@ -131,9 +150,15 @@ void SnipeTaskGroup::ShowRecord(const DomainInfo& record) {
     domain_->setText(Shown(record.Domain));
     status_->setText(Shown(record.Status));
     attempts_->setText(Shown(record.Attempts));
-    created_->setText(Shown(record.RegisteredDate));
-    expires_->setText(Shown(record.ExpiryDate));
+    created_->setText(ShownDate(record.RegisteredDate));
+    expires_->setText(ShownDate(record.ExpiryDate));
     registrar_->setText(Shown(record.RegStatus));
+    domainStatus_->setText(Shown(record.DomainStatus));
+    domainStatus_->setToolTip(domainStatus_->text());
+    dropEstimate_->setText(
+        record.DropDate.empty()
+            ? QString()
+            : QStringLiteral("预计删除: %1 (估计)").arg(QString::fromStdString(record.DropDate)));
 }
 
 } // namespace regsniper

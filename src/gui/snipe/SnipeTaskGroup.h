@@ -1,4 +1,4 @@
-// The group of one snipe task on the snipe page ("任务1" or "任务2"): its domain and WHOIS
+// The group of one snipe task on the snipe page ("任务1" or "任务2"): its domain and look-up
 // facts, interface choice, attempt count, speed control, start/stop button and log button.
 // It only holds and fills the controls; the page handles their events.
 #pragma once
@@ -28,7 +28,8 @@ public:
     // "启用" flag and the number of enabled interfaces. An empty array leaves an empty list, an
     // unticked and disabled "启用" and the count 0.
     void FillInterfaces(const InterfaceChoice& choice);
-    // Domain, status, attempt count, creation and expiry dates and registrar of the record.
+    // Domain, status, attempt count, creation and expiry dates, registrar, domain status entries
+    // and drop-date estimate of the record.
     void ShowRecord(const DomainInfo& record);
 
     QLabel* DomainValue() const { return domain_; }
@@ -38,6 +39,8 @@ public:
     QLabel* CreatedValue() const { return created_; }
     QLabel* ExpiresValue() const { return expires_; }
     QLabel* RegistrarValue() const { return registrar_; }
+    QLabel* DomainStatusValue() const { return domainStatus_; }
+    QLabel* DropEstimateValue() const { return dropEstimate_; }
     QComboBox* Interfaces() const { return interfaces_; }
     QCheckBox* Enable() const { return enable_; }
     QPushButton* Reload() const { return reload_; }
@@ -60,6 +63,8 @@ private:
     QLabel* created_;
     QLabel* expires_;
     QLabel* registrar_;
+    QLabel* domainStatus_;
+    QLabel* dropEstimate_;
     QComboBox* interfaces_;
     QCheckBox* enable_;
     QPushButton* reload_;

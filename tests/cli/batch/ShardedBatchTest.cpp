@@ -78,12 +78,12 @@ TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
     for (const auto& request : registrar.Requests()) {
         ++tries[request.Target.substr(request.Target.find('=') + 1)];
     }
+    // Names are registered as imported: lower-cased.
     ASSERT_EQ(tries.size(), names.size());
-    for (const auto& name : names) {
-        std::string sent = name; // the import puts every name in lower case
-        std::transform(sent.begin(), sent.end(), sent.begin(),
+    for (auto name : names) {
+        std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        EXPECT_EQ(tries[sent], 1) << name;
+        EXPECT_EQ(tries[name], 1) << name;
     }
 }
 

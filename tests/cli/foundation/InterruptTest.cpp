@@ -4,6 +4,7 @@
 #include "core/interfaces/ConfigText.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
+#include "support/FakeWhoisServer.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,13 @@ TEST(Interrupt, EveryWaitingCommandEndsWith130) {
     api.CommonUrl = silent.Url("/r?d=$DOMAIN$");
     const std::string file = WriteConfigText({api}, 0);
     dir.Write("system.xml", file);
-    const std::string port = std::to_string(silent.Port());
+    FakeWhoisServer silentWhois(FakeWhoisServer::Silence());
+    const std::string whoisPort = std::to_string(silentWhois.Port());
     const std::vector<std::vector<std::string>> commands = {
         {"--set", "manifest_url=" + silent.Url("/"), "check-update"},
         {"--set", "deleted_list_server=" + silent.Url("/"), "fetch-deleted", "--day", "今天"},
-        {"--set", "whois_server=127.0.0.1", "--set", "whois_port=" + port, "whois", "abc.com"},
+        {"--set", "whois_server=127.0.0.1", "--set", "whois_port=" + whoisPort, "whois", "abc.com",
+         "--source", "whois"},
         {"register", "--interface", "reg", "abc.com"},
     };
     for (const auto& args : commands) {

@@ -2,7 +2,6 @@
 #include "core/text/Strings.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/FakeWhoisServer.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -41,31 +40,6 @@ size_t Occurrences(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
-}
-
-TEST(WhoisCommand, PrintsTheFourFactsUntrimmed) {
-    SnipeWorkDir dir({});
-    FakeWhoisServer server(FakeWhoisServer::Reply("Registrar: R Inc\r\nCreation Date: "
-                                                  "2001-02-03\r\nExpiration Date: 2031-02-03\r\n"));
-    const std::vector<std::string> where = {"--set", "whois_server=127.0.0.1", "--set",
-                                            "whois_port=" + std::to_string(server.Port())};
-    auto args = where;
-    args.insert(args.end(), {"whois", "example.com", "--json"});
-    const auto json = RunCli(args);
-    ASSERT_EQ(json.ExitCode, 0) << json.Err;
-    const auto facts = nlohmann::json::parse(json.Out);
-    EXPECT_EQ(facts["RegStatus"], " R Inc\r");
-    EXPECT_EQ(facts["Status"], "");
-    EXPECT_EQ(facts["ExpiryDate"], " 2031-02-03\r");
-    EXPECT_EQ(facts["RegisteredDate"], " 2001-02-03\r");
-    EXPECT_EQ(server.Queries(), std::vector<std::string>{"example.com\r\n"});
-
-    server.Push(FakeWhoisServer::Reply("No match for \"FREE.COM\"\n"));
-    args = where;
-    args.insert(args.end(), {"whois", "free.com"});
-    const auto text = RunCli(args);
-    EXPECT_EQ(text.ExitCode, 0);
-    EXPECT_EQ(text.Out, "RegStatus:\nStatus:可注册\nExpiryDate:\nRegisteredDate:\n");
 }
 
 TEST(SnipeCommand, CatchesADomainAfterSomeAttempts) {

@@ -52,7 +52,6 @@ class SnipeFixture : public ::testing::Test {
 protected:
     SnipeFixture() : app_(StartProgram(dir_)) {
         using namespace std::chrono_literals;
-        State().Snipe.WhoisPause = 20ms;
         State().Snipe.WhoisTimeout = 400ms;
     }
     ~SnipeFixture() override { EndProgram(); }

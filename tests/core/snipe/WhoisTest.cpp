@@ -1,5 +1,6 @@
 #include "core/snipe/Whois.h"
 #include "SnipeFixture.h"
+#include "core/snipe/TaskInterfaces.h"
 #include "support/FakeWhoisServer.h"
 
 #include <gtest/gtest.h>
@@ -13,40 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct BetweenCase {
-    const char* Name;
-    std::string Text;
-    std::string Start;
-    std::string End;
-    int Result;
-    std::string Value; // the output field afterwards ("old" = untouched)
-};
-
-TEST(TextBetween, CutsTheValueAsTheProgramAlwaysDid) {
-    const std::vector<BetweenCase> cases = {
-        {"untrimmed, CR kept", "Creation Date: 2001-02-03T04:05:06Z\r\nX", "Creation Date:", "\n",
-         0, " 2001-02-03T04:05:06Z\r"},
-        {"marker ends its line", "Registrar:\nExample Inc\nmore", "Registrar:", "\n", 0,
-         "\nExample Inc"},
-        {"first occurrence only", "Registrar: A\nRegistrar: B\n", "Registrar:", "\n", 0, " A"},
-        {"label ending in the marker", "Sponsoring Registrar: S\nRegistrar: R\n",
-         "Registrar:", "\n", 0, " S"},
-        {"two line feeds", "Registrar:\n\n", "Registrar:", "\n", 0, "\n"},
-        {"start missing", "Creation Date: x\n", "Registrar:", "\n", -1, "old"},
-        {"end missing", "Registrar: no line end", "Registrar:", "\n", -1, "old"},
-        {"marker at the very end", "abc Registrar:", "Registrar:", "\n", -1, "old"},
-        {"one byte after the marker", "Registrar:\n", "Registrar:", "\n", -1, "old"},
-        {"empty text", "", "Registrar:", "\n", -1, "old"},
-        {"empty start marker", "Registrar: x\n", "", "\n", -1, "old"},
-        {"empty end marker", "Registrar: x\n", "Registrar:", "", -1, "old"},
-    };
-    for (const auto& c : cases) {
-        std::string out = "old";
-        EXPECT_EQ(TextBetween(c.Text, c.Start, c.End, out), c.Result) << c.Name;
-        EXPECT_EQ(out, c.Value) << c.Name;
-    }
-}
-
 TEST(WhoisServerName, AsksTheServerOfEverythingAfterTheFirstDot) {
     EXPECT_EQ(WhoisServerName("example.com", "whois-servers.net"), "com.whois-servers.net");
     EXPECT_EQ(WhoisServerName("abc.com.cn", "zone.test"), "com.cn.zone.test");
@@ -54,58 +21,15 @@ TEST(WhoisServerName, AsksTheServerOfEverythingAfterTheFirstDot) {
     EXPECT_EQ(WhoisServerName("abc.", "zone.test"), ".zone.test");
 }
 
-struct ReplyCase {
-    const char* Name;
-    std::string Reply;
-    std::string Status, ExpiryDate, RegisteredDate, RegStatus; // expected afterwards
-};
-
-TEST(ReadWhoisReply, FillsFoundFactsAndKeepsTheRest) {
-    const std::string before = "old";
-    const std::vector<ReplyCase> cases = {
-        {"phrase at the very start", "No match for \"X.COM\".\r\n", "可注册", before, before,
-         before},
-        {"phrase further down", "Domain: x\r\nNo Match\r\n", "可注册", before, before, before},
-        {"no whois", ">>> No whois server <<<", "可注册", before, before, before},
-        {"lower case phrase", "no match found", "可注册", before, before, before},
-        {"capitals only", "NO MATCH FOR X", before, before, before, before},
-        {"a registered domain",
-         "Registrar: R Inc\r\nCreation Date: 2001-02-03\r\nExpiration Date: 2030-01-01\r\n", before,
-         " 2030-01-01\r", " 2001-02-03\r", " R Inc\r"},
-        {"no expiry line", "Creation Date: 2001\n", before, before, " 2001", before},
-        {"error word", "Connect_Error", before, before, before, before},
-    };
-    for (const auto& c : cases) {
-        DomainInfo record;
-        record.Domain = "x.com";
-        record.Status = record.ExpiryDate = record.RegisteredDate = record.RegStatus = before;
-        ReadWhoisReply(c.Reply, record);
-        EXPECT_EQ(record.Status, c.Status) << c.Name;
-        EXPECT_EQ(record.ExpiryDate, c.ExpiryDate) << c.Name;
-        EXPECT_EQ(record.RegisteredDate, c.RegisteredDate) << c.Name;
-        EXPECT_EQ(record.RegStatus, c.RegStatus) << c.Name;
-        EXPECT_EQ(record.Domain, "x.com") << c.Name;
-    }
-}
-
-TEST(ReadWhoisReply, AFreeVerdictStaysWhenALaterReplyHasNoPhrase) {
-    DomainInfo record;
-    ReadWhoisReply("No match for x.com", record);
-    ReadWhoisReply("Registrar: R\n", record);
-    EXPECT_EQ(record.Status, "可注册");
-    EXPECT_EQ(record.RegStatus, " R");
-}
-
-// Look-ups against a WHOIS server on 127.0.0.1, with the pause and time-outs shortened.
+// Look-ups against a WHOIS server on 127.0.0.1, with the time-out shortened.
 class WhoisLookupTest : public SnipeFixture {
 protected:
+    WhoisLookupTest() { State().Settings.Set("lookup_source", "whois"); }
     void PointAt(const FakeWhoisServer& server) {
         State().Settings.Set("whois_server", "127.0.0.1");
         State().Settings.Set("whois_port", std::to_string(server.Port()));
     }
-    WhoisConnection Connection(int port) {
-        return {port, State().Snipe.WhoisPause, State().Snipe.WhoisTimeout};
-    }
+    WhoisConnection Connection(int port) { return {port, State().Snipe.WhoisTimeout}; }
 };
 
 TEST_F(WhoisLookupTest, SendsTheDomainWithCrLfAndFillsTheTaskRecord) {
@@ -116,27 +40,99 @@ TEST_F(WhoisLookupTest, SendsTheDomainWithCrLfAndFillsTheTaskRecord) {
     State().Task1Domain.Domain = "example.com";
     WhoisLookup(State().Task1Domain);
     EXPECT_EQ(server.Queries(), std::vector<std::string>{"example.com\r\n"});
-    EXPECT_EQ(State().Task1Domain.RegStatus, " Example Registrar, Inc.\r");
-    EXPECT_EQ(State().Task1Domain.RegisteredDate, " 1995-08-14T04:00:00Z\r");
-    EXPECT_EQ(State().Task1Domain.ExpiryDate, " 2030-08-13T04:00:00Z\r");
-    EXPECT_EQ(State().Task1Domain.Status, "");
+    EXPECT_EQ(State().Task1Domain.RegStatus, "Example Registrar, Inc.");
+    EXPECT_EQ(State().Task1Domain.RegisteredDate, "1995-08-14T04:00:00Z");
+    EXPECT_EQ(State().Task1Domain.ExpiryDate, "2030-08-13T04:00:00Z");
+    EXPECT_EQ(State().Task1Domain.Status, "已注册");
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(WhoisLookupTest, ReadsOnceAfterThePauseAndStopsAtAZeroByte) {
+TEST_F(WhoisLookupTest, ReadsAReplyInPiecesUntilTheServerCloses) {
+    State().Snipe.WhoisTimeout = 3s;
     FakeWhoisServer server;
-    // The second part comes long after the pause: a second read would have found it.
-    server.Push(FakeWhoisServer::Split("Registrar: First\n", "Creation Date: late\n", 300ms));
+    server.Push(FakeWhoisServer::Pieces({"Domain Name: SLOW.COM\r\nRegistrar: Sl",
+                                         "ow Registrar\r\nCreation Date: 2001-02-03\r\n",
+                                         "Registry Expiry Date: 2030-01-01\r\n"},
+                                        750ms));
+    PointAt(server);
+    DomainInfo record;
+    record.Domain = "slow.com";
+    const auto start = std::chrono::steady_clock::now();
+    WhoisLookup(record);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(record.RegStatus, "Slow Registrar");
+    EXPECT_EQ(record.RegisteredDate, "2001-02-03");
+    EXPECT_EQ(record.ExpiryDate, "2030-01-01");
+}
+
+TEST_F(WhoisLookupTest, TheTimeOutEndsAReplyThatNeverCloses) {
+    FakeWhoisServer server;
+    server.Push(FakeWhoisServer::Split("Registrar: First\n", "Creation Date: late\n", 2s));
     server.Push(FakeWhoisServer::Reply(std::string("Registrar: Z\n\0Creation Date: hidden\n", 36)));
     PointAt(server);
     DomainInfo record;
     record.Domain = "a.com";
+    const auto start = std::chrono::steady_clock::now();
     WhoisLookup(record);
-    EXPECT_EQ(record.RegStatus, " First");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(record.RegStatus, "First");
     EXPECT_EQ(record.RegisteredDate, "");
     WhoisLookup(record);
-    EXPECT_EQ(record.RegStatus, " Z");
-    EXPECT_EQ(record.RegisteredDate, "");
+    EXPECT_EQ(record.RegStatus, "Z");
+    EXPECT_EQ(record.RegisteredDate, "") << "a zero byte ends the reply";
+}
+
+TEST_F(WhoisLookupTest, AThinReplyIsCompletedByTheRegistrarsServer) {
+    FakeWhoisServer server;
+    server.Push(FakeWhoisServer::Reply("   Domain Name: THIN.COM\r\n"
+                                       "   Registrar WHOIS Server: 127.0.0.1\r\n"
+                                       "   Registrar: Thin Registrar\r\n"
+                                       "   Creation Date: 2001-02-03T00:00:00Z\r\n"));
+    server.Push(FakeWhoisServer::Reply("Domain Name: thin.com\r\n"
+                                       "Registrar: Registrar's Own Name\r\n"
+                                       "Registrar Registration Expiration Date: 2031-02-03\r\n"));
+    PointAt(server);
+    DomainInfo record;
+    record.Domain = "thin.com";
+    WhoisLookup(record);
+    EXPECT_EQ(server.Queries(), (std::vector<std::string>{"thin.com\r\n", "thin.com\r\n"}));
+    EXPECT_EQ(record.RegStatus, "Thin Registrar") << "the registry's facts come first";
+    EXPECT_EQ(record.ExpiryDate, "2031-02-03");
+    EXPECT_EQ(record.RegisteredDate, "2001-02-03T00:00:00Z");
+
+    // A complete reply is not referred.
+    server.Push(FakeWhoisServer::Reply("Registrar WHOIS Server: 127.0.0.1\r\nRegistrar: R\r\n"
+                                       "Creation Date: 2001\r\nRegistry Expiry Date: 2030\r\n"));
+    WhoisLookup(record);
+    EXPECT_EQ(server.Queries().size(), 3u);
+}
+
+TEST_F(WhoisLookupTest, FactsOfAnOldDomainDoNotLandUnderANewOne) {
+    FakeWhoisServer server;
+    server.Push(FakeWhoisServer::Split("", "No match for \"OLD.COM\".\r\n", 300ms));
+    PointAt(server);
+    State().Task1Domain.Domain = "old.com";
+    std::promise<void> done;
+    ASSERT_TRUE(StartWhoisLookup(1, [&] { done.set_value(); }));
+    while (server.Queries().empty()) {
+        std::this_thread::sleep_for(5ms);
+    }
+    SubmitTaskDomain(1, "new.com");
+    ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(TaskDomainCopy(1), DomainInfo{.Domain = "new.com"});
+}
+
+TEST_F(WhoisLookupTest, SubmittingANewDomainClearsTheFacts) {
+    State().Task2Domain = {.Domain = "old.com",
+                           .RegStatus = "R",
+                           .Status = "可注册",
+                           .ExpiryDate = "2030",
+                           .RegisteredDate = "2001",
+                           .DomainStatus = "ok"};
+    SubmitTaskDomain(2, "old.com");
+    EXPECT_EQ(TaskDomainCopy(2).Status, "可注册") << "the same domain keeps its facts";
+    SubmitTaskDomain(2, "new.com");
+    EXPECT_EQ(TaskDomainCopy(2), DomainInfo{.Domain = "new.com"});
 }
 
 TEST_F(WhoisLookupTest, ReadsAtMost102399Bytes) {
@@ -156,7 +152,7 @@ TEST_F(WhoisLookupTest, FailuresChangeNothingAndShowNothing) {
     DomainInfo record;
     record.Domain = "a.com";
     record.Status = "可注册";
-    record.RegStatus = " Old";
+    record.RegStatus = "Old";
     const DomainInfo before = record;
 
     const auto start = std::chrono::steady_clock::now();

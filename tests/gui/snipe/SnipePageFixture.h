@@ -52,7 +52,6 @@ class SnipePageTest : public ::testing::Test {
 protected:
     SnipePageTest() : app_(std::make_unique<CMainApp>()) {
         using namespace std::chrono_literals;
-        State().Snipe.WhoisPause = 10ms;
         State().Snipe.WhoisTimeout = 300ms;
         State().Snipe.LaunchGap = 5ms;
         State().Snipe.SchedulePoll = 5ms;

@@ -32,18 +32,22 @@ TEST_F(SnipePageTest, SubmitStoresTheTrimmedInputInTheChosenTask) {
     EXPECT_EQ(Record(1).Domain, "first.com") << "refused";
 }
 
-TEST_F(SnipePageTest, SubmitKeepsTheWhoisFactsOfTheTask) {
+TEST_F(SnipePageTest, SubmittingANewDomainClearsTheFactsOfTheOldOne) {
+    SetDomain(1, "old.com");
     {
         std::lock_guard lock(State().TasksLock);
         State().Task1Domain.Status = "可注册";
-        State().Task1Domain.RegStatus = " Registrar Inc.\r";
+        State().Task1Domain.RegStatus = "Registrar Inc.";
+        State().Task1Domain.DropDate = "2030-01-01";
     }
     CRegOneDomain& page = Page();
+    EXPECT_EQ(Text(Group(1).DropEstimateValue()), "预计删除: 2030-01-01 (估计)");
     page.Input()->setText("other.com");
     Click(page.Submit());
-    EXPECT_EQ(Record(1).Status, "可注册");
-    EXPECT_EQ(Text(Group(1).StatusValue()), "可注册");
-    EXPECT_EQ(Text(Group(1).RegistrarValue()), " Registrar Inc.");
+    EXPECT_EQ(Record(1).Status, "");
+    EXPECT_EQ(Text(Group(1).StatusValue()), "");
+    EXPECT_EQ(Text(Group(1).RegistrarValue()), "");
+    EXPECT_EQ(Text(Group(1).DropEstimateValue()), "");
 }
 
 TEST_F(SnipePageTest, ClearingEnableMarksTheInterfaceAndGoesBackToTheFirst) {

@@ -17,6 +17,8 @@ TEST_F(SnipePageTest, GroupsRunTopToBottomAndEveryControlFitsThePage) {
         EXPECT_GE(rows[i]->geometry().top(), rows[i - 1]->geometry().bottom())
             << rows[i]->objectName().toStdString();
     }
+    const auto* hint = page.findChild<QLabel*>("UsageHint");
+    EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << "the hint is cut off";
     const QRect area(QPoint(0, 0), PageSize());
     for (const QWidget* child : page.findChildren<QWidget*>()) {
         if (child->window() != &page) { // drop-down lists and the log window

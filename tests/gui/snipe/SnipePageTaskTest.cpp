@@ -173,6 +173,7 @@ TEST_F(SnipePageTest, LogWindowShowsTheLogAsItWasAtTheClick) {
 class SnipePageWhoisTest : public SnipePageTest {
 protected:
     SnipePageWhoisTest() {
+        State().Settings.Set("lookup_source", "whois");
         State().Settings.Set("whois_server", "127.0.0.1");
         State().Settings.Set("whois_port", std::to_string(server_.Port()));
     }
@@ -180,20 +181,42 @@ protected:
 };
 
 TEST_F(SnipePageWhoisTest, RefreshShowsTheFactsOfAFreeDomain) {
-    server_.Push(FakeWhoisServer::Reply("No match for \"FREE.COM\".\r\n"
-                                        "Creation Date: 2001-02-03T04:05:06Z\r\n"
-                                        "Registrar: Fake Registrar\r\n"));
+    server_.Push(FakeWhoisServer::Reply("No match for \"FREE.COM\".\r\n"));
     SetDomain(2, "free.com");
+    {
+        std::lock_guard lock(State().TasksLock);
+        State().Task2Domain.RegisteredDate = "2001-02-03";
+    }
     Page();
     Click(Group(2).Whois());
     EXPECT_FALSE(Group(2).Whois()->isEnabled());
     EXPECT_TRUE(WaitFor([&] { return Group(2).Whois()->isEnabled(); }));
     EXPECT_EQ(Text(Group(2).StatusValue()), "可注册");
-    EXPECT_EQ(Text(Group(2).CreatedValue()), " 2001-02-03T04:05:06Z");
-    EXPECT_EQ(Text(Group(2).RegistrarValue()), " Fake Registrar");
-    EXPECT_EQ(Record(2).RegisteredDate, " 2001-02-03T04:05:06Z\r");
+    EXPECT_EQ(Text(Group(2).CreatedValue()), "") << "a free name has no registration";
     EXPECT_EQ(server_.Queries(), (std::vector<std::string>{"free.com\r\n"}));
     EXPECT_EQ(Text(Group(1).StatusValue()), "");
+}
+
+TEST_F(SnipePageWhoisTest, RefreshShowsStatusDatesAndTheDropEstimate) {
+    server_.Push(FakeWhoisServer::Reply(
+        "   Domain Name: LAPSED.COM\r\n   Updated Date: 2026-12-28T00:00:00Z\r\n"
+        "   Creation Date: 15-Sep-1997\r\n   Registry Expiry Date: 2026-10-01T00:00:00Z\r\n"
+        "   Registrar: <b>Example</b> Registrar\r\n"
+        "   Domain Status: pendingDelete https://icann.org/epp#pendingDelete\r\n"));
+    SetDomain(1, "lapsed.com");
+    CRegOneDomain& page = Page();
+    Click(Group(1).Whois());
+    page.Input()->setText("typing-the-next.com");
+    EXPECT_TRUE(WaitFor([&] { return Group(1).Whois()->isEnabled(); }));
+    EXPECT_EQ(Text(Group(1).StatusValue()), "删除期");
+    EXPECT_EQ(Text(Group(1).CreatedValue()), "15-Sep-1997 (1997-09-15)");
+    EXPECT_EQ(Text(Group(1).ExpiresValue()), "2026-10-01T00:00:00Z");
+    EXPECT_EQ(Text(Group(1).RegistrarValue()), "<b>Example</b> Registrar");
+    EXPECT_EQ(Group(1).RegistrarValue()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Text(Group(1).DomainStatusValue()), "pendingDelete");
+    EXPECT_EQ(Text(Group(1).DropEstimateValue()), "预计删除: 2027-01-02 (估计)");
+    EXPECT_EQ(page.Input()->text().toStdString(), "typing-the-next.com")
+        << "the finished look-up leaves the input box alone";
 }
 
 TEST_F(SnipePageWhoisTest, ASilentServerLeavesTheWindowWorkingAndChangesNothing) {

@@ -1,0 +1,64 @@
+#include "core/lookup/DomainLookup.h"
+
+#include "core/lookup/RdapClient.h"
+#include "core/shell/CMainApp.h"
+#include "core/snipe/Whois.h"
+
+namespace regsniper {
+
+namespace {
+// "https://rdap.example:8443/rdap/" -> "rdap.example:8443".
+std::string HostOf(std::string_view url) {
+    if (const size_t scheme = url.find("://"); scheme != std::string_view::npos) {
+        url.remove_prefix(scheme + 3);
+    }
+    return std::string(url.substr(0, url.find('/')));
+}
+} // namespace
+
+std::optional<LookupSource> ParseLookupSource(std::string_view word) {
+    if (word == "auto") {
+        return LookupSource::Auto;
+    }
+    if (word == "rdap") {
+        return LookupSource::Rdap;
+    }
+    if (word == "whois") {
+        return LookupSource::Whois;
+    }
+    return std::nullopt;
+}
+
+LookupSource ConfiguredLookupSource() {
+    return ParseLookupSource(App().State.Settings.Get("lookup_source"))
+        .value_or(LookupSource::Auto);
+}
+
+LookupRoute RouteFor(std::string_view domain, LookupSource source, const RdapBootstrap& bootstrap) {
+    LookupRoute route;
+    if (source != LookupSource::Whois) {
+        route.Base = bootstrap.BaseFor(domain);
+    }
+    route.Rdap = source == LookupSource::Rdap || !route.Base.empty();
+    route.Server = route.Rdap ? HostOf(route.Base) : WhoisServerFor(domain);
+    return route;
+}
+
+LookupResult LookupDomain(const std::string& domain, const LookupRoute& route) {
+    LookupResult result;
+    result.Source = route.Rdap ? "rdap" : "whois";
+    if (!route.Rdap) {
+        result.Facts = QueryWhois(domain);
+    } else if (route.Base.empty()) {
+        result.Facts.Error = "no RDAP service is known for " + domain;
+    } else {
+        result.Facts = QueryRdap(route.Base, domain);
+    }
+    return result;
+}
+
+LookupResult LookupDomain(const std::string& domain, LookupSource source) {
+    return LookupDomain(domain, RouteFor(domain, source, CurrentRdapBootstrap()));
+}
+
+} // namespace regsniper

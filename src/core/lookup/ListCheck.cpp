@@ -1,0 +1,141 @@
+#include "core/lookup/ListCheck.h"
+
+#include "core/shell/CMainApp.h"
+#include "core/shell/ThreadRegistry.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace regsniper {
+
+namespace {
+using Clock = ListCheckHooks::Clock;
+
+// The domains one server answers, in list order.
+struct ServerQueue {
+    LookupRoute Route;
+    std::vector<size_t> Indexes;
+};
+
+// One server's worker: the queries are planned one interval apart, counted from the plan rather
+// than from when a sleep happened to end, so that waking late does not add up over a long list;
+// a worker that fell behind by a whole interval starts planning afresh instead of catching up in
+// a burst. A rate-limit answer pauses the server and asks the same domain again, a few times at
+// most.
+void CheckServer(const ServerQueue& queue, const std::vector<std::string>& domains,
+                 const ListCheckOptions& options, const ListCheckHooks& hooks,
+                 const std::atomic<bool>& cancel,
+                 const std::function<void(size_t, const LookupResult&)>& report) {
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(options.RatePerServer, 1e-3)));
+    Clock::time_point planned = hooks.Now();
+    for (size_t index : queue.Indexes) {
+        for (int attempt = 1;; ++attempt) {
+            if (cancel || !hooks.SleepUntil(planned, cancel)) {
+                return;
+            }
+            if (const Clock::time_point start = hooks.Now(); start - planned > interval) {
+                planned = start;
+            }
+            const LookupResult result = hooks.Lookup(domains[index], queue.Route);
+            planned += interval;
+            if (result.Facts.RateLimited) {
+                planned = std::max(planned, hooks.Now() + options.Backoff);
+                if (attempt < options.Attempts) {
+                    continue;
+                }
+            }
+            report(index, result);
+            break;
+        }
+    }
+}
+} // namespace
+
+ListCheckHooks SteadyClockHooks() {
+    ListCheckHooks hooks;
+    hooks.Now = [] { return Clock::now(); };
+    hooks.SleepUntil = [](Clock::time_point moment, const std::atomic<bool>& cancel) {
+        return Threads().SleepUntil(moment, [&cancel] { return cancel.load(); }) && !cancel;
+    };
+    return hooks;
+}
+
+ListCheckHooks DefaultListCheckHooks(LookupSource source) {
+    ListCheckHooks hooks = SteadyClockHooks();
+    hooks.Route = [source, bootstrap = CurrentRdapBootstrap()](const std::string& domain) {
+        return RouteFor(domain, source, bootstrap);
+    };
+    hooks.Lookup = [](const std::string& domain, const LookupRoute& route) {
+        return LookupDomain(domain, route);
+    };
+    return hooks;
+}
+
+ListCheckOptions ConfiguredListCheckOptions() {
+    const SettingsTable& settings = App().State.Settings;
+    ListCheckOptions options;
+    options.RatePerServer = std::max(1, settings.GetNumber("lookup_rate_per_server"));
+    options.Backoff =
+        std::chrono::seconds(std::max(0, settings.GetNumber("lookup_backoff_seconds")));
+    return options;
+}
+
+bool RunListCheck(const std::vector<std::string>& domains, const ListCheckOptions& options,
+                  const ListCheckHooks& hooks, const std::atomic<bool>& cancel,
+                  const std::function<void(size_t, const LookupResult&)>& report) {
+    std::map<std::string, ServerQueue> queues;
+    for (size_t i = 0; i < domains.size(); ++i) {
+        LookupRoute route = hooks.Route(domains[i]);
+        ServerQueue& queue = queues[route.Server];
+        if (queue.Indexes.empty()) {
+            queue.Route = std::move(route);
+        }
+        queue.Indexes.push_back(i);
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    size_t running = 0;
+    const auto serialised = [&](size_t index, const LookupResult& result) {
+        std::lock_guard lock(mutex);
+        report(index, result);
+    };
+    bool started = queues.empty();
+    for (const auto& [server, queue] : queues) {
+        {
+            std::lock_guard lock(mutex);
+            ++running;
+        }
+        const bool ok = Threads().Start([&, &queue = queue] {
+            CheckServer(queue, domains, options, hooks, cancel, serialised);
+            std::lock_guard lock(mutex);
+            --running;
+            ended.notify_all();
+        });
+        if (!ok) {
+            std::lock_guard lock(mutex);
+            --running;
+            break;
+        }
+        started = true;
+    }
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return running == 0; });
+    return started;
+}
+
+void ApplyListCheckResult(const LookupFacts& facts, DomainInfo& record) {
+    ApplyLookupFacts(facts, record);
+    if (!facts.Answered) {
+        record.RegStatus = kStatusFailed;
+    } else if (facts.RateLimited) {
+        record.RegStatus = kStatusLimited;
+    } else if (!facts.Available && record.RegStatus.empty()) {
+        const std::string word = StatusWord(facts);
+        record.RegStatus = word.empty() ? kStatusRegistered : word;
+    }
+}
+
+} // namespace regsniper
