@@ -50,6 +50,10 @@ struct OptionSpec {
 inline OptionSpec Operand(std::string_view placeholder, std::string help) {
     return {placeholder, {}, std::move(help), std::nullopt, true, false};
 }
+// A word that is not an option and may be left out.
+inline OptionSpec OptionalOperand(std::string_view placeholder, std::string help) {
+    return {placeholder, {}, std::move(help), std::nullopt, false, false};
+}
 // "--name" on its own.
 inline OptionSpec Flag(std::string_view name, std::string help) {
     return {name, {}, std::move(help), std::nullopt, false, false};

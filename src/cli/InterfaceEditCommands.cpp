@@ -4,6 +4,8 @@
 #include "cli/InterfaceActions.h"
 #include "core/interfaces/ApiInfoFields.h"
 #include "core/interfaces/ConfigFile.h"
+#include "core/interfaces/InterfacePresets.h"
+#include "core/interfaces/RequestOptionTags.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +42,8 @@ struct RecordOptions {
     std::optional<std::string> Failure;
     bool Get = false;
     std::vector<std::pair<std::string ApiInfo::*, std::string>> Fields;
+    // --option TAG=VALUE, in the order given; the request options of system.xml's tags.
+    std::vector<std::pair<std::string, std::string>> Options;
 
     void ApplyTo(ApiInfo& record) const {
         if (Url) {
@@ -61,8 +65,31 @@ struct RecordOptions {
         for (const auto& [field, value] : Fields) {
             record.*field = value;
         }
+        // Header lines given replace the interface's whole list, so a set says all of them.
+        if (std::any_of(Options.begin(), Options.end(),
+                        [](const auto& option) { return option.first == "RequestHeader"; })) {
+            record.Options.Headers.clear();
+        }
+        for (const auto& [tag, value] : Options) {
+            SetRequestOption(record.Options, tag, value);
+        }
     }
 };
+
+std::pair<std::string, std::string> ParseOption(const std::string& word) {
+    const size_t equals = word.find('=');
+    std::pair<std::string, std::string> option;
+    if (equals != std::string::npos) {
+        option = {word.substr(0, equals), word.substr(equals + 1)};
+    }
+    RequestOptions scratch;
+    if (equals == std::string::npos || !SetRequestOption(scratch, option.first, option.second)) {
+        throw UsageError("--option takes TAG=VALUE with a request option tag and one of its "
+                         "values (see README): " +
+                         word);
+    }
+    return option;
+}
 
 std::pair<std::string ApiInfo::*, std::string> ParseField(const std::string& word) {
     const size_t equals = word.find('=');
@@ -78,17 +105,19 @@ std::pair<std::string ApiInfo::*, std::string> ParseField(const std::string& wor
 } // namespace
 
 std::vector<OptionSpec> EditOptionSpecs(bool adding) {
-    const OptionSpec url = Value("--url", "URL", "the registration URL template (CommonUrl)");
     std::vector<OptionSpec> options{
         Operand("NAME", adding ? "the new interface's name" : "the first interface with this name"),
-        adding ? url.Required() : url,
+        Value("--url", "URL", "the registration URL template (CommonUrl)"),
         Flag("--get", "send GET"),
         Value("--post", "DATA", "send POST with this body template (PostData)"),
         Value("--success", "TEXT", "the text of a successful reply (SuccessValue)"),
         Value("--failure", "TEXT", "the text of a refusal (FailureValue)"),
         Value("--field", "KEY=VALUE", "set one of the fields " + FieldKeys()).Repeatable(),
+        Value("--option", "TAG=VALUE", "set one of the request options of system.xml").Repeatable(),
     };
-    if (!adding) {
+    if (adding) {
+        options.push_back(Value("--preset", "ID", "start from a preset (interfaces presets)"));
+    } else {
         options.push_back(Value("--rename", "NEW", "give it this name"));
     }
     return options;
@@ -108,6 +137,9 @@ RecordOptions TakeRecordOptions(CliArgs& args) {
     }
     for (const std::string& word : args.TakeOptions("--field")) {
         options.Fields.push_back(ParseField(word));
+    }
+    for (const std::string& word : args.TakeOptions("--option")) {
+        options.Options.push_back(ParseOption(word));
     }
     return options;
 }
@@ -144,18 +176,47 @@ int FinishEdit(AppState& state, const InterfaceEditResult& result) {
         std::fprintf(stderr, "regsniper-cli: %s: %s would have no success text (--success TEXT)\n",
                      result.Error.c_str(), Quoted(result.Subject).c_str());
         break;
+    case InterfaceEditStatus::BadTemplate:
+        std::fprintf(stderr, "regsniper-cli: %s: %s cannot be saved as written\n",
+                     result.Error.c_str(), Quoted(result.Subject).c_str());
+        break;
     }
     return 1;
 }
 
 int RunInterfacesAdd(const GlobalOptions& options, CliArgs& args) {
     const RecordOptions record = TakeRecordOptions(args);
+    const auto presetId = args.TakeOption("--preset");
     const std::string name = TakeInterfaceName(args, "add");
+    if (!record.Url && !presetId) {
+        throw UsageError("interfaces add needs NAME and --url URL (or --preset ID)");
+    }
     ApiInfo api; // a fresh record: GET, every other field empty
+    const InterfacePreset* preset = nullptr;
+    if (presetId) {
+        preset = FindInterfacePreset(*presetId);
+        if (preset == nullptr) {
+            throw UsageError("no preset " + *presetId + " (interfaces presets lists them)");
+        }
+        api = preset->Record;
+    }
     api.InterFaceName = name;
     record.ApplyTo(api);
     CliSession session(options);
-    return FinishEdit(session.State(), AddInterface(session.State(), api, EditChecks::Refuse));
+    const int code =
+        FinishEdit(session.State(), AddInterface(session.State(), api, EditChecks::Refuse));
+    if (code == 0 && preset != nullptr) {
+        std::printf("%s\n", preset->Note.c_str());
+    }
+    return code;
+}
+
+int RunInterfacesPresets(const GlobalOptions&, CliArgs& args) {
+    args.ExpectEmpty();
+    for (const InterfacePreset& preset : InterfacePresets()) {
+        std::printf("%s\t%s\t%s\n", preset.Id.c_str(), preset.Title.c_str(), preset.Source.c_str());
+    }
+    return 0;
 }
 
 int RunInterfacesSet(const GlobalOptions& options, CliArgs& args) {

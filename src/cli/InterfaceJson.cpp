@@ -1,6 +1,7 @@
 #include "cli/InterfaceJson.h"
 
 #include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/RequestOptionTags.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,6 +16,26 @@ const ApiInfoField* FieldNamed(const std::string& name) {
     return it == kApiInfoFields.end() ? nullptr : &*it;
 }
 
+constexpr const char* kOptionsKey = "Options";
+
+// The "Options" object: request option tags with their values in the words of system.xml,
+// RequestHeader as an array of lines.
+void OptionsFromJson(const nlohmann::json& object, const std::string& entry,
+                     RequestOptions& options) {
+    if (!object.is_object()) {
+        throw std::runtime_error(entry + ": \"Options\" must be an object");
+    }
+    for (const auto& [tag, value] : object.items()) {
+        const bool lines = tag == "RequestHeader" && value.is_array();
+        for (const auto& one : lines ? value : nlohmann::json::array({value})) {
+            if (!one.is_string() || !SetRequestOption(options, tag, one.get<std::string>())) {
+                throw std::runtime_error(entry + ": option \"" + tag + "\" has no value " +
+                                         one.dump());
+            }
+        }
+    }
+}
+
 ApiInfo InterfaceFromJson(const nlohmann::json& object, size_t position) {
     std::string entry = "interface " + std::to_string(position + 1);
     if (!object.is_object()) {
@@ -25,6 +46,10 @@ ApiInfo InterfaceFromJson(const nlohmann::json& object, size_t position) {
     }
     ApiInfo record;
     for (const auto& [name, value] : object.items()) {
+        if (name == kOptionsKey) {
+            OptionsFromJson(value, entry, record.Options);
+            continue;
+        }
         const ApiInfoField* field = FieldNamed(name);
         if (field == nullptr) {
             throw std::runtime_error(entry + ": unknown field \"" + name + "\"");
@@ -54,6 +79,18 @@ nlohmann::ordered_json InterfaceToJson(const ApiInfo& record) {
         } else {
             object[std::string(field.Name)] = record.*field.Text;
         }
+    }
+    // Only an interface with options has the key, so plain ones look as they always did.
+    auto options = nlohmann::ordered_json::object();
+    for (const auto& [tag, value] : RequestOptionValues(record.Options)) {
+        if (tag == "RequestHeader") {
+            options[std::string(tag)].push_back(value);
+        } else {
+            options[std::string(tag)] = value;
+        }
+    }
+    if (!options.empty()) {
+        object[kOptionsKey] = std::move(options);
     }
     return object;
 }

@@ -1,5 +1,7 @@
 // Interfaces as JSON objects that hold the 23 ApiInfo fields by their own names (the flags as
-// true/false): what `interfaces --json`, `show --json`, `export` write and `import` reads.
+// true/false) and, for an interface with request options, an "Options" object of the option
+// tags of system.xml ("RequestHeader" an array of lines): what `interfaces --json`,
+// `show --json`, `export` write and `import` reads.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 

@@ -5,6 +5,7 @@
 #include "cli/InterfaceJson.h"
 #include "cli/SecretMask.h"
 #include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/RequestOptionTags.h"
 #include "core/shell/FileIo.h"
 
 #include <cstdio>
@@ -23,6 +24,9 @@ void PrintFields(const ApiInfo& record) {
         } else {
             std::printf("%s: %s\n", field.Name.data(), (record.*field.Text).c_str());
         }
+    }
+    for (const auto& [tag, value] : RequestOptionValues(record.Options)) {
+        std::printf("%s: %s\n", std::string(tag).c_str(), value.c_str());
     }
 }
 

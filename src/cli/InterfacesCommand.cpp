@@ -118,6 +118,12 @@ const RegisterCommand importFrom({
     },
     RunInterfacesImport,
 });
+const RegisterCommand presets({
+    "interfaces presets",
+    "lists the interface presets that add --preset takes",
+    {},
+    RunInterfacesPresets,
+});
 
 } // namespace
 

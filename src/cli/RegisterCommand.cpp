@@ -1,10 +1,12 @@
-// regsniper-cli register --interface NAME DOMAIN: one registration attempt through an interface
-// of system.xml, to try an interface before a drop. Prints the reply text, then the verdict; when
-// no 2xx reply was had, why not on stderr ("HTTP 500", "Connection refused", ...).
+// regsniper-cli register --interface NAME DOMAIN [--dry-run]: one registration attempt through an
+// interface of system.xml, to try an interface before a drop. Prints the reply text, then the
+// verdict; when no 2xx reply was had, why not on stderr ("HTTP 500", "Connection refused", ...).
+// With --dry-run nothing is sent: the request is printed as it would go out, secrets masked.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/RequestBuilder.h"
 #include "core/shell/ThreadRegistry.h"
 
 #include <cstdio>
@@ -13,19 +15,6 @@
 namespace regsniper::cli {
 
 namespace {
-
-// The words the batch list shows for the three verdicts.
-const char* VerdictWord(RegistrationVerdict verdict) {
-    switch (verdict) {
-    case RegistrationVerdict::Success:
-        return "*成功*";
-    case RegistrationVerdict::Failure:
-        return "*失败*";
-    case RegistrationVerdict::NoMarker:
-        break;
-    }
-    return "*未知状态*";
-}
 
 // The first interface with exactly that name, copied so the attempt works on its own record.
 std::optional<ApiInfo> FindInterface(AppState& state, const std::string& name) {
@@ -40,6 +29,7 @@ std::optional<ApiInfo> FindInterface(AppState& state, const std::string& name) {
 
 int RunRegister(const GlobalOptions& options, CliArgs& args) {
     const auto name = args.TakeOption("--interface");
+    const bool dryRun = args.TakeFlag("--dry-run");
     const auto domain = args.TakePositional();
     args.ExpectEmpty();
     if (!domain) {
@@ -50,6 +40,12 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     if (!api) {
         std::fprintf(stderr, "regsniper-cli: no interface named %s\n", name->c_str());
         return 1;
+    }
+    if (dryRun) {
+        const HttpRequestInfo request = RegistrationRequest(*api, *domain, NewAttemptContext());
+        std::fputs(DescribeRequest(request, api->Options.Encoding, SecretsOf(*api)).c_str(),
+                   stdout);
+        return 0;
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
@@ -69,6 +65,7 @@ const RegisterCommand registration({
     {
         Value("--interface", "NAME", "the first interface with exactly this name").Required(),
         Operand("DOMAIN", "the domain to register"),
+        Flag("--dry-run", "print the request instead of sending it"),
     },
     RunRegister,
 });

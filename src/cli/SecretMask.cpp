@@ -1,6 +1,8 @@
 #include "cli/SecretMask.h"
 
 #include "core/interfaces/ApiInfoFields.h"
+#include "core/text/Strings.h"
+#include "core/text/TextLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -48,6 +50,26 @@ std::string MaskParameters(std::string_view text) {
     return out;
 }
 
+// "Authorization: Bearer abc" or "X-Api-Key: abc": a credential written into a header line;
+// the scheme word stays readable. A value with placeholders gives nothing away by itself.
+std::string MaskHeaderLine(const std::string& line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) {
+        return line;
+    }
+    const std::string_view name = std::string_view(line).substr(0, colon);
+    const std::string_view value = TrimBlanks(std::string_view(line).substr(colon + 1));
+    const bool credential = LooksSecret(name) || EqualsNoCase(name, "Authorization") ||
+                            EqualsNoCase(name, "Proxy-Authorization");
+    if (!credential || value.empty() || value.find('$') != std::string_view::npos) {
+        return line;
+    }
+    const size_t space = value.find(' ');
+    const std::string_view scheme =
+        space == std::string_view::npos ? std::string_view() : value.substr(0, space + 1);
+    return std::string(name) + ": " + std::string(scheme) + kSecretMask;
+}
+
 } // namespace
 
 ApiInfo MaskSecrets(const ApiInfo& record) {
@@ -59,6 +81,9 @@ ApiInfo MaskSecrets(const ApiInfo& record) {
     }
     masked.CommonUrl = MaskParameters(record.CommonUrl);
     masked.PostData = MaskParameters(record.PostData);
+    for (std::string& line : masked.Options.Headers) {
+        line = MaskHeaderLine(line);
+    }
     return masked;
 }
 

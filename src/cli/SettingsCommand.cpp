@@ -1,7 +1,9 @@
-// regsniper-cli settings [--json]: what the settings load gives: its result, DatabasePath, and
-// every setting of our own with its effective value (default, database row, then --set).
+// regsniper-cli settings [--json] [--reveal]: what the settings load gives: its result,
+// DatabasePath, and every setting of our own with its effective value (default, database row,
+// then --set). Credentials are masked unless --reveal is given.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
+#include "cli/SecretMask.h"
 #include "core/settings/ImplementerSettings.h"
 
 #include <nlohmann/json.hpp>
@@ -12,8 +14,18 @@ namespace regsniper::cli {
 
 namespace {
 
+// The value as listed: a set credential shows as the mask unless revealed.
+std::string Listed(const AppState& state, std::string_view key, bool reveal) {
+    std::string value = state.Settings.Get(key);
+    if (!reveal && !value.empty() && IsSecretSetting(key)) {
+        value = kSecretMask;
+    }
+    return value;
+}
+
 int RunSettings(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
+    const bool reveal = args.TakeFlag("--reveal");
     args.ExpectEmpty();
     CliSession session(options);
     const AppState& state = session.State();
@@ -23,7 +35,7 @@ int RunSettings(const GlobalOptions& options, CliArgs& args) {
         out["DatabasePath"] = state.DatabasePath;
         out["settings"] = nlohmann::ordered_json::object();
         for (const SettingDefinition& definition : SettingDefinitions()) {
-            out["settings"][std::string(definition.Key)] = state.Settings.Get(definition.Key);
+            out["settings"][std::string(definition.Key)] = Listed(state, definition.Key, reveal);
         }
         std::printf("%s\n",
                     out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
@@ -33,7 +45,7 @@ int RunSettings(const GlobalOptions& options, CliArgs& args) {
                 state.DatabasePath.c_str());
     for (const SettingDefinition& definition : SettingDefinitions()) {
         std::printf("%.*s=%s\n", static_cast<int>(definition.Key.size()), definition.Key.data(),
-                    state.Settings.Get(definition.Key).c_str());
+                    Listed(state, definition.Key, reveal).c_str());
     }
     return 0;
 }
@@ -41,7 +53,10 @@ int RunSettings(const GlobalOptions& options, CliArgs& args) {
 const RegisterCommand registration({
     "settings",
     "prints the result of the settings load and every setting of our own with its value",
-    {Flag("--json", "print one JSON object")},
+    {
+        Flag("--json", "print one JSON object"),
+        Flag("--reveal", "print secret settings as they are"),
+    },
     RunSettings,
 });
 

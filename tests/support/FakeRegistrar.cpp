@@ -120,6 +120,12 @@ FakeReply FakeReply::WithLocation(std::string location) const {
     return reply;
 }
 
+FakeReply FakeReply::WithRetryAfter(std::string value) const {
+    FakeReply reply = *this;
+    reply.RetryAfter = std::move(value);
+    return reply;
+}
+
 FakeReply FakeReply::WithDelay(std::chrono::milliseconds delay) const {
     FakeReply reply = *this;
     reply.Delay = delay;
@@ -257,6 +263,9 @@ void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& r
     response.status = reply.Status;
     if (!reply.Location.empty()) {
         response.set_header("Location", reply.Location);
+    }
+    if (!reply.RetryAfter.empty()) {
+        response.set_header("Retry-After", reply.RetryAfter);
     }
     if (reply.Do == FakeReply::Action::Reset) {
         response.set_content_provider(

@@ -65,7 +65,8 @@ struct FakeReply {
     };
     int Status = 200;
     std::string Body;
-    std::string Location; // sent as the Location header when not empty (for 302)
+    std::string Location;   // sent as the Location header when not empty (for 302)
+    std::string RetryAfter; // sent as the Retry-After header when not empty (for 429, 503)
     std::chrono::milliseconds Delay{0};
     Action Do = Action::Answer;
 
@@ -74,6 +75,7 @@ struct FakeReply {
     static FakeReply Hang();
     FakeReply WithStatus(int status) const;
     FakeReply WithLocation(std::string location) const;
+    FakeReply WithRetryAfter(std::string value) const;
     FakeReply WithDelay(std::chrono::milliseconds delay) const;
 };
 

@@ -104,10 +104,10 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
             return;
         }
         const RegistrationReply reply = SubmitRegistration(interfaces[i], domain);
-        const RegistrationVerdict verdict = JudgeReply(interfaces[i], reply);
+        const AttemptVerdict verdict = JudgeReply(interfaces[i], reply);
         const std::string line =
             BatchResultLine(domain, i, interfaces[i].InterFaceName, reply, verdict);
-        if (verdict == RegistrationVerdict::Success) {
+        if (verdict == AttemptVerdict::Success) {
             run->RecordSuccess(line, domain);
             return;
         }
@@ -252,7 +252,7 @@ bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp) {
 }
 
 std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
-                            const RegistrationReply& reply, RegistrationVerdict verdict) {
+                            const RegistrationReply& reply, AttemptVerdict verdict) {
     std::string line = "|";
     line.append(domain).append("|$ESULT$|第").append(std::to_string(attempt));
     line.append("次抢注|使用接口:").append(interfaceName).append("|结果|");
@@ -260,10 +260,7 @@ std::string BatchResultLine(std::string_view domain, size_t attempt, std::string
     if (!reply.Reason.empty()) {
         line.append("原因:").append(reply.Reason).append("|");
     }
-    const char* word = verdict == RegistrationVerdict::Success   ? "*成功*"
-                       : verdict == RegistrationVerdict::Failure ? "*失败*"
-                                                                 : "*未知状态*";
-    return ReplaceAll(line, "$ESULT$", word);
+    return ReplaceAll(line, "$ESULT$", VerdictWord(verdict));
 }
 
 } // namespace regsniper

@@ -40,6 +40,6 @@ bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp = 
 // The "状态" text of one attempt: at most kShownReplyBytes of the reply, and why no 2xx reply
 // was had ("原因:...|") when that is so.
 std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
-                            const RegistrationReply& reply, RegistrationVerdict verdict);
+                            const RegistrationReply& reply, AttemptVerdict verdict);
 
 } // namespace regsniper

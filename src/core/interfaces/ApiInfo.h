@@ -1,6 +1,8 @@
-// One registrar interface: the request templates, the two reply markers, and the contact and
-// account values that the templates pull in.
+// One registrar interface: the request templates, the two reply markers, the contact and
+// account values that the templates pull in, and the request options beyond them.
 #pragma once
+#include "core/interfaces/RequestOptions.h"
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct ApiInfo {
     std::string ClientIP;
     std::string AccountUserName;
     std::string RegYear;
+    // Beyond the 23 stored fields: extra tags after them in the block (RequestOptionTags.h).
+    RequestOptions Options;
 
     bool operator==(const ApiInfo&) const = default;
 };

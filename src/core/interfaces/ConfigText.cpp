@@ -1,6 +1,7 @@
 #include "core/interfaces/ConfigText.h"
 
 #include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/RequestOptionTags.h"
 #include "core/text/Numbers.h"
 
 #include <algorithm>
@@ -239,6 +240,7 @@ ApiInfo ReadBlock(std::string_view text, const TagIndex& index, Span block) {
             cursor = inOrder->Next;
         }
     }
+    record.Options = ReadRequestOptionTags(text.substr(block.Begin, block.End - block.Begin));
     record.Enabled = true;
     return record;
 }
@@ -262,6 +264,7 @@ std::string WriteConfigText(const ApiList& interfaces, int32_t skinIndex) {
                 AppendLine(out, line.Name, record.*line.Text);
             }
         }
+        out += WriteRequestOptionTags(record.Options);
         out += std::string(kBlockEnd) + number + ")>\r\n";
     }
     AppendLine(out, "SkinIndex", std::to_string(skinIndex));

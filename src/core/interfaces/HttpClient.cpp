@@ -4,6 +4,7 @@
 #include "core/shell/CMainApp.h"
 #include "core/shell/ThreadRegistry.h"
 #include "core/text/Strings.h"
+#include "core/text/TextLimits.h"
 
 #include <curl/curl.h>
 
@@ -142,6 +143,7 @@ struct Outcome {
     long Status = 0;
     std::string Error;
     bool Retryable = false; // failed before any byte of the request can have left
+    std::string RetryAfter = {};
 };
 
 // What the callbacks of one try share.
@@ -151,10 +153,19 @@ struct Transfer {
     curl_off_t Received = 0;
     long Status = 0;
     bool EndedBySink = false;
+    std::string RetryAfter = {}; // of the last reply head: an interim "100 Continue" has none
 };
 
-size_t OnHeaderBytes(char*, size_t, size_t count, void* data) {
-    static_cast<Transfer*>(data)->Received += static_cast<curl_off_t>(count);
+size_t OnHeaderBytes(char* bytes, size_t, size_t count, void* data) {
+    auto& transfer = *static_cast<Transfer*>(data);
+    transfer.Received += static_cast<curl_off_t>(count);
+    const std::string_view line(bytes, count);
+    constexpr std::string_view kRetryAfter = "Retry-After:";
+    if (StartsWithNoCase(line, "HTTP/")) {
+        transfer.RetryAfter.clear();
+    } else if (StartsWithNoCase(line, kRetryAfter)) {
+        transfer.RetryAfter = std::string(TrimBlanks(line.substr(kRetryAfter.size())));
+    }
     return count;
 }
 
@@ -310,6 +321,7 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
         outcome.Code = CURLE_OK;
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.Status);
+    outcome.RetryAfter = std::move(transfer.RetryAfter);
     if (outcome.Code != CURLE_OK) {
         long requestSize = 0;
         curl_easy_getinfo(easy.get(), CURLINFO_REQUEST_SIZE, &requestSize);
@@ -366,12 +378,13 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts) {
     processTimeouts = timeouts;
 }
 
-int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason) {
+int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason,
+                    HttpReplyInfo* info) {
     ReplyLineWriter lines(reply);
     size_t kept = 0;
     const Outcome outcome = Perform(request.URL, request.IsHttps, request.IsPost, request.Headers,
                                     request.Body, [&](long status, std::string_view chunk) {
-                                        if (!IsSuccessStatus(status)) {
+                                        if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
                                             return false; // completed; the reply stays empty
                                         }
                                         chunk = chunk.substr(0, kLongestReply - kept);
@@ -384,13 +397,20 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
         why = outcome.Code != CURLE_OK ? outcome.Error : "no HTTP status in the reply";
         result = -1;
-    } else if (IsSuccessStatus(outcome.Status)) {
-        lines.Finish();
     } else {
-        why = "HTTP " + std::to_string(outcome.Status);
+        if (IsSuccessStatus(outcome.Status) || request.KeepErrorReply) {
+            lines.Finish();
+        }
+        if (!IsSuccessStatus(outcome.Status)) {
+            why = "HTTP " + std::to_string(outcome.Status);
+        }
     }
     if (reason != nullptr) {
         *reason = std::move(why);
+    }
+    if (info != nullptr) {
+        info->Status = result == 0 ? outcome.Status : 0;
+        info->RetryAfter = outcome.RetryAfter;
     }
     return result;
 }

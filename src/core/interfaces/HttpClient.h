@@ -32,6 +32,14 @@ struct HttpRequestInfo {
     bool IsPost = false;
     std::string Headers; // complete header lines, each ending in CR LF
     std::string Body;    // POST only, sent unchanged
+    // The body of a non-2xx reply is kept like a 2xx one, for verdict rules that read it.
+    bool KeepErrorReply = false;
+};
+
+// What an exchange says beside its body.
+struct HttpReplyInfo {
+    long Status = 0;        // the HTTP status of a completed exchange; 0 otherwise
+    std::string RetryAfter; // the reply's Retry-After value, empty when it had none
 };
 
 // The most reply body bytes one registration exchange keeps; the transfer ends there and the
@@ -39,11 +47,12 @@ struct HttpRequestInfo {
 inline constexpr size_t kLongestReply = size_t{16} << 20;
 
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
-// 0 when the exchange completed (any HTTP status; outside 2xx the reply stays empty), -1 on
-// failure (with whatever had been appended). `reason`, when given, is set to why no 2xx reply
-// was had ("HTTP 500", or the network library's description), and left empty when one was.
+// 0 when the exchange completed (any HTTP status; outside 2xx the reply stays empty unless the
+// request keeps error replies), -1 on failure (with whatever had been appended). `reason`, when
+// given, is set to why no 2xx reply was had ("HTTP 500", or the network library's description),
+// and left empty when one was. `info`, when given, receives the status and Retry-After.
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply,
-                    std::string* reason = nullptr);
+                    std::string* reason = nullptr, HttpReplyInfo* info = nullptr);
 
 // A plain GET for the program's own downloads (manifest, notice page, daily lists), under the
 // same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).

@@ -1,5 +1,7 @@
 #include "core/interfaces/InterfaceEditor.h"
 
+#include "core/interfaces/ComputedPlaceholders.h"
+
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -26,8 +28,14 @@ bool ValidIndex(const ApiList& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size());
 }
 
-// The empty-marker rule shared by every edit: a refusal under Refuse, else a warning on `result`.
-bool EmptyMarkerRefused(const ApiInfo& record, EditChecks checks, InterfaceEditResult& result) {
+// The checks shared by every edit: a malformed record is refused; an empty success marker is a
+// refusal under Refuse, else a warning on `result`.
+bool RecordRefused(const ApiInfo& record, EditChecks checks, InterfaceEditResult& result) {
+    if (const auto error = FindRecordError(record)) {
+        result = Refusal(InterfaceEditStatus::BadTemplate, record.InterFaceName);
+        result.Error = *error;
+        return true;
+    }
     if (!record.SuccessValue.empty()) {
         return false;
     }
@@ -51,8 +59,30 @@ const char* InterfaceEditMessage(InterfaceEditStatus status) {
         return "接口已经存在";
     case InterfaceEditStatus::EmptySuccessValue:
         return "返回值为空";
+    case InterfaceEditStatus::BadTemplate:
+        return "接口设置有误";
     }
     return "";
+}
+
+std::optional<std::string> FindRecordError(const ApiInfo& record) {
+    const auto in = [](const char* where, std::optional<std::string> error) {
+        return error ? std::optional<std::string>(std::string("[") + where + "] " + *error)
+                     : std::nullopt;
+    };
+    if (auto error = in("网址", FindTemplateError(record.CommonUrl))) {
+        return error;
+    }
+    if (auto error = in("POST数据", FindTemplateError(record.PostData))) {
+        return error;
+    }
+    for (const std::string& line : record.Options.Headers) {
+        if (auto error = in("请求头", FindTemplateError(line))) {
+            return error;
+        }
+    }
+    return in("高级设置",
+              CheckRequestOptions(record.Options, record.SuccessValue, record.FailureValue));
 }
 
 void SetMethod(ApiInfo& record, HttpMethod method) {
@@ -82,7 +112,7 @@ InterfaceEditResult AddInterface(AppState& state, const ApiInfo& record, EditChe
         return Refusal(InterfaceEditStatus::NameExists, record.InterFaceName);
     }
     InterfaceEditResult result;
-    if (EmptyMarkerRefused(record, checks, result)) {
+    if (RecordRefused(record, checks, result)) {
         return result;
     }
     list.push_back(record);
@@ -104,7 +134,7 @@ InterfaceEditResult UpdateInterface(AppState& state, int index, const std::strin
         return Refusal(InterfaceEditStatus::NameExists, edited.InterFaceName);
     }
     InterfaceEditResult result;
-    if (EmptyMarkerRefused(edited, checks, result)) {
+    if (RecordRefused(edited, checks, result)) {
         return result;
     }
     result.Changed = edited != list[index];
@@ -147,7 +177,7 @@ InterfaceEditResult ImportInterfaces(AppState& state, const ApiList& records, bo
         if (!seen.insert(record.InterFaceName).second) {
             return Refusal(InterfaceEditStatus::NameExists, record.InterFaceName);
         }
-        if (EmptyMarkerRefused(record, EditChecks::Refuse, result)) {
+        if (RecordRefused(record, EditChecks::Refuse, result)) {
             return result;
         }
         const int index = IndexOf(list, record.InterFaceName);

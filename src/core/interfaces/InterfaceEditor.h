@@ -7,6 +7,7 @@
 #include "core/shell/AppState.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ enum class InterfaceEditStatus {
     WrongInterface, // "选择错误接口": the interface meant is not there (or not where it was)
     NameExists,     // "接口已经存在"
     EmptySuccessValue, // "返回值为空", refused only under EditChecks::Refuse
+    BadTemplate,       // "接口设置有误": a malformed function, header line, rule or content
+                       // type; the result's Error names the fault. Refused under both checks,
+                       // so the fault shows at the save and never at the moment of a drop.
 };
 
 // The message of a status: the page's box text; empty for Ok.
@@ -37,6 +41,10 @@ struct InterfaceEditResult {
 
     bool Ok() const { return Status == InterfaceEditStatus::Ok; }
 };
+
+// The first template, header line or option of the record that cannot work as written, as the
+// message to show ("[网址] 未知的函数：${md4:x}"); nothing when the record is sound.
+std::optional<std::string> FindRecordError(const ApiInfo& record);
 
 enum class HttpMethod { Get, Post };
 

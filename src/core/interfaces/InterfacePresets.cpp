@@ -40,9 +40,9 @@ std::vector<InterfacePreset> MakePresets() {
         p.Record = GetRecord("https://api.dynadot.com/api3.xml?key=$APIKEY$&command=register"
                              "&domain=$DOMAIN$&duration=$REGYEAR$",
                              "<SuccessCode>0</SuccessCode>", "<SuccessCode>-1</SuccessCode>");
-        p.Options.EncodeFieldValues = true;
-        p.Options.MaxPerSecond = 1;
-        p.Options.MaxPerMinute = 60;
+        p.Record.Options.EncodeFieldValues = true;
+        p.Record.Options.MaxPerSecond = 1;
+        p.Record.Options.MaxPerMinute = 60;
         presets.push_back(std::move(p));
     }
 
@@ -62,10 +62,10 @@ std::vector<InterfacePreset> MakePresets() {
                               R"({"apikey":"$APIKEY$","secretapikey":"$APINAME$","cost":0,)"
                               R"("agreeToTerms":"yes"})",
                               "/status=SUCCESS", "/status=ERROR");
-        p.Options.Body = BodyType::Json;
-        p.Options.SuccessKind = RuleKind::JsonPointer;
-        p.Options.FailureKind = RuleKind::JsonPointer;
-        p.Options.KeepErrorReply = true;
+        p.Record.Options.Body = BodyType::Json;
+        p.Record.Options.SuccessKind = RuleKind::JsonPointer;
+        p.Record.Options.FailureKind = RuleKind::JsonPointer;
+        p.Record.Options.KeepErrorReply = true;
         presets.push_back(std::move(p));
     }
 
@@ -84,11 +84,11 @@ std::vector<InterfacePreset> MakePresets() {
                  "name.com 禁止用此接口自动抢注过期域名，只用于注册当前可注册的域名。";
         p.Record = PostRecord("https://api.name.com/core/v1/domains",
                               R"({"domain":{"domainName":"$DOMAIN$"}})", "200", "400-599");
-        p.Options.Headers = {"Authorization: Basic ${base64:$ACCOUNTUSERNAME$:$APIKEY$}"};
-        p.Options.Body = BodyType::Json;
-        p.Options.SuccessKind = RuleKind::HttpStatus;
-        p.Options.FailureKind = RuleKind::HttpStatus;
-        p.Options.KeepErrorReply = true;
+        p.Record.Options.Headers = {"Authorization: Basic ${base64:$ACCOUNTUSERNAME$:$APIKEY$}"};
+        p.Record.Options.Body = BodyType::Json;
+        p.Record.Options.SuccessKind = RuleKind::HttpStatus;
+        p.Record.Options.FailureKind = RuleKind::HttpStatus;
+        p.Record.Options.KeepErrorReply = true;
         presets.push_back(std::move(p));
     }
     return presets;

@@ -2,7 +2,6 @@
 // the templates, options and verdict rules filled in, the account fields left to the user.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
-#include "core/interfaces/RequestOptions.h"
 
 #include <string>
 #include <string_view>
@@ -15,8 +14,7 @@ struct InterfacePreset {
     std::string Title;  // the registrar and API, as listed
     std::string Source; // the documentation the request follows
     std::string Note;   // which fields to fill and what else the user must know
-    ApiInfo Record;     // InterFaceName and the account and contact fields are empty
-    RequestOptions Options;
+    ApiInfo Record;     // with its options; InterFaceName and the account and contact fields empty
 };
 
 const std::vector<InterfacePreset>& InterfacePresets();

@@ -1,8 +1,7 @@
 #include "core/interfaces/Registration.h"
 
-#include "core/interfaces/HttpClient.h"
+#include "core/interfaces/RequestBuilder.h"
 #include "core/text/Strings.h"
-#include "core/text/TextLimits.h"
 
 #include <array>
 
@@ -54,40 +53,38 @@ std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::s
     return result;
 }
 
-RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain) {
-    HttpRequestInfo request;
-    // POST wins when both flags are set. A record with neither flag (only a hand-edited file
-    // makes one) goes out as GET, the method of a fresh record.
-    request.IsPost = api.IsPost;
-    if (request.IsPost) {
-        request.Body = ExpandPlaceholders(api.PostData, api, domain);
-    }
-    // The URL box is multi-line: a pasted line break or blank around the URL is not part of it.
-    request.URL = TrimBlanks(ExpandPlaceholders(api.CommonUrl, api, domain));
-    // Decided by the URL's own scheme, so "https" elsewhere in it (a parameter) changes nothing
-    // and the default port follows the scheme.
-    constexpr std::string_view kTlsScheme = "https://";
-    request.IsHttps =
-        EqualsNoCase(std::string_view(request.URL).substr(0, kTlsScheme.size()), kTlsScheme);
-    request.Headers = kRegistrationHeaders;
+HttpRequestInfo RegistrationRequest(const ApiInfo& api, std::string_view domain,
+                                    const AttemptContext& attempt) {
+    return BuildRegistrationRequest(api, api.Options, domain, attempt, kRegistrationHeaders);
+}
 
+RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain) {
+    const HttpRequestInfo request = RegistrationRequest(api, domain, NewAttemptContext());
     RegistrationReply reply;
-    SendHttpRequest(request, reply.Text, &reply.Reason);
+    HttpReplyInfo info;
+    SendHttpRequest(request, reply.Text, &reply.Reason, &info);
+    reply.Status = info.Status;
+    reply.RetryAfter = std::move(info.RetryAfter);
     return reply;
 }
 
-RegistrationVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
-    // An empty marker would be found in any text, so it never counts as found.
-    const auto holds = [&](const std::string& marker) {
-        return !marker.empty() && Contains(reply.Text, marker);
-    };
-    if (reply.Completed() && holds(api.SuccessValue)) {
-        return RegistrationVerdict::Success;
+AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
+    return JudgeResponse(reply.Status, reply.Text,
+                         VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue));
+}
+
+const char* VerdictWord(AttemptVerdict verdict) {
+    switch (verdict) {
+    case AttemptVerdict::Success:
+        return "*成功*";
+    case AttemptVerdict::Failure:
+        return "*失败*";
+    case AttemptVerdict::Pending:
+        return "*处理中*";
+    case AttemptVerdict::Unknown:
+        break;
     }
-    if (holds(api.FailureValue)) {
-        return RegistrationVerdict::Failure;
-    }
-    return RegistrationVerdict::NoMarker;
+    return "*未知状态*";
 }
 
 } // namespace regsniper

@@ -1,20 +1,30 @@
-// One registration attempt: an interface's templates expanded for a domain, sent, and the reply
-// judged by the interface's two marker texts.
+// One registration attempt: an interface's templates and request options expanded for a domain,
+// sent, and the reply judged by the interface's verdict rules.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
+#include "core/interfaces/ComputedPlaceholders.h"
+#include "core/interfaces/HttpClient.h"
+#include "core/runtime/EngineEvents.h"
 
 #include <string>
 #include <string_view>
 
 namespace regsniper {
 
-enum class RegistrationVerdict { Success, Failure, NoMarker };
-
+// The fifteen field placeholders replaced verbatim, in their fixed order.
 std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::string_view domain);
 
+// The request one attempt sends (and a dry run shows): the fixed header block every registrar
+// request carries, merged with the interface's own lines.
+HttpRequestInfo RegistrationRequest(const ApiInfo& api, std::string_view domain,
+                                    const AttemptContext& attempt);
+
 struct RegistrationReply {
-    std::string Text;   // the reply lines; empty or partial when no 2xx reply was had
+    std::string Text;   // the reply lines; empty or partial when no 2xx reply was had, unless
+                        // the interface keeps error replies
     std::string Reason; // why no 2xx reply was had ("HTTP 500", "Connection refused", ...)
+    long Status = 0;    // the HTTP status of a completed exchange; 0 when it did not complete
+    std::string RetryAfter = {}; // the reply's Retry-After value, empty when it had none
     bool Completed() const { return Reason.empty(); }
 };
 
@@ -23,8 +33,13 @@ struct RegistrationReply {
 // settings page cannot change it mid-request.
 RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain);
 
-// Success only for a completed exchange whose reply holds the (non-empty) success text; failure
-// when the reply holds the (non-empty) failure text; otherwise no marker.
-RegistrationVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply);
+// The interface's verdict rules (by default its two marker texts) applied to the reply: success
+// only for a completed 2xx exchange, failure or pending on whatever reply was kept, otherwise
+// unknown.
+AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply);
+
+// The word the batch list and the CLI show for a verdict: "*成功*", "*失败*", "*处理中*" (the
+// registrar queued the order; nothing stops for it) or "*未知状态*".
+const char* VerdictWord(AttemptVerdict verdict);
 
 } // namespace regsniper

@@ -6,6 +6,7 @@
 #include "core/text/CharsetOut.h"
 #include "core/text/Encoding.h"
 #include "core/text/Strings.h"
+#include "core/text/TextLimits.h"
 
 namespace regsniper {
 
@@ -93,9 +94,17 @@ HttpRequestInfo BuildRegistrationRequest(const ApiInfo& api, const RequestOption
                                          std::string_view fixedHeaders) {
     const Expansion expand(api, options, domain, attempt);
     HttpRequestInfo request;
+    // POST wins when both flags are set. A record with neither flag (only a hand-edited file
+    // makes one) goes out as GET, the method of a fresh record.
     request.IsPost = api.IsPost;
-    request.IsHttps = Contains(api.CommonUrl, "https://") || Contains(api.CommonUrl, "HTTPS://");
-    request.URL = expand(api.CommonUrl, options.EncodeFieldValues);
+    // The URL box is multi-line: a pasted line break or blank around the URL is not part of it.
+    request.URL = std::string(TrimBlanks(expand(api.CommonUrl, options.EncodeFieldValues)));
+    // Decided by the URL's own scheme, so "https" elsewhere in it (a parameter) changes nothing
+    // and the default port follows the scheme.
+    constexpr std::string_view kTlsScheme = "https://";
+    request.IsHttps =
+        EqualsNoCase(std::string_view(request.URL).substr(0, kTlsScheme.size()), kTlsScheme);
+    request.KeepErrorReply = options.KeepErrorReply;
     if (request.IsPost) {
         request.Body =
             expand(api.PostData, options.EncodeFieldValues && options.Body == BodyType::Form);

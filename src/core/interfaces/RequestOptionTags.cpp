@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace regsniper {
@@ -32,33 +33,21 @@ std::string_view WordOf(const std::array<std::pair<Enum, std::string_view>, N>& 
 }
 
 template <typename Enum, size_t N>
-Enum ValueOf(const std::array<std::pair<Enum, std::string_view>, N>& words, std::string_view word,
-             Enum fallback) {
+std::optional<Enum> FindValue(const std::array<std::pair<Enum, std::string_view>, N>& words,
+                              std::string_view word) {
     for (const auto& [v, w] : words) {
         if (w == word) {
             return v;
         }
     }
-    return fallback;
+    return std::nullopt;
 }
 
-class TagWriter {
-public:
-    void Line(std::string_view tag, std::string_view value) {
-        out_ += "<" + std::string(tag) + ">";
-        out_ += value;
-        out_ += "</" + std::string(tag) + ">\r\n";
-    }
-    void LineIf(bool write, std::string_view tag, std::string_view value) {
-        if (write) {
-            Line(tag, value);
-        }
-    }
-    std::string Take() { return std::move(out_); }
-
-private:
-    std::string out_;
-};
+template <typename Enum, size_t N>
+Enum ValueOf(const std::array<std::pair<Enum, std::string_view>, N>& words, std::string_view word,
+             Enum fallback) {
+    return FindValue(words, word).value_or(fallback);
+}
 
 // The searches of the reader: like the fixed fields, a value runs from its start tag to the
 // first end tag after it.
@@ -106,27 +95,113 @@ int32_t ReadLimit(const std::optional<std::string_view>& text) {
 
 } // namespace
 
-std::string WriteRequestOptionTags(const RequestOptions& options) {
+std::vector<std::pair<std::string_view, std::string>>
+RequestOptionValues(const RequestOptions& options) {
     const RequestOptions defaults;
-    TagWriter out;
+    std::vector<std::pair<std::string_view, std::string>> values;
+    const auto add = [&](bool differs, std::string_view tag, std::string_view value) {
+        if (differs) {
+            values.emplace_back(tag, value);
+        }
+    };
     for (const std::string& line : options.Headers) {
-        out.Line("RequestHeader", line);
+        add(true, "RequestHeader", line);
     }
-    out.LineIf(options.Body != defaults.Body, "BodyType", WordOf(kBodyWords, options.Body));
-    out.LineIf(!options.OwnContentType.empty(), "OwnContentType", options.OwnContentType);
-    out.LineIf(options.Encoding == ParameterEncoding::Gbk, "ParamEncoding", kGbk);
-    out.LineIf(options.EncodeFieldValues, "UrlEncodeFields", kTrue);
-    out.LineIf(options.SuccessKind != defaults.SuccessKind, "SuccessRule",
-               WordOf(kRuleWords, options.SuccessKind));
-    out.LineIf(options.FailureKind != defaults.FailureKind, "FailureRule",
-               WordOf(kRuleWords, options.FailureKind));
-    out.LineIf(options.Pending.Kind != defaults.Pending.Kind, "PendingRule",
-               WordOf(kRuleWords, options.Pending.Kind));
-    out.LineIf(!options.Pending.Text.empty(), "PendingValue", options.Pending.Text);
-    out.LineIf(options.KeepErrorReply, "KeepErrorReply", kTrue);
-    out.LineIf(options.MaxPerSecond > 0, "MaxPerSecond", std::to_string(options.MaxPerSecond));
-    out.LineIf(options.MaxPerMinute > 0, "MaxPerMinute", std::to_string(options.MaxPerMinute));
-    return out.Take();
+    add(options.Body != defaults.Body, "BodyType", WordOf(kBodyWords, options.Body));
+    add(!options.OwnContentType.empty(), "OwnContentType", options.OwnContentType);
+    add(options.Encoding == ParameterEncoding::Gbk, "ParamEncoding", kGbk);
+    add(options.EncodeFieldValues, "UrlEncodeFields", kTrue);
+    add(options.SuccessKind != defaults.SuccessKind, "SuccessRule",
+        WordOf(kRuleWords, options.SuccessKind));
+    add(options.FailureKind != defaults.FailureKind, "FailureRule",
+        WordOf(kRuleWords, options.FailureKind));
+    add(options.Pending.Kind != defaults.Pending.Kind, "PendingRule",
+        WordOf(kRuleWords, options.Pending.Kind));
+    add(!options.Pending.Text.empty(), "PendingValue", options.Pending.Text);
+    add(options.KeepErrorReply, "KeepErrorReply", kTrue);
+    add(options.MaxPerSecond > 0, "MaxPerSecond", std::to_string(options.MaxPerSecond));
+    add(options.MaxPerMinute > 0, "MaxPerMinute", std::to_string(options.MaxPerMinute));
+    return values;
+}
+
+std::string WriteRequestOptionTags(const RequestOptions& options) {
+    std::string out;
+    for (const auto& [tag, value] : RequestOptionValues(options)) {
+        out += "<" + std::string(tag) + ">";
+        out += value;
+        out += "</" + std::string(tag) + ">\r\n";
+    }
+    return out;
+}
+
+bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string_view value) {
+    // The words of the defaults are never written, but a user may set an option back.
+    const auto rule = [&](RuleKind& kind) {
+        const auto read = value == "Marker" ? RuleKind::Marker : FindValue(kRuleWords, value);
+        kind = read.value_or(kind);
+        return read.has_value();
+    };
+    const auto flag = [&](bool& on) {
+        const bool known = value == kTrue || value == "False";
+        on = known ? value == kTrue : on;
+        return known;
+    };
+    const auto limit = [&](int32_t& max) {
+        const bool digits = !value.empty() && value.size() <= 9 &&
+                            value.find_first_not_of("0123456789") == std::string_view::npos;
+        if (digits) {
+            max = ReadNumber(value);
+        }
+        return digits;
+    };
+    if (tag == "RequestHeader") {
+        if (!value.empty()) {
+            options.Headers.emplace_back(value);
+        }
+        return true;
+    }
+    if (tag == "BodyType") {
+        const auto read = value == "Form" ? BodyType::Form : FindValue(kBodyWords, value);
+        options.Body = read.value_or(options.Body);
+        return read.has_value();
+    }
+    if (tag == "OwnContentType") {
+        options.OwnContentType = value;
+        return true;
+    }
+    if (tag == "ParamEncoding") {
+        if (value != kGbk && value != "UTF-8") {
+            return false;
+        }
+        options.Encoding = value == kGbk ? ParameterEncoding::Gbk : ParameterEncoding::Utf8;
+        return true;
+    }
+    if (tag == "PendingValue") {
+        options.Pending.Text = value;
+        return true;
+    }
+    if (tag == "UrlEncodeFields") {
+        return flag(options.EncodeFieldValues);
+    }
+    if (tag == "KeepErrorReply") {
+        return flag(options.KeepErrorReply);
+    }
+    if (tag == "SuccessRule") {
+        return rule(options.SuccessKind);
+    }
+    if (tag == "FailureRule") {
+        return rule(options.FailureKind);
+    }
+    if (tag == "PendingRule") {
+        return rule(options.Pending.Kind);
+    }
+    if (tag == "MaxPerSecond") {
+        return limit(options.MaxPerSecond);
+    }
+    if (tag == "MaxPerMinute") {
+        return limit(options.MaxPerMinute);
+    }
+    return false;
 }
 
 RequestOptions ReadRequestOptionTags(std::string_view block) {

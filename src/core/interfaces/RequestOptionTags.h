@@ -23,11 +23,24 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace regsniper {
 
+// The tags that differ from the default with their values, in the order above: what the
+// writer writes, `interfaces show` prints and an export file carries.
+std::vector<std::pair<std::string_view, std::string>>
+RequestOptionValues(const RequestOptions& options);
+
 // The lines to append after the <RegYear> line of the block; empty for default options.
 std::string WriteRequestOptionTags(const RequestOptions& options);
+
+// Sets one option by its tag and a value in the words of the file, for the command line and an
+// import. Also takes the words of the defaults (Form, UTF-8, False, Marker, 0). RequestHeader
+// appends a line (an empty value adds none). False for an unknown tag or word, and then the
+// option is left as it was.
+bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string_view value);
 
 // Reads the options from a block's text (the text between the block's start and end tags).
 // Only the part after the block's </RegYear> is searched, so a template value that happens to

@@ -148,18 +148,18 @@ bool RuleMatches(const VerdictRule& rule, long status, std::string_view body) {
     return false;
 }
 
-ReplyVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules) {
+AttemptVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules) {
     const bool completed = status >= 200 && status <= 299;
     if (completed && RuleMatches(rules.Success, status, body)) {
-        return ReplyVerdict::Success;
+        return AttemptVerdict::Success;
     }
     if (RuleMatches(rules.Failure, status, body)) {
-        return ReplyVerdict::Failure;
+        return AttemptVerdict::Failure;
     }
     if (RuleMatches(rules.Pending, status, body)) {
-        return ReplyVerdict::Pending;
+        return AttemptVerdict::Pending;
     }
-    return ReplyVerdict::NoMarker;
+    return AttemptVerdict::Unknown;
 }
 
 std::optional<std::string> CheckVerdictRule(const VerdictRule& rule) {

@@ -1,6 +1,8 @@
 // How a registrar's reply is judged: each verdict has a rule of one of four kinds, so an API that
 // answers in JSON, with a status code or in free text can be read without a fixed marker text.
 #pragma once
+#include "core/runtime/EngineEvents.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,12 +31,11 @@ struct VerdictRules {
     VerdictRule Pending;
 };
 
-enum class ReplyVerdict { Success, Failure, Pending, NoMarker };
-
 // `status` is the HTTP status of the reply, 0 when the exchange did not complete. Only a 2xx
 // reply can be a success, whatever its rule says; failure and pending rules apply to any reply
-// body the exchange kept. The rules are tried in the order success, failure, pending.
-ReplyVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules);
+// body the exchange kept. The rules are tried in the order success, failure, pending; a reply
+// none of them matches is Unknown.
+AttemptVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules);
 
 bool RuleMatches(const VerdictRule& rule, long status, std::string_view body);
 

@@ -38,11 +38,42 @@ constexpr SettingDefinition kDefinitions[] = {
      "address `rdap-bootstrap update` fetches the bootstrap file from"},
     {"lookup_rate_per_server", "1", "list checks: queries per second to one server, at most"},
     {"lookup_backoff_seconds", "60", "list checks: pause of a server that answered a rate limit"},
+    {"history_keep_days", "90", "days the attempt history keeps (0: for ever); pruned at start-up"},
+    {"alert_retry_pause_ms", "2000", "pause before a failed alert's second try (doubles after)"},
+    {"alert_desktop", "0", "1: desktop notification on a success"},
+    {"alert_desktop_on_end", "0", "1: desktop notification also when a run ends without success"},
+    {"alert_webhook", "0", "1: JSON POST of the alert to alert_webhook_url"},
+    {"alert_webhook_on_end", "0", "1: also when a run ends without success"},
+    {"alert_webhook_url", "", "address of the generic JSON webhook"},
+    {"alert_dingtalk", "0", "1: DingTalk custom robot message on a success"},
+    {"alert_dingtalk_on_end", "0", "1: also when a run ends without success"},
+    {"alert_dingtalk_url", "", "DingTalk robot webhook address (with its access_token)"},
+    {"alert_dingtalk_secret", "", "DingTalk robot signing secret (empty: unsigned)"},
+    {"alert_wecom", "0", "1: WeCom group robot message on a success"},
+    {"alert_wecom_on_end", "0", "1: also when a run ends without success"},
+    {"alert_wecom_url", "", "WeCom group robot webhook address (with its key)"},
+    {"alert_feishu", "0", "1: Feishu/Lark custom bot message on a success"},
+    {"alert_feishu_on_end", "0", "1: also when a run ends without success"},
+    {"alert_feishu_url", "", "Feishu/Lark custom bot webhook address"},
+    {"alert_feishu_secret", "", "Feishu/Lark bot signing secret (empty: unsigned)"},
+    {"alert_telegram", "0", "1: Telegram bot message on a success"},
+    {"alert_telegram_on_end", "0", "1: also when a run ends without success"},
+    {"alert_telegram_api", "https://api.telegram.org", "Telegram Bot API address"},
+    {"alert_telegram_token", "", "Telegram bot token"},
+    {"alert_telegram_chat_id", "", "Telegram chat to send to"},
+    {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
+    {"help_url", "https://regsniper.example/README.md#desktop",
+     "page the desktop program's help opens in the browser"},
 };
 } // namespace
 
 std::span<const SettingDefinition> SettingDefinitions() {
     return kDefinitions;
+}
+
+bool IsSecretSetting(std::string_view key) {
+    return key.ends_with("_secret") || key.ends_with("_token") ||
+           (key.starts_with("alert_") && key.ends_with("_url"));
 }
 
 bool IsKnownSetting(std::string_view key) {

@@ -17,6 +17,10 @@ struct SettingDefinition {
     std::string_view Meaning;
 };
 
+// True for the settings that hold a credential (a robot's signing secret, a bot token, a webhook
+// address carrying its access token): listings show them masked unless asked to reveal them.
+bool IsSecretSetting(std::string_view key);
+
 // The table of every setting, in a fixed order.
 std::span<const SettingDefinition> SettingDefinitions();
 bool IsKnownSetting(std::string_view key);

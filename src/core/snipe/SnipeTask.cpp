@@ -215,9 +215,10 @@ void SnipeWorker(int task, int position, int cycle, int32_t run) {
         domain = slot.Domain.Domain;
     }
     const RegistrationReply reply = SubmitRegistration(api, domain);
-    const bool success = JudgeReply(api, reply) == RegistrationVerdict::Success;
+    const AttemptVerdict verdict = JudgeReply(api, reply);
+    const bool success = verdict == AttemptVerdict::Success;
     const std::string entry =
-        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, success, reply.Reason);
+        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict, reply.Reason);
     bool firstSuccess = false;
     {
         std::lock_guard lock(state.TasksLock);

@@ -19,8 +19,11 @@ std::string AppendReason(std::string& entry, std::string_view reason) {
 } // namespace
 
 std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
-                           std::string_view fullReply, bool success, std::string_view reason) {
-    const std::string_view verdict = success ? "成功" : "失败";
+                           std::string_view fullReply, AttemptVerdict verdictOf,
+                           std::string_view reason) {
+    const std::string_view verdict = verdictOf == AttemptVerdict::Success   ? "成功"
+                                     : verdictOf == AttemptVerdict::Pending ? "处理中"
+                                                                            : "失败";
     const std::string reply = KeepAtMost(fullReply, kShownReplyBytes);
     const std::string number = std::to_string(cycle);
     std::string entry;

@@ -1,5 +1,7 @@
 // The attempt log of a snipe task: the entry formats of the two tasks and the bounded append.
 #pragma once
+#include "core/runtime/EngineEvents.h"
+
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -8,11 +10,13 @@
 namespace regsniper {
 
 // One log entry: task 1 with its separator line and "第%d次抢注", task 2 in its shorter form;
-// the verdict word reads "成功" for the attempt that succeeded and "失败" for every other. The
+// the verdict word reads "成功" for the attempt that succeeded, "处理中" for a reply that says the
+// order is queued (the task keeps going), and "失败" for every other. The
 // reply shows at most kShownReplyBytes of it; a non-empty `reason` (why no 2xx reply was had)
 // follows as a line "原因:...".
 std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
-                           std::string_view reply, bool success, std::string_view reason = {});
+                           std::string_view reply, AttemptVerdict verdict,
+                           std::string_view reason = {});
 
 // Appends `entry` to `log` (whose entry sizes `sizes` keeps, oldest first). When the log grows
 // beyond `limit` bytes, whole old entries are dropped until it is at most seven eighths of the

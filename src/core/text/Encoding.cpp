@@ -1,6 +1,7 @@
 #include "core/text/Encoding.h"
 
-#include <cerrno>
+#include "core/text/IconvRun.h"
+
 #include <cstdint>
 #include <iconv.h>
 
@@ -52,38 +53,6 @@ std::string GbkToUtf8(std::string_view text) {
     return ConvertToUtf8(text, "GB18030");
 }
 
-namespace {
-
-// Runs an open conversion over the whole text.
-std::string RunConversion(iconv_t cd, std::string_view text) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr); // a fresh start for each text
-    std::string out;
-    out.resize(text.size() * 2 + 16);
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
-            break;
-        }
-        if (errno == E2BIG) {
-            const size_t used = static_cast<size_t>(outPtr - out.data());
-            out.resize(out.size() * 2);
-            outPtr = out.data() + used;
-            outLeft = out.size() - used;
-        } else {
-            // An invalid or cut-off sequence: drop one byte and go on.
-            ++in;
-            --inLeft;
-        }
-    }
-    out.resize(static_cast<size_t>(outPtr - out.data()));
-    return out;
-}
-
-} // namespace
-
 std::string ConvertToUtf8(std::string_view text, const char* charset) {
     Utf8Converter converter(charset);
     return converter.Convert(text);
@@ -101,7 +70,7 @@ std::string Utf8Converter::Convert(std::string_view text) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
         return std::string(text);
     }
-    return RunConversion(static_cast<iconv_t>(cd_), text);
+    return RunIconv(cd_, text, Unconvertible::DropByte);
 }
 
 std::string LegacyTextToUtf8(std::string_view text) {

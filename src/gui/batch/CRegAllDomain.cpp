@@ -20,14 +20,17 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 
+#include <algorithm>
 #include <mutex>
 
 namespace regsniper {
@@ -144,8 +147,22 @@ void CRegAllDomain::CreateLists() {
     allModel_ = new AllDomainsModel(state_, this);
     pendingModel_ = new PendingDomainsModel(state_, this);
     Title(this, "        批量待注册域名列表       ", DuRect(15, 14, 131, 11), "PendingTitle");
-    pendingView_ = ListView(this, DuRect(14, 30, 125, 231), "PendingView", pendingModel_,
+    // The counts of the verdicts above the list, live; the list reaches to the all-domains
+    // view, and its domain column gives way so that "次数" and "状态" show without scrolling.
+    summary_ = new QLabel(this);
+    summary_->setObjectName("PendingSummary");
+    summary_->setGeometry(DuRect(14, 26, 134, 11));
+    pendingView_ = ListView(this, DuRect(14, 38, 134, 223), "PendingView", pendingModel_,
                             PendingDomainsModel::Columns());
+    QHeaderView* pendingHeader = pendingView_->horizontalHeader();
+    pendingHeader->setSectionResizeMode(PendingDomainsModel::kDomain, QHeaderView::Stretch);
+    pendingView_->setColumnWidth(PendingDomainsModel::kId, 30);
+    pendingView_->setColumnWidth(PendingDomainsModel::kAttempts, 40);
+    pendingView_->setColumnWidth(PendingDomainsModel::kStatus, 60);
+    pendingView_->setTextElideMode(Qt::ElideRight);
+    summary_->setWordWrap(true);
+    connect(pendingModel_, &PendingDomainsModel::CountsChanged, this, &CRegAllDomain::ShowSummary);
+    connect(pendingView_, &QTableView::doubleClicked, this, &CRegAllDomain::ShowPendingDetail);
     Title(this, "        所有域名信息列表       ", DuRect(310, 117, 131, 11), "AllDomainsTitle");
     allView_ = ListView(this, DuRect(150, 130, 465, 155), "AllDomainsView", allModel_,
                         AllDomainsModel::Columns());
@@ -481,6 +498,32 @@ void CRegAllDomain::DeletePendingDomain() {
     if (pendingMenuRow_ >= 0 && state_.PendingDomains.RemoveAt(pendingMenuRow_)) {
         RefreshPendingView();
     }
+}
+
+// The summary takes a second line where its words need one (English); the list gives way below.
+void CRegAllDomain::ShowSummary() {
+    summary_->setText(pendingModel_->SummaryText());
+    const QRect line = DuRect(14, 26, 134, 11);
+    const int height = std::max(line.height(), summary_->heightForWidth(line.width()));
+    summary_->setGeometry(line.x(), line.y(), line.width(), height);
+    const QRect list = DuRect(14, 38, 134, 223);
+    pendingView_->setGeometry(list.adjusted(0, height - line.height(), 0, 0));
+}
+
+// The whole state of a domain: its last result line with the registrar's reply.
+void CRegAllDomain::ShowPendingDetail(const QModelIndex& index) {
+    const QModelIndex status = index.siblingAtColumn(PendingDomainsModel::kStatus);
+    const QString text = status.data(Qt::ToolTipRole).toString();
+    if (text.isEmpty()) {
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, window()->windowTitle(),
+                    index.siblingAtColumn(PendingDomainsModel::kDomain).data().toString(),
+                    QMessageBox::Ok, this);
+    box.setObjectName("PendingDetail");
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(text);
+    box.exec();
 }
 
 void CRegAllDomain::ClearPendingDomains() {

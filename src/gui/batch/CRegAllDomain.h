@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QModelIndex;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -54,6 +55,9 @@ public:
     void StopBatch();
     void PauseBatch();
     void FetchClicked();
+    void ShowPendingDetail(const QModelIndex& index);
+    void ShowSummary();
+
     // "检查注册状态": checks the rows the filter shows, off the window thread; "取消检查".
     void CheckRegistrations();
     void CancelCheck();
@@ -100,6 +104,7 @@ private:
     PendingDomainsModel* pendingModel_ = nullptr;
     QTableView* allView_ = nullptr;
     QTableView* pendingView_ = nullptr;
+    QLabel* summary_ = nullptr;
     QMenu* allMenu_ = nullptr;
     QMenu* pendingMenu_ = nullptr;
     // The rows last right-clicked; -1 when the view had no selection mark.

@@ -2,6 +2,10 @@
 
 #include "core/shell/AppState.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QCoreApplication>
+
 #include <array>
 
 namespace regsniper {
@@ -17,7 +21,56 @@ constexpr std::array<ListColumn, PendingDomainsModel::kColumns> kPendingColumns{
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// The words the batch engine puts into a result line for each verdict.
+constexpr const char* kSuccessWord = "*成功*";
+constexpr const char* kFailureWord = "*失败*";
+
+// Success green, failure red, unknown grey: light grounds that keep the text readable.
+QVariant VerdictGround(PendingDomainsModel::Verdict verdict) {
+    switch (verdict) {
+    case PendingDomainsModel::Verdict::Success:
+        return QBrush(QColor(198, 239, 206));
+    case PendingDomainsModel::Verdict::Failure:
+        return QBrush(QColor(255, 199, 206));
+    case PendingDomainsModel::Verdict::Unknown:
+        return QBrush(QColor(226, 226, 226));
+    default:
+        return {};
+    }
+}
 } // namespace
+
+PendingDomainsModel::Verdict PendingDomainsModel::VerdictOf(const std::string& status) {
+    if (status.empty()) {
+        return Verdict::NotStarted;
+    }
+    if (status.find(kSuccessWord) != std::string::npos) {
+        return Verdict::Success;
+    }
+    if (status.find(kFailureWord) != std::string::npos) {
+        return Verdict::Failure;
+    }
+    return Verdict::Unknown;
+}
+
+std::array<int, 4> PendingDomainsModel::VerdictCounts() const {
+    std::array<int, 4> counts{};
+    for (const DomainInfo& record : rows_) {
+        ++counts[static_cast<size_t>(VerdictOf(record.Status))];
+    }
+    return counts;
+}
+
+QString PendingDomainsModel::SummaryText() const {
+    const auto counts = VerdictCounts();
+    const auto n = [&counts](Verdict verdict) { return counts[static_cast<size_t>(verdict)]; };
+    return tr("成功 %1 · 失败 %2 · 未知 %3 · 未开始 %4")
+        .arg(n(Verdict::Success))
+        .arg(n(Verdict::Failure))
+        .arg(n(Verdict::Unknown))
+        .arg(n(Verdict::NotStarted));
+}
 
 PendingDomainsModel::PendingDomainsModel(AppState& state, QObject* parent)
     : QAbstractTableModel(parent), state_(state) {}
@@ -30,6 +83,7 @@ void PendingDomainsModel::Refresh() {
     beginResetModel();
     rows_ = state_.PendingDomains.Snapshot();
     endResetModel();
+    emit CountsChanged();
 }
 
 void PendingDomainsModel::CellWritten(int row, int column) {
@@ -44,7 +98,9 @@ void PendingDomainsModel::CellWritten(int row, int column) {
     }
     rows_[row].Attempts = record->Attempts;
     rows_[row].Status = record->Status;
-    emit dataChanged(index(row, kAttempts), index(row, kStatus), {Qt::DisplayRole});
+    emit dataChanged(index(row, kAttempts), index(row, kStatus),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::BackgroundRole});
+    emit CountsChanged();
 }
 
 int PendingDomainsModel::rowCount(const QModelIndex& parent) const {
@@ -59,10 +115,20 @@ QVariant PendingDomainsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     }
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) {
+    if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
     const DomainInfo& record = rows_[index.row()];
+    if (index.column() == kStatus && role == Qt::BackgroundRole) {
+        return VerdictGround(VerdictOf(record.Status));
+    }
+    // The reply is long: the cell shows its start, the tip (and a double-click) all of it.
+    if (index.column() == kStatus && role == Qt::ToolTipRole && !record.Status.empty()) {
+        return Q(record.Status);
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
     switch (index.column()) {
     case kId:
         return QString::number(index.row());

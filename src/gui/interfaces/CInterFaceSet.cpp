@@ -2,28 +2,39 @@
 
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
+#include "core/interfaces/Registration.h"
 #include "core/shell/CMainApp.h"
 #include "core/shell/Messages.h"
+#include "core/shell/ThreadRegistry.h"
+#include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/WidgetTargets.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <mutex>
 
 namespace regsniper {
 
 namespace {
 
-constexpr const char* kAddNewItem = "增加新接口";
+constexpr const char* kAddNewItem = QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "增加新接口");
 // Single-line edits keep whole templates and markers (Qt's default stops at 32767 characters).
 constexpr int kEditMaxLength = 1000000;
 
@@ -37,28 +48,36 @@ struct ContactRow {
 };
 
 constexpr std::array<ContactRow, CInterFaceSet::kContactFields> kContactRows{{
-    {"ApiKey", "$APIKEY$", &ApiInfo::ApiKey, "ApiKey"},
-    {"ApiName", "$APINAME$", &ApiInfo::ApiName, "ApiName"},
-    {"ClientIP", "$CLIENTIP$", &ApiInfo::ClientIP, "ClientIP"},
-    {"AccountUserName", "$ACCOUNTUSERNAME$", &ApiInfo::AccountUserName, "AccountUserName"},
-    {"姓氏(FirstName)", "$FIRSRNAME$", &ApiInfo::FirstName, "FirstName"},
-    {"名字(LastName)", "$LASTNAME$", &ApiInfo::LastName, "LastName"},
-    {"国家(Country)", "$COUNTRY$", &ApiInfo::Country, "Country"},
-    {"省份(State/Province)", "$PROVINCE$", &ApiInfo::Provice, "Province"},
-    {"城市(City)", nullptr, &ApiInfo::City, "City"},
-    {"地址(Address)", "$ADDRESS$", &ApiInfo::Address, "Address"},
-    {"机构(Organization)", "$ORGANIZATION$", &ApiInfo::Organization, "Organization"},
-    {"邮编(PostalCode)", "$POSTCODE$", &ApiInfo::PostCode, "PostalCode"},
-    {"邮箱(Email)", "$EMAIL$", &ApiInfo::Email, "Email"},
-    {"电话(PhoneNum)", "$PHONENUM$", &ApiInfo::PhoneNum, "PhoneNum"},
-    {"注册年限(RegYear)", "$REGYEAR$", &ApiInfo::RegYear, "RegYear"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "ApiKey"), "$APIKEY$", &ApiInfo::ApiKey,
+     "ApiKey"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "ApiName"), "$APINAME$", &ApiInfo::ApiName,
+     "ApiName"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "ClientIP"), "$CLIENTIP$", &ApiInfo::ClientIP,
+     "ClientIP"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "AccountUserName"), "$ACCOUNTUSERNAME$",
+     &ApiInfo::AccountUserName, "AccountUserName"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "姓氏(FirstName)"), "$FIRSRNAME$",
+     &ApiInfo::FirstName, "FirstName"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "名字(LastName)"), "$LASTNAME$",
+     &ApiInfo::LastName, "LastName"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "国家(Country)"), "$COUNTRY$", &ApiInfo::Country,
+     "Country"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "省份(State/Province)"), "$PROVINCE$",
+     &ApiInfo::Provice, "Province"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "城市(City)"), nullptr, &ApiInfo::City, "City"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "地址(Address)"), "$ADDRESS$", &ApiInfo::Address,
+     "Address"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "机构(Organization)"), "$ORGANIZATION$",
+     &ApiInfo::Organization, "Organization"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "邮编(PostalCode)"), "$POSTCODE$",
+     &ApiInfo::PostCode, "PostalCode"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "邮箱(Email)"), "$EMAIL$", &ApiInfo::Email,
+     "Email"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "电话(PhoneNum)"), "$PHONENUM$",
+     &ApiInfo::PhoneNum, "PhoneNum"},
+    {QT_TRANSLATE_NOOP("regsniper::CInterFaceSet", "注册年限(RegYear)"), "$REGYEAR$",
+     &ApiInfo::RegYear, "RegYear"},
 }};
-
-constexpr const char* kHelpText =
-    "例如：http://api.example.com/reg.php?key=123456&url=xxx.com&id=1 "
-    "请把url=xxx.com换成url=$DOMAIN$即可\n"
-    "返回（成功）值：提交注册服务器返回特征值\n"
-    "返回（失败）值：服务器返回如：注册失败";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -67,129 +86,168 @@ std::string S(const QString& text) {
     return text.toStdString();
 }
 
-QLabel* Caption(QWidget* parent, const char* text, QRect rect, int pixelHeight, const char* ground,
+QLabel* Caption(QWidget* parent, const QString& text, int pixelHeight, const char* ground,
                 const char* name) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(rect);
     label->setFont(SongTiFont(pixelHeight, true));
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QString("color: white; background-color: %1;").arg(ground));
     return label;
 }
 
-QLabel* Label(QWidget* parent, const char* text, QRect rect) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setGeometry(rect);
-    return label;
-}
-
-QLineEdit* LineEdit(QWidget* parent, QRect rect, const char* name) {
+QLineEdit* LineEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setGeometry(rect);
     edit->setMaxLength(kEditMaxLength);
     return edit;
 }
 
-QPlainTextEdit* TextEdit(QWidget* parent, QRect rect, const char* name) {
+QPlainTextEdit* TextEdit(QWidget* parent, const char* name) {
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(name);
-    edit->setGeometry(rect);
+    edit->setMinimumHeight(DuY(24));
     return edit;
 }
 
-QPushButton* Button(QWidget* parent, const char* text, QRect rect, const char* name) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setGeometry(rect);
     return button;
 }
+
+constexpr const char* kBlue = "rgb(68, 164, 210)";
+constexpr const char* kOrange = "rgb(238, 109, 22)";
 
 } // namespace
 
 CInterFaceSet::CInterFaceSet(QWidget* parent) : QWidget(parent) {
     setObjectName("CInterFaceSet");
-    resize(DuSize(626, 322));
-    CreateControls();
-    CreateContactGroup();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    layout->addWidget(Caption(this, tr("接口设置"), 25, kBlue, "Title"));
+    layout->addLayout(CreateSelectionRow());
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(CreateTemplateGroup(), 1);
+    columns->addLayout(CreateContactGroup(), 1);
+    layout->addLayout(columns, 1);
     insertTarget_ = urlEdit_;
     urlEdit_->installEventFilter(this);
     postDataEdit_->installEventFilter(this);
     Refill();
 }
 
-void CInterFaceSet::CreateControls() {
-    const char* blue = "rgb(68, 164, 210)";
-    const char* orange = "rgb(238, 109, 22)";
-    Caption(this, "接口设置", DuRect(8, 4, 517, 16), 25, blue, "Title");
-
-    Label(this, "当前接口选择", DuRect(10, 27, 52, 10));
+QLayout* CInterFaceSet::CreateSelectionRow() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("当前接口选择"), this));
     combo_ = new QComboBox(this);
     combo_->setObjectName("InterfaceCombo");
-    combo_->setGeometry(DuRect(64, 24, 150, 14));
+    combo_->setMinimumContentsLength(20);
     connect(combo_, &QComboBox::activated, this, &CInterFaceSet::Select);
-    auto* save = Button(this, "保存", DuRect(222, 24, 40, 14), "SaveButton");
-    connect(save, &QPushButton::clicked, this, &CInterFaceSet::Save);
-    connect(Button(this, "添加", DuRect(267, 24, 40, 14), "AddButton"), &QPushButton::clicked, this,
-            &CInterFaceSet::Add);
-    connect(Button(this, "删除", DuRect(312, 24, 40, 14), "DeleteButton"), &QPushButton::clicked,
-            this, &CInterFaceSet::Delete);
+    row->addWidget(combo_, 1);
+    const std::array<std::pair<QPushButton*, void (CInterFaceSet::*)()>, 4> buttons{{
+        {Button(this, tr("保存"), "SaveButton"), &CInterFaceSet::Save},
+        {Button(this, tr("添加"), "AddButton"), &CInterFaceSet::Add},
+        {Button(this, tr("删除"), "DeleteButton"), &CInterFaceSet::Delete},
+        {Button(this, tr("测试"), "TestButton"), &CInterFaceSet::TestInterface},
+    }};
+    for (const auto& [button, command] : buttons) {
+        connect(button, &QPushButton::clicked, this, command);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    return row;
+}
 
-    Caption(this, "通用设置模式", DuRect(8, 42, 260, 16), 25, orange, "TemplateCaption");
-    Label(this, "接口名称", DuRect(10, 63, 40, 10));
-    nameEdit_ = LineEdit(this, DuRect(56, 61, 212, 12), "NameEdit");
+QLayout* CInterFaceSet::CreateTemplateGroup() {
+    auto* group = new QVBoxLayout;
+    group->setSpacing(3);
+    group->addWidget(Caption(this, tr("通用设置模式"), 25, kOrange, "TemplateCaption"));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(tr("接口名称"), this));
+    nameEdit_ = LineEdit(this, "NameEdit");
+    nameRow->addWidget(nameEdit_, 1);
+    group->addLayout(nameRow);
 
-    Caption(this, "网址设置", DuRect(8, 76, 260, 12), 18, orange, "UrlCaption");
-    urlEdit_ = TextEdit(this, DuRect(8, 89, 260, 38), "UrlEdit");
+    group->addWidget(Caption(this, tr("网址设置"), 18, kOrange, "UrlCaption"));
+    urlEdit_ = TextEdit(this, "UrlEdit");
+    group->addWidget(urlEdit_, 1);
 
+    auto* methodRow = new QHBoxLayout;
     getRadio_ = new QRadioButton("Get", this);
     getRadio_->setObjectName("GetRadio");
-    getRadio_->setGeometry(DuRect(10, 130, 32, 11));
     postRadio_ = new QRadioButton("Post", this);
     postRadio_->setObjectName("PostRadio");
-    postRadio_->setGeometry(DuRect(46, 130, 32, 11));
     methodGroup_ = new QButtonGroup(this);
     methodGroup_->addButton(getRadio_);
     methodGroup_->addButton(postRadio_);
     connect(getRadio_, &QRadioButton::clicked, this, &CInterFaceSet::ChooseGet);
     connect(postRadio_, &QRadioButton::clicked, this, &CInterFaceSet::ChoosePost);
+    methodRow->addWidget(getRadio_);
+    methodRow->addWidget(postRadio_);
+    methodRow->addStretch(1);
     // Every template needs the domain being registered; the request fills "$DOMAIN$".
-    connect(Button(this, "域名(Domain)", DuRect(188, 129, 80, 12), "Token_Domain"),
-            &QPushButton::clicked, this, [this] { InsertToken("$DOMAIN$"); });
+    auto* domainToken = Button(this, tr("域名(Domain)"), "Token_Domain");
+    connect(domainToken, &QPushButton::clicked, this, [this] { InsertToken("$DOMAIN$"); });
+    methodRow->addWidget(domainToken);
+    group->addLayout(methodRow);
 
-    Caption(this, "Post数据", DuRect(8, 144, 260, 12), 18, orange, "PostDataCaption");
-    postDataEdit_ = TextEdit(this, DuRect(8, 157, 260, 38), "PostDataEdit");
+    group->addWidget(Caption(this, tr("Post数据"), 18, kOrange, "PostDataCaption"));
+    postDataEdit_ = TextEdit(this, "PostDataEdit");
+    group->addWidget(postDataEdit_, 1);
 
-    Label(this, "返回成功值", DuRect(10, 200, 44, 10));
-    successEdit_ = LineEdit(this, DuRect(56, 198, 212, 12), "SuccessEdit");
-    Label(this, "返回失败值", DuRect(10, 214, 44, 10));
-    failureEdit_ = LineEdit(this, DuRect(56, 212, 212, 12), "FailureEdit");
+    auto* markers = new QGridLayout;
+    successEdit_ = LineEdit(this, "SuccessEdit");
+    failureEdit_ = LineEdit(this, "FailureEdit");
+    markers->addWidget(new QLabel(tr("返回成功值"), this), 0, 0);
+    markers->addWidget(successEdit_, 0, 1);
+    markers->addWidget(new QLabel(tr("返回失败值"), this), 1, 0);
+    markers->addWidget(failureEdit_, 1, 1);
+    group->addLayout(markers);
 
-    auto* help = Label(this, kHelpText, DuRect(8, 228, 260, 46));
+    auto* help = new QLabel(tr("例如：http://api.example.com/reg.php?key=123456&url=xxx.com&id=1 "
+                               "请把url=xxx.com换成url=$DOMAIN$即可\n"
+                               "返回（成功）值：提交注册服务器返回特征值\n"
+                               "返回（失败）值：服务器返回如：注册失败"),
+                            this);
     help->setObjectName("HelpText");
     help->setWordWrap(true);
     help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     help->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    group->addWidget(help);
+    return group;
 }
 
-void CInterFaceSet::CreateContactGroup() {
-    Caption(this, "注册信息", DuRect(276, 42, 249, 16), 25, "rgb(238, 109, 22)", "ContactCaption");
+QLayout* CInterFaceSet::CreateContactGroup() {
+    auto* group = new QVBoxLayout;
+    group->setSpacing(3);
+    group->addWidget(Caption(this, tr("注册信息"), 25, kOrange, "ContactCaption"));
+    // Fifteen rows under one caption: kept as close as the program's own rows (14 dialog units
+    // apart) so that the page fits today's window.
+    auto* rows = new QGridLayout;
+    rows->setVerticalSpacing(1);
+    const int rowHeight = fontMetrics().height() + 8;
     for (size_t i = 0; i < kContactRows.size(); ++i) {
         const ContactRow& row = kContactRows[i];
-        const int y = 61 + static_cast<int>(i) * 14;
-        auto* button = Button(this, row.Caption, DuRect(276, y, 100, 12),
-                              qPrintable(QString("Token_%1").arg(row.Name)));
+        auto* button = Button(this, tr(row.Caption), qPrintable(QString("Token_%1").arg(row.Name)));
         if (row.Placeholder == nullptr) {
             button->setEnabled(false);
-            button->setToolTip(QString::fromUtf8("注册请求里没有城市的占位符，城市只作记录"));
+            button->setToolTip(tr("注册请求里没有城市的占位符，城市只作记录"));
         } else {
             const QString token = QString::fromUtf8(row.Placeholder);
             connect(button, &QPushButton::clicked, this, [this, token] { InsertToken(token); });
         }
-        contactEdits_[i] =
-            LineEdit(this, DuRect(380, y, 145, 12), qPrintable(QString("Field_%1").arg(row.Name)));
+        contactEdits_[i] = LineEdit(this, qPrintable(QString("Field_%1").arg(row.Name)));
+        button->setFixedHeight(rowHeight);
+        contactEdits_[i]->setFixedHeight(rowHeight);
+        rows->addWidget(button, static_cast<int>(i), 0);
+        rows->addWidget(contactEdits_[i], static_cast<int>(i), 1);
     }
+    rows->setColumnStretch(1, 1);
+    group->addLayout(rows);
+    group->addStretch(1);
+    return group;
 }
 
 void CInterFaceSet::showEvent(QShowEvent* event) {
@@ -232,14 +290,58 @@ bool CInterFaceSet::SelectedText(QString& text) const {
 
 bool CInterFaceSet::AddNewSelected() const {
     QString text;
-    return SelectedText(text) && text.contains(QString::fromUtf8(kAddNewItem));
+    return SelectedText(text) && text.contains(AddNewText());
 }
 
 void CInterFaceSet::SetMethodControls(bool isPost) {
     postDataEdit_->setEnabled(isPost);
 }
 
+QString CInterFaceSet::AddNewText() {
+    return tr(kAddNewItem);
+}
+
+bool CInterFaceSet::HasUnsavedEdits() const {
+    ApiInfo edited = shownRecord_;
+    ReadEdits(edited);
+    if (edited.IsGet != shownRecord_.IsGet || edited.IsPost != shownRecord_.IsPost ||
+        edited.InterFaceName != shownRecord_.InterFaceName ||
+        edited.CommonUrl != shownRecord_.CommonUrl ||
+        edited.SuccessValue != shownRecord_.SuccessValue ||
+        edited.FailureValue != shownRecord_.FailureValue ||
+        edited.PostData != shownRecord_.PostData) {
+        return true;
+    }
+    return std::any_of(kContactRows.begin(), kContactRows.end(), [&](const ContactRow& row) {
+        return edited.*row.Field != shownRecord_.*row.Field;
+    });
+}
+
+bool CInterFaceSet::OfferSave() {
+    if (!HasUnsavedEdits()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, window()->windowTitle(),
+                    tr("接口设置已修改，是否保存？"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("保存"));
+    box.button(QMessageBox::Discard)->setText(tr("不保存"));
+    box.button(QMessageBox::Cancel)->setText(tr("取消"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        AddNewSelected() || combo_->currentIndex() < 0 ? Add() : Save();
+        return !HasUnsavedEdits();
+    case QMessageBox::Discard:
+        Refill();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CInterFaceSet::ShowRecord(const ApiInfo& record) {
+    shownRecord_ = record;
     nameEdit_->setText(Q(record.InterFaceName));
     urlEdit_->setPlainText(Q(record.CommonUrl));
     successEdit_->setText(Q(record.SuccessValue));
@@ -259,6 +361,7 @@ void CInterFaceSet::ShowRecord(const ApiInfo& record) {
 void CInterFaceSet::ClearEdits() {
     ShowRecord(ApiInfo{}); // a fresh record is GET
     nameEdit_->clear();
+    shownRecord_.InterFaceName.clear();
 }
 
 void CInterFaceSet::ReadEdits(ApiInfo& record) const {
@@ -298,7 +401,7 @@ void CInterFaceSet::Refill() {
     for (const QString& name : names) {
         combo_->addItem(name);
     }
-    combo_->addItem(QString::fromUtf8(kAddNewItem));
+    combo_->addItem(AddNewText());
     if (names.empty()) {
         combo_->setCurrentIndex(-1);
         return;
@@ -312,8 +415,13 @@ void CInterFaceSet::Select() {
     if (!SelectedText(text)) {
         return;
     }
-    if (text.contains(QString::fromUtf8(kAddNewItem))) {
-        ClearEdits();
+    if (text.contains(AddNewText())) {
+        // What the user typed before choosing the item is the new interface's start.
+        if (!HasUnsavedEdits()) {
+            ClearEdits();
+        }
+        shownRecord_ = ApiInfo{};
+        shownRecord_.InterFaceName.clear();
         return;
     }
     const int found = FindInterface(App().State, S(text));
@@ -362,23 +470,27 @@ void CInterFaceSet::Save() {
         return;
     }
     AppState& state = App().State;
+    ApiInfo saved;
     const auto result = UpdateInterface(
-        state, currentInterface_, S(text), [this](ApiInfo& record) { ReadEdits(record); },
+        state, currentInterface_, S(text),
+        [this, &saved](ApiInfo& record) {
+            ReadEdits(record);
+            saved = record;
+        },
         EditChecks::Warn);
     if (!Report(result)) {
         return;
     }
+    FollowUpdatedInterface(state, S(text), saved);
     // A renamed interface shows its new name in the combo at once.
     Refill();
     SaveInterfaces(state);
 }
 
 void CInterFaceSet::Add() {
-    QString text;
-    if (!SelectedText(text)) {
-        return;
-    }
-    if (text != QString::fromUtf8(kAddNewItem)) {
+    // With nothing chosen (an empty list) the typed interface is what Add means.
+    QString text = AddNewText();
+    if (SelectedText(text) && text != AddNewText()) {
         ShowMessage(InterfaceEditMessage(InterfaceEditStatus::WrongInterface));
         return;
     }
@@ -388,7 +500,9 @@ void CInterFaceSet::Add() {
     if (!Report(AddInterface(state, record, EditChecks::Warn))) {
         return;
     }
-    currentInterface_ = 0;
+    FollowAddedInterface(state, record);
+    // The page goes on with the interface just made.
+    currentInterface_ = FindInterface(state, record.InterFaceName);
     Refill();
     SaveInterfaces(state);
 }
@@ -398,17 +512,67 @@ void CInterFaceSet::Delete() {
     if (!SelectedText(text)) {
         return;
     }
-    if (text == QString::fromUtf8(kAddNewItem)) {
+    if (text == AddNewText()) {
         ShowMessage(InterfaceEditMessage(InterfaceEditStatus::WrongInterface));
+        return;
+    }
+    if (QMessageBox::question(this, window()->windowTitle(), tr("确定删除接口“%1”吗？").arg(text),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
     AppState& state = App().State;
     if (!Report(DeleteInterface(state, S(text)))) {
         return;
     }
+    FollowDeletedInterface(state, S(text));
     currentInterface_ = 0;
     Refill();
     SaveInterfaces(state);
+}
+
+QString CInterFaceSet::VerdictText(RegistrationVerdict verdict, const ApiInfo& api,
+                                   const RegistrationReply& reply) {
+    if (!reply.Completed() && verdict != RegistrationVerdict::Failure) {
+        return tr("结果：未知（没有得到回复：%1）").arg(Q(reply.Reason));
+    }
+    switch (verdict) {
+    case RegistrationVerdict::Success:
+        return tr("结果：成功（回复中有返回成功值）");
+    case RegistrationVerdict::Failure:
+        return tr("结果：失败（回复中有返回失败值“%1”）").arg(Q(api.FailureValue));
+    case RegistrationVerdict::NoMarker:
+    default:
+        return tr("结果：未知（回复中既没有返回成功值，也没有返回失败值）");
+    }
+}
+
+void CInterFaceSet::TestInterface() {
+    bool ok = false;
+    const QString domain = QInputDialog::getText(this, tr("测试"), tr("用哪个域名试注册一次？"),
+                                                 QLineEdit::Normal, QString(), &ok)
+                               .trimmed();
+    if (ok && !domain.isEmpty()) {
+        TestInterfaceWith(domain);
+    }
+}
+
+void CInterFaceSet::TestInterfaceWith(const QString& domain) {
+    ApiInfo api;
+    ReadEdits(api);
+    Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
+        const RegistrationReply reply = SubmitRegistration(api, domain);
+        const RegistrationVerdict verdict = JudgeReply(api, reply);
+        PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
+            QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
+                            VerdictText(verdict, api, reply), QMessageBox::Ok, &page);
+            box.setObjectName("TestResult");
+            box.setTextFormat(Qt::PlainText);
+            box.setInformativeText(tr("服务器回复："));
+            box.setDetailedText(Q(reply.Text));
+            box.exec();
+        });
+    });
 }
 
 } // namespace regsniper

@@ -1,7 +1,9 @@
 // The interface page ("接口设置" tab): add, edit and delete the registrar interfaces of
-// InterfaceList, and insert the request placeholders into the URL and POST templates.
+// InterfaceList, insert the request placeholders into the URL and POST templates, and try an
+// interface once with a domain the user names. Edits follow into the snipe tasks' lists at once.
 #pragma once
 #include "core/interfaces/InterfaceEditor.h"
+#include "core/interfaces/Registration.h"
 
 #include <QWidget>
 
@@ -9,6 +11,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,6 +38,15 @@ public:
     void Save();
     void Add();
     void Delete();
+    // "测试": one registration attempt with the edits' interface for a domain the user types;
+    // the reply, the verdict and its reason are shown.
+    void TestInterface();
+    void TestInterfaceWith(const QString& domain);
+
+    // Whether the edits differ from the interface they show (or, on "增加新接口", from empty).
+    bool HasUnsavedEdits() const;
+    // Leaving the page: unsaved edits are offered for saving. False when the user chose to stay.
+    bool OfferSave();
 
     static constexpr int kContactFields = 15;
 
@@ -45,8 +57,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void CreateControls();
-    void CreateContactGroup();
+    QLayout* CreateSelectionRow();
+    QLayout* CreateTemplateGroup();
+    QLayout* CreateContactGroup();
+    static QString AddNewText();
+    static QString VerdictText(RegistrationVerdict verdict, const ApiInfo& api,
+                               const RegistrationReply& reply);
     void InsertToken(const QString& token);
     // The selected combo text; false while no item is selected.
     bool SelectedText(QString& text) const;
@@ -61,6 +77,8 @@ private:
     static bool Report(const InterfaceEditResult& result);
 
     int currentInterface_ = 0;
+    // What the edits were last filled with, to tell unsaved typing from it.
+    ApiInfo shownRecord_;
     QPlainTextEdit* insertTarget_ = nullptr;
 
     QComboBox* combo_ = nullptr;

@@ -12,15 +12,15 @@ namespace regsniper {
 CAboutDlg::CAboutDlg(const QString& programName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("AboutDialog");
-    setWindowTitle(QString::fromUtf8("关于 ") + programName);
+    setWindowTitle(tr("关于 ") + programName);
     setFixedSize(DuSize(170, 62));
     auto* icon = new QLabel(this);
     icon->setPixmap(
         QPixmap(":/icons/app.png").scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    auto* name = new QLabel(programName + QString::fromUtf8("，1.0 版"), this);
+    auto* name = new QLabel(programName + tr("，1.0 版"), this);
     name->setObjectName("AboutName");
     name->setTextFormat(Qt::PlainText); // the caption is a setting: text, never markup
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* top = new QHBoxLayout;

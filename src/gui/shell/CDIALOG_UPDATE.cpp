@@ -12,11 +12,11 @@ namespace regsniper {
 
 CDIALOG_UPDATE::CDIALOG_UPDATE(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      updateNow_(new QPushButton(QString::fromUtf8("现在更新"), this)),
-      cancel_(new QPushButton(QString::fromUtf8("取消更新"), this)) {
+      updateNow_(new QPushButton(tr("现在更新"), this)),
+      cancel_(new QPushButton(tr("取消更新"), this)) {
     setObjectName("UpdateDialog");
     setFixedSize(DuSize(219, 59));
-    auto* notice = new QLabel(QString::fromUtf8("注意:更新之前做好数据保存工作"), this);
+    auto* notice = new QLabel(tr("注意:更新之前做好数据保存工作"), this);
     notice->setAlignment(Qt::AlignCenter);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -61,7 +61,7 @@ void CHtmlCtrl2::ShowPage(const QUrl& address, int status, const std::string& bo
                           const std::string& error) {
     if (status < 0) {
         // The view's own error page: the program reports nothing else.
-        setHtml(QString::fromUtf8("<h3>无法显示此页</h3><p>%1</p><p>%2</p>")
+        setHtml(tr("<h3>无法显示此页</h3><p>%1</p><p>%2</p>")
                     .arg(address.toString().toHtmlEscaped(),
                          QString::fromStdString(error).toHtmlEscaped()));
     } else {
@@ -90,7 +90,7 @@ CDialig_news::CDialig_news(QWidget* owner)
                          Qt::WindowCloseButtonHint),
       browser_(new CHtmlCtrl2(this)) {
     setObjectName("NoticeWindow");
-    setWindowTitle(QString::fromUtf8("公告栏"));
+    setWindowTitle(tr("公告栏"));
     setFixedSize(DuSize(400, 200));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -27,8 +27,7 @@ CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
     : QWidget(parent), connection_(new QComboBox(this)), user_(new QLineEdit(this)),
       password_(new QLineEdit(this)), waitBeforeHangup_(DigitsEdit(this)),
       hangupWait_(DigitsEdit(this)), waitAfterConnect_(DigitsEdit(this)),
-      ok_(new QPushButton(QString::fromUtf8("确定"), this)),
-      cancel_(new QPushButton(QString::fromUtf8("取消"), this)) {
+      ok_(new QPushButton(tr("确定"), this)), cancel_(new QPushButton(tr("取消"), this)) {
     setObjectName("DialUpPage");
     connection_->setEditable(true);
     connection_->setInsertPolicy(QComboBox::InsertAlphabetically);
@@ -45,12 +44,12 @@ CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
 
     auto* box = new QGroupBox("ADSL", this);
     auto* form = new QFormLayout(box);
-    form->addRow(QString::fromUtf8("连接名"), connection_);
-    form->addRow(QString::fromUtf8("用户名"), user_);
-    form->addRow(QString::fromUtf8("密码"), password_);
-    form->addRow(QString::fromUtf8("断开前等待"), waitBeforeHangup_);
-    form->addRow(QString::fromUtf8("断开等待"), hangupWait_);
-    form->addRow(QString::fromUtf8("连接后等待"), waitAfterConnect_);
+    form->addRow(tr("连接名"), connection_);
+    form->addRow(tr("用户名"), user_);
+    form->addRow(tr("密码"), password_);
+    form->addRow(tr("断开前等待"), waitBeforeHangup_);
+    form->addRow(tr("断开等待"), hangupWait_);
+    form->addRow(tr("连接后等待"), waitAfterConnect_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);

@@ -5,8 +5,10 @@
 #include "core/shell/ConnectionType.h"
 #include "core/shell/DialEntries.h"
 #include "core/shell/Skin.h"
+#include "core/shell/ThreadRegistry.h"
 #include "core/shell/UpdateCheck.h"
 #include "gui/batch/CRegAllDomain.h"
+#include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CDIALOG_UPDATE.h"
@@ -17,27 +19,41 @@
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/GuiSkin.h"
+#include "gui/shell/GuiThread.h"
 #include "gui/shell/Resources.h"
+#include "gui/shell/TrayIcon.h"
+#include "gui/shell/UiLanguage.h"
 #include "gui/shell/WidgetTargets.h"
 #include "gui/snipe/CRegOneDomain.h"
 
+#include <QDesktopServices>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QTabBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace regsniper {
 
 namespace {
-constexpr int kTabStripHeight = 20; // the pages start this far below the tab area's top
 constexpr int kStatusBarHeight = 22;
-constexpr Qt::WindowFlags kMainWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint |
-                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                             Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kMainWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+// Where the window's size and place are kept between runs: a file of the desktop program in the
+// working directory, beside system.xml (system.mdb ships with the program and is only read).
+constexpr const char* kDesktopStateFile = "regsniper-desktop.ini";
+constexpr const char* kGeometryKey = "MainWindow/geometry";
 
 QString Setting(const char* key) {
     return QString::fromStdString(App().State.Settings.Get(key));
@@ -63,34 +79,31 @@ bool WorkActive(const AppState& state) {
 } // namespace
 
 CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
-    : QDialog(parent, kMainWindowFlags), banner_(new QLabel(this)), tabArea_(new QWidget(this)) {
+    : QDialog(parent, kMainWindowFlags), banner_(new QLabel(this)) {
     InitResources();
     AppState& state = App().State;
     setObjectName("MainWindow");
-    setFixedSize(DuSize(535, 365));
     setWindowIcon(QIcon(":/icons/app.png"));
     background_ = QPixmap(":/images/background.png");
 
     LoadSettings(state);
+    // Before the first text is made: every caption below comes through the translation.
+    InstallUiLanguage(state.Settings.Get("ui_language"));
     setWindowTitle(Setting("caption"));
     EnumerateDialEntries(state);
     CreateStatusBar();
 
-    banner_->setObjectName("Banner");
-    banner_->setGeometry(DuRect(0, 0, 534, 43));
-    banner_->setPixmap(QPixmap(":/images/banner.png"));
-    banner_->setScaledContents(true);
-    // Linux window managers have no system menu to extend: the about box and the dial-up page
-    // are on the banner's context menu.
-    banner_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(banner_, &QLabel::customContextMenuRequested, this, &CMainDlg::OnBannerMenu);
-
-    tabArea_->setObjectName("TabArea");
-    tabArea_->setGeometry(DuRect(0, 43, 535, 308));
-    CreateTabs();
-    CreatePages();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateBannerRow());
+    layout->addWidget(CreateTabArea(), 1);
+    layout->addWidget(statusBar_);
     KeepEnterFromButtons(*this);
-    statusBar_->raise();
+    setSizeGripEnabled(true);
+    resize(DefaultSize());
+    RestoreGeometry();
+    CreateTray();
 
     ApplySkin(state, AttachStyleSheet);
 
@@ -101,12 +114,29 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     });
 }
 
+QSize CMainDlg::DefaultSize() {
+    return DuSize(535, 365);
+}
+
+void CMainDlg::RestoreGeometry() {
+    const QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
+                           QSettings::IniFormat);
+    restoreGeometry(stored.value(kGeometryKey).toByteArray());
+}
+
+void CMainDlg::SaveGeometry() const {
+    QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
+                     QSettings::IniFormat);
+    stored.setValue(kGeometryKey, saveGeometry());
+}
+
 CMainDlg::~CMainDlg() {
     AppState& state = App().State;
     state.StatusBar.Clear();
     state.UpdateDialog.Clear();
     state.SnipePage.Clear();
     // Pages go in the reverse of their creation.
+    delete historyPage_;
     delete interfacePage_;
     delete tutorialPage_;
     delete dialUpPage_;
@@ -116,14 +146,74 @@ CMainDlg::~CMainDlg() {
 
 void CMainDlg::CreateStatusBar() {
     statusBar_ = new CStatusBar(this);
-    statusBar_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
-    statusBar_->SetPartText(0, QString::fromUtf8("程序就绪"));
-    statusBar_->SetPartText(1, QString::fromUtf8("官网") + Setting("vendor_site"));
-    statusBar_->SetPartText(2, QString::fromUtf8("联系QQ ") + Setting("vendor_contact"));
-    statusBar_->SetPartText(3, QString::fromUtf8("网卡就绪"));
+    statusBar_->setFixedHeight(kStatusBarHeight);
+    statusBar_->SetPartText(0, tr("程序就绪"));
+    statusBar_->SetPartText(1, tr("官网") + Setting("vendor_site"));
+    statusBar_->SetPartText(2, tr("联系QQ ") + Setting("vendor_contact"));
+    statusBar_->SetPartText(3, tr("网卡就绪"));
     App().State.StatusBar.Set(statusBar_->MakePort());
-    statusBar_->SetPartText(
-        3, QString::fromStdString(ConnectionText(DecideConnection(ReadConnectionFacts()))));
+    statusBar_->SetPartText(3, CoreText(ConnectionText(DecideConnection(ReadConnectionFacts()))));
+}
+
+// The menu sits on the banner, at its right end: the pages keep the height they always had.
+QWidget* CMainDlg::CreateBannerRow() {
+    auto* row = new QWidget(this);
+    row->setObjectName("BannerRow");
+    row->setFixedHeight(DuY(43));
+    // A wider window continues the banner's blue to its right edge.
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet("#BannerRow { background-color: rgb(96, 166, 226); }");
+    banner_->setParent(row);
+    banner_->setObjectName("Banner");
+    banner_->setPixmap(QPixmap(":/images/banner.png"));
+    banner_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Artwork wider than the window is cut at the right, never widening the window.
+    banner_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The about box and the dial-up page stay on the banner's context menu, where the program
+    // always had them; the menu button has them too.
+    banner_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(banner_, &QLabel::customContextMenuRequested, this, &CMainDlg::OnBannerMenu);
+
+    menuButton_ = new QToolButton(row);
+    menuButton_->setObjectName("MenuButton");
+    menuButton_->setText(tr("菜单"));
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    menuButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* menu = new QMenu(menuButton_);
+    menu->setObjectName("MainMenu");
+    menu->addAction(tr("关于 %1(&A)...").arg(Setting("caption")), this, &CMainDlg::ShowAboutBox);
+    menu->addAction(tr("拨号设置(&D)..."), this, &CMainDlg::ShowDialUpPage);
+    menu->addAction(tr("打开工作目录(&W)"), this, &CMainDlg::OpenWorkDir);
+    QAction* update = menu->addAction(tr("检查更新(&U)"), this, &CMainDlg::CheckForUpdateNow);
+    // Without a manifest address there is nothing to ask.
+    update->setEnabled(!ManifestAddress(App().State).empty());
+    menu->addAction(tr("帮助(&H)"), this, &CMainDlg::OpenHelp);
+    menuButton_->setMenu(menu);
+
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->addWidget(banner_, 1);
+    layout->addWidget(menuButton_, 0, Qt::AlignVCenter);
+    return row;
+}
+
+void CMainDlg::CreateTray() {
+    tray_ = new TrayIcon(this);
+    connect(tray_, &TrayIcon::ShowRequested, this, &CMainDlg::ShowFromTray);
+    connect(tray_, &TrayIcon::QuitRequested, this, &CMainDlg::QuitFromTray);
+}
+
+QWidget* CMainDlg::CreateTabArea() {
+    tabArea_ = new QWidget(this);
+    tabArea_->setObjectName("TabArea");
+    auto* layout = new QVBoxLayout(tabArea_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateTabs();
+    layout->addWidget(tabs_);
+    CreatePages();
+    layout->addWidget(tabArea_->findChild<QFrame*>("TabPane"), 1);
+    return tabArea_;
 }
 
 void CMainDlg::CreateTabs() {
@@ -132,29 +222,31 @@ void CMainDlg::CreateTabs() {
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
     tabs_->setFont(SongTiFont(12, true, true));
-    for (const char* caption : {"单个抢注", "批量注册", "接口设置", "视频教程", "更换皮肤"}) {
-        tabs_->addTab(QString::fromUtf8(caption));
+    for (const QString& caption : {tr("单个抢注"), tr("批量注册"), tr("接口设置"), tr("历史记录"),
+                                   tr("视频教程"), tr("更换皮肤")}) {
+        tabs_->addTab(caption);
     }
-    tabs_->setGeometry(0, 0, tabArea_->width(), kTabStripHeight);
     connect(tabs_, &QTabBar::currentChanged, this, &CMainDlg::OnTabChanged);
 }
 
 void CMainDlg::CreatePages() {
-    const QRect pageRect = tabArea_->rect().adjusted(0, kTabStripHeight, 0, 0);
+    // The pages share one cell of the pane: the one shown fills it.
     auto* pane = new QFrame(tabArea_);
     pane->setObjectName("TabPane");
     pane->setFrameShape(QFrame::StyledPanel);
-    pane->setGeometry(pageRect);
+    auto* cell = new QGridLayout(pane);
+    cell->setContentsMargins(0, 0, 0, 0);
 
-    snipePage_ = new CRegOneDomain(tabArea_);
-    batchPage_ = new CRegAllDomain(tabArea_);
-    dialUpPage_ = new CDialog_Soft_Set(tabArea_);
-    tutorialPage_ = new CTeachVideo(tabArea_);
-    interfacePage_ = new CInterFaceSet(tabArea_);
+    snipePage_ = new CRegOneDomain(pane);
+    batchPage_ = new CRegAllDomain(pane);
+    dialUpPage_ = new CDialog_Soft_Set(pane);
+    tutorialPage_ = new CTeachVideo(pane);
+    interfacePage_ = new CInterFaceSet(pane);
+    historyPage_ = new HistoryPage(pane);
     App().State.SnipePage.Set(
         MakeRefreshTarget<CRegOneDomain>(snipePage_, [](CRegOneDomain& page) { page.update(); }));
     for (QWidget* page : Pages()) {
-        page->setGeometry(pageRect);
+        cell->addWidget(page, 0, 0);
         page->hide();
     }
     // "注册接口设置" of the batch page's menu opens the interface page as its tab would.
@@ -168,8 +260,8 @@ void CMainDlg::CreatePages() {
     ShowOnly(snipePage_);
 }
 
-std::array<QWidget*, 5> CMainDlg::Pages() const {
-    return {snipePage_, batchPage_, dialUpPage_, tutorialPage_, interfacePage_};
+std::array<QWidget*, 6> CMainDlg::Pages() const {
+    return {snipePage_, batchPage_, dialUpPage_, tutorialPage_, interfacePage_, historyPage_};
 }
 
 QWidget* CMainDlg::VisiblePage() const {
@@ -194,6 +286,13 @@ void CMainDlg::ShowOnly(QWidget* page) {
 }
 
 void CMainDlg::OnTabChanged(int index) {
+    // Leaving the interface page with unsaved edits: offered for saving, or the user stays.
+    if (index != InterfaceTab && index != SkinTab && tabPage_ == interfacePage_ &&
+        !interfacePage_->OfferSave()) {
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(InterfaceTab);
+        return;
+    }
     switch (index) {
     case SnipeTab:
         ShowOnly(snipePage_);
@@ -203,6 +302,9 @@ void CMainDlg::OnTabChanged(int index) {
         break;
     case InterfaceTab:
         ShowOnly(interfacePage_);
+        break;
+    case HistoryTab:
+        ShowOnly(historyPage_);
         break;
     case TutorialTab:
         ShowOnly(tutorialPage_);
@@ -229,11 +331,44 @@ void CMainDlg::ShowDialUpPage() {
     ShowOnly(dialUpPage_);
 }
 
+void CMainDlg::OpenWorkDir() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(App().State.WorkDir)));
+}
+
+void CMainDlg::OpenHelp() {
+    QDesktopServices::openUrl(QUrl(Setting("help_url")));
+}
+
+void CMainDlg::CheckForUpdateNow() {
+    Threads().Start([self = QPointer<CMainDlg>(this)] {
+        const UpdateOutcome outcome = RunUpdateCheck(App().State);
+        PostToWidget<CMainDlg>(self, [outcome](CMainDlg& dialog) {
+            if (outcome == UpdateOutcome::UpdaterStarted) {
+                dialog.done(QDialog::Accepted);
+            } else if (outcome == UpdateOutcome::UpToDate) {
+                // Asked on demand, the check answers also when there is nothing new.
+                QMessageBox::information(&dialog, dialog.windowTitle(), tr("已是最新版本"));
+            }
+        });
+    });
+}
+
+void CMainDlg::ShowFromTray() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainDlg::QuitFromTray() {
+    if (ConfirmExit()) {
+        done(QDialog::Rejected);
+    }
+}
+
 void CMainDlg::OnBannerMenu(const QPoint& position) {
     QMenu menu(this);
-    menu.addAction(QString::fromUtf8("关于 %1(&A)...").arg(Setting("caption")), this,
-                   &CMainDlg::ShowAboutBox);
-    menu.addAction(QString::fromUtf8("拨号设置(&D)..."), this, &CMainDlg::ShowDialUpPage);
+    menu.addAction(tr("关于 %1(&A)...").arg(Setting("caption")), this, &CMainDlg::ShowAboutBox);
+    menu.addAction(tr("拨号设置(&D)..."), this, &CMainDlg::ShowDialUpPage);
     menu.exec(banner_->mapToGlobal(position));
 }
 
@@ -250,19 +385,48 @@ bool CMainDlg::ConfirmExit() {
     if (!WorkActive(App().State)) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QString::fromUtf8("任务正在运行，确定退出吗？"),
+    QMessageBox box(QMessageBox::Question, windowTitle(), tr("任务正在运行，确定退出吗？"),
                     QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是"));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8("否"));
+    box.button(QMessageBox::Yes)->setText(tr("是"));
+    box.button(QMessageBox::No)->setText(tr("否"));
     // A key pressed by mistake keeps the program running.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
+bool CMainDlg::HideToTray(bool& end) {
+    end = false;
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    tr("任务正在运行。要在托盘中继续运行，还是退出程序？"), QMessageBox::NoButton,
+                    this);
+    QPushButton* keep = box.addButton(tr("在托盘中继续运行"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(tr("退出"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(tr("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == keep) {
+        hide();
+        tray_->Notify(windowTitle(), tr("程序在托盘中继续运行"));
+        return true;
+    }
+    end = box.clickedButton() == quit;
+    return false;
+}
+
 void CMainDlg::reject() {
-    if (!ending_ && ConfirmExit()) {
+    if (ending_) {
+        return;
+    }
+    if (WorkActive(App().State) && TrayIcon::Available()) {
+        bool end = false;
+        if (!HideToTray(end) && end) {
+            QDialog::reject();
+        }
+        return;
+    }
+    if (ConfirmExit()) {
         QDialog::reject();
     }
 }
@@ -272,6 +436,7 @@ void CMainDlg::done(int result) {
         return;
     }
     ending_ = true;
+    SaveGeometry();
     emit Ending();
     QDialog::done(result);
 }

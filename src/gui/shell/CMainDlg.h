@@ -1,7 +1,9 @@
-// The main window: banner, the tab area with the pages, the four-part status bar. It loads the
-// settings, lists the dial-up entries, applies the skin, starts the update check and opens the
-// notice window. Enter does nothing; Esc or the close box end the program, after asking when a
-// task, the batch or the scheduled start is active.
+// The main window: banner with the menu button, the tab area with the pages, the four-part status
+// bar, and the tray icon. It loads the settings (and with them the language), lists the dial-up
+// entries, applies the skin, starts the update check and opens the notice window. It opens at the
+// size and place the user left it (else the program's own size) and grows with the pages' layouts.
+// Enter does nothing; Esc or the close box end the program, after asking when a task, the batch or
+// the scheduled start is active (with a tray: whether to keep running there instead).
 #pragma once
 #include <QDialog>
 #include <QPixmap>
@@ -11,6 +13,7 @@
 #include <chrono>
 
 class QLabel;
+class QToolButton;
 class QTabBar;
 
 namespace regsniper {
@@ -22,12 +25,14 @@ class CRegAllDomain;
 class CRegOneDomain;
 class CStatusBar;
 class CTeachVideo;
+class HistoryPage;
+class TrayIcon;
 
 class CMainDlg : public QDialog {
     Q_OBJECT
 public:
     // The tabs, in order.
-    enum Tab { SnipeTab, BatchTab, InterfaceTab, TutorialTab, SkinTab };
+    enum Tab { SnipeTab, BatchTab, InterfaceTab, HistoryTab, TutorialTab, SkinTab };
 
     // `updateDelay`: how long after initialisation the update check runs.
     explicit CMainDlg(QWidget* parent = nullptr,
@@ -37,6 +42,10 @@ public:
     QTabBar* Tabs() const { return tabs_; }
     CStatusBar* StatusBar() const { return statusBar_; }
     QLabel* Banner() const { return banner_; }
+    QToolButton* MenuButton() const { return menuButton_; }
+    TrayIcon* Tray() const { return tray_; }
+    // The program's own window size, the one it opens at the first time.
+    static QSize DefaultSize();
     // The page on screen in the tab area (nullptr when none).
     QWidget* VisiblePage() const;
     CRegOneDomain* SnipePage() const { return snipePage_; }
@@ -44,11 +53,18 @@ public:
     CDialog_Soft_Set* DialUpPage() const { return dialUpPage_; }
     CTeachVideo* TutorialPage() const { return tutorialPage_; }
     CInterFaceSet* InterfacePage() const { return interfacePage_; }
+    HistoryPage* HistoryTabPage() const { return historyPage_; }
     CDialig_news* NoticeWindow() const;
 
-    // The banner menu's two entries.
+    // The entries of the menu button (the first two also on the banner's context menu).
     void ShowAboutBox();
     void ShowDialUpPage();
+    void OpenWorkDir();
+    void CheckForUpdateNow();
+    void OpenHelp();
+    // The tray's entries.
+    void ShowFromTray();
+    void QuitFromTray();
 
     // Esc and the close box: asks first while work is running.
     void reject() override;
@@ -66,8 +82,13 @@ protected:
 
 private:
     // The pages in their order of creation.
-    std::array<QWidget*, 5> Pages() const;
+    std::array<QWidget*, 6> Pages() const;
+    QWidget* CreateBannerRow();
     void CreateStatusBar();
+    QWidget* CreateTabArea();
+    void CreateTray();
+    void RestoreGeometry();
+    void SaveGeometry() const;
     void CreateTabs();
     void CreatePages();
     void OnTabChanged(int index);
@@ -75,9 +96,14 @@ private:
     void OpenNoticeWindow();
     void OnBannerMenu(const QPoint& position);
     bool ConfirmExit();
+    // Close with work running and a tray to go to: keep running there (true, window hidden),
+    // end the program (false with `end` set) or stay (false).
+    bool HideToTray(bool& end);
 
+    QToolButton* menuButton_ = nullptr;
     QLabel* banner_;
-    QWidget* tabArea_;
+    QWidget* tabArea_ = nullptr;
+    TrayIcon* tray_ = nullptr;
     QTabBar* tabs_ = nullptr;
     CStatusBar* statusBar_ = nullptr;
     CRegOneDomain* snipePage_ = nullptr;
@@ -85,6 +111,7 @@ private:
     CDialog_Soft_Set* dialUpPage_ = nullptr;
     CTeachVideo* tutorialPage_ = nullptr;
     CInterFaceSet* interfacePage_ = nullptr;
+    HistoryPage* historyPage_ = nullptr;
     QPointer<CDialig_news> noticeWindow_;
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;

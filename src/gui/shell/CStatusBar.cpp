@@ -2,13 +2,15 @@
 
 #include "gui/shell/WidgetTargets.h"
 
+#include <QHBoxLayout>
 #include <QTextDocument>
 
 namespace regsniper {
 
 namespace {
-// Right edges of parts 0..2; part 3 ends at the window's edge.
-constexpr std::array<int, 3> kRightEdges{200, 450, 680};
+// Parts 0..2 share the room left by the connection text in the proportions of the program's
+// old edges (200, 450, 680 px); the connection text, part 3, always shows whole.
+constexpr std::array<int, 3> kStretches{200, 250, 230};
 
 class StatusBarPort final : public StatusBarTarget {
 public:
@@ -26,12 +28,25 @@ private:
 
 CStatusBar::CStatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName("StatusBar");
-    for (auto& part : parts_) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < kParts; ++i) {
+        auto*& part = parts_[i];
         part = new QLabel(this);
         part->setFrameShape(QFrame::Panel);
         part->setFrameShadow(QFrame::Sunken);
         part->setContentsMargins(3, 0, 3, 0);
         part->setTextFormat(Qt::PlainText);
+        if (i < static_cast<int>(kStretches.size())) {
+            // A long vendor text is cut rather than pushing the connection text out.
+            part->setMinimumWidth(1);
+            part->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            layout->addWidget(part, kStretches[i]);
+        } else {
+            part->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+            layout->addWidget(part, 0);
+        }
     }
 }
 
@@ -50,16 +65,6 @@ QString CStatusBar::PartText(int part) const {
 
 std::shared_ptr<StatusBarTarget> CStatusBar::MakePort() {
     return std::make_shared<StatusBarPort>(this);
-}
-
-void CStatusBar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    int left = 0;
-    for (int i = 0; i < kParts; ++i) {
-        const int right = i < static_cast<int>(kRightEdges.size()) ? kRightEdges[i] : width();
-        parts_[i]->setGeometry(left, 0, std::max(0, right - left), height());
-        left = right;
-    }
 }
 
 } // namespace regsniper

@@ -1,5 +1,5 @@
-// The main window's status bar: four parts whose right edges lie at 200, 450 and 680 px, the
-// last reaching the window's edge; and its port for worker threads.
+// The main window's status bar: four parts across the window's width, the last (the connection
+// type) always wide enough for its whole text; and its port for worker threads.
 #pragma once
 #include "core/shell/AppState.h"
 
@@ -22,9 +22,6 @@ public:
 
     // A port that may be written from any thread.
     std::shared_ptr<StatusBarTarget> MakePort();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::array<QLabel*, kParts> parts_{};

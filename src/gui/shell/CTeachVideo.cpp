@@ -32,11 +32,10 @@ CTeachVideo::CTeachVideo(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
-    layout->addWidget(MakeHalf(QString::fromUtf8("视频使用教程"), "rgb(123, 215, 247)",
-                               ":/images/tutorial1.png", firstTitle_, firstAddress_, firstCopy_));
-    layout->addWidget(MakeHalf(QString::fromUtf8("接口设置教程"), "rgb(222, 65, 49)",
-                               ":/images/tutorial2.png", secondTitle_, secondAddress_,
-                               secondCopy_));
+    layout->addWidget(MakeHalf(tr("视频使用教程"), "rgb(123, 215, 247)", ":/images/tutorial1.png",
+                               firstTitle_, firstAddress_, firstCopy_));
+    layout->addWidget(MakeHalf(tr("接口设置教程"), "rgb(222, 65, 49)", ":/images/tutorial2.png",
+                               secondTitle_, secondAddress_, secondCopy_));
     connect(firstCopy_, &QPushButton::clicked, this,
             [] { CopyToClipboard(Setting("tutorial_url_1")); });
     connect(secondCopy_, &QPushButton::clicked, this,
@@ -60,7 +59,7 @@ QWidget* CTeachVideo::MakeHalf(const QString& title, const QString& colour, cons
     image->setFocusPolicy(Qt::NoFocus);
     image->setIcon(QIcon(picture));
     image->setIconSize(QSize(200, 125));
-    copy = new QPushButton(QString::fromUtf8("复制教程地址"), box);
+    copy = new QPushButton(tr("复制教程地址"), box);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(titleLabel);
     layout->addSpacing(8);

@@ -2,6 +2,8 @@
 
 #include "core/shell/CMainApp.h"
 #include "gui/shell/GuiThread.h"
+#include "gui/shell/TrayIcon.h"
+#include "gui/shell/UiLanguage.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,7 +27,9 @@ void WriteToStderr(const std::string& text) {
 
 // The message itself stays exactly as the program words it; repeats are told beneath it.
 QString RepeatText(int count) {
-    return count > 1 ? QString::fromUtf8("此消息共出现 %1 次").arg(count) : QString();
+    return count > 1
+               ? QCoreApplication::translate("GuiMessageSink", "此消息共出现 %1 次").arg(count)
+               : QString();
 }
 } // namespace
 
@@ -107,12 +111,16 @@ private:
         // The boxes carry the program's caption, as the main window does.
         const QString caption =
             HasApp() ? QString::fromStdString(App().State.Settings.Get("caption")) : QString();
-        QMessageBox box(QMessageBox::NoIcon, caption, QString::fromStdString(text), QMessageBox::Ok,
+        QMessageBox box(QMessageBox::NoIcon, caption, CoreText(text), QMessageBox::Ok,
                         QApplication::activeWindow());
         // Messages quote domains, paths and replies: never rendered as markup.
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(RepeatText(OpenCount()));
-        box.button(QMessageBox::Ok)->setText(QString::fromUtf8("确定"));
+        box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("GuiMessageSink", "确定"));
+        if (text == kUrgentMessage) {
+            // The window may be hidden in the tray or behind others: the desktop tells too.
+            NotifySuccess(CoreText(text));
+        }
         box_ = &box;
         box.exec();
         box_ = nullptr;

@@ -2,7 +2,8 @@
 // the program does, selects each tab in turn and saves one PNG per tab (plus the about box and
 // the dial-up page) into the folder given as the argument, with three sample interfaces; then
 // the batch page with a filtered list and with a running batch, and the snipe page with a
-// running task and its log window. Used by scripts/screenshot.sh.
+// running task and its log window. A window size ("1280x800") and a language ("en", "zh_CN")
+// may follow the folder. Used by scripts/screenshot.sh.
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/PendingCommands.h"
 #include "core/interfaces/HttpClient.h"
@@ -130,10 +131,11 @@ bool SaveSnipeRun(CMainDlg& dialog, const QString& folder) {
 int main(int argc, char** argv) {
     HttpGlobalInit(); // before Qt or the program start any thread
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: regsniper-screenshot OUTPUT_FOLDER\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: regsniper-screenshot OUTPUT_FOLDER [WxH] [LANGUAGE]\n");
         return 2;
     }
+    const QStringList size = argc > 2 ? QString(argv[2]).split('x') : QStringList();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     SetMessageSink(std::make_shared<GuiMessageSink>());
@@ -141,8 +143,13 @@ int main(int argc, char** argv) {
     {
         CMainApp app;
         AddSampleInterfaces(app.State);
+        if (argc > 3) {
+            app.State.Settings.Set("ui_language", argv[3]);
+        }
         {
             CMainDlg dialog;
+            dialog.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
+                                           : CMainDlg::DefaultSize());
             dialog.show();
             const char* names[] = {"1-snipe", "2-batch", "3-interfaces", "4-tutorial", "5-skin"};
             for (int tab = 0; tab < dialog.Tabs()->count(); ++tab) {

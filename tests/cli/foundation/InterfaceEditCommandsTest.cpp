@@ -3,6 +3,7 @@
 #include "core/interfaces/ApiInfoFields.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/interfaces/InterfaceEditor.h"
+#include "core/interfaces/InterfacePresets.h"
 #include "support/CliRunner.h"
 #include "support/TestWorkDir.h"
 
@@ -272,4 +273,80 @@ TEST_F(InterfaceEditCommands, UsageErrorsStartNothing) {
         EXPECT_NE(result.Err.find("usage:"), std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.File("system.xml")));
+}
+
+// The request options: set with --option in the words of system.xml, shown by show (secrets in
+// header lines masked), carried by export and import, and written as the extra tags.
+TEST_F(InterfaceEditCommands, RequestOptionsAreSetShownAndCarried) {
+    Succeeds({"interfaces", "set", "beta", "--option", "RequestHeader=X-Api-Key: LITERAL-KEY",
+              "--option", "RequestHeader=Authorization: Bearer $APIKEY$", "--option",
+              "BodyType=Json", "--option", "SuccessRule=JsonPointer", "--success",
+              "/status=SUCCESS", "--option", "MaxPerMinute=60"});
+    ApiInfo expected = Beta();
+    expected.SuccessValue = "/status=SUCCESS";
+    expected.Options.Headers = {"X-Api-Key: LITERAL-KEY", "Authorization: Bearer $APIKEY$"};
+    expected.Options.Body = BodyType::Json;
+    expected.Options.SuccessKind = RuleKind::JsonPointer;
+    expected.Options.MaxPerMinute = 60;
+    const std::string written = ConfigOf({Alpha(), expected});
+    EXPECT_EQ(Config(), written);
+
+    const std::string shown = Succeeds({"interfaces", "show", "beta"}).Out;
+    EXPECT_NE(shown.find("\nRegYear: \nRequestHeader: X-Api-Key: ********\n"
+                         "RequestHeader: Authorization: Bearer $APIKEY$\nBodyType: Json\n"
+                         "SuccessRule: JsonPointer\nMaxPerMinute: 60\n"),
+              std::string::npos)
+        << shown;
+
+    // Header lines given again replace the list; a default word sets an option back.
+    Succeeds({"interfaces", "set", "beta", "--option", "RequestHeader=Accept: */*", "--option",
+              "BodyType=Form"});
+    expected.Options.Headers = {"Accept: */*"};
+    expected.Options.Body = BodyType::Form;
+    EXPECT_EQ(Config(), ConfigOf({Alpha(), expected}));
+
+    Succeeds({"interfaces", "export", "all.json"});
+    const auto exported = nlohmann::json::parse(dir_.Read("all.json"));
+    EXPECT_FALSE(exported[0].contains("Options")) << "a plain interface looks as it always did";
+    EXPECT_EQ(exported[1]["Options"], nlohmann::json::parse(R"({"RequestHeader":["Accept: */*"],
+                                        "SuccessRule":"JsonPointer","MaxPerMinute":"60"})"));
+    const std::string before = Config();
+    dir_.Write("system.xml", ConfigOf({}));
+    Succeeds({"interfaces", "import", "all.json"});
+    EXPECT_EQ(Config(), before);
+
+    // A word the option does not have is a usage error, a bad option in a file a refusal.
+    EXPECT_EQ(RunCli({"interfaces", "set", "beta", "--option", "BodyType=Yaml"}).ExitCode, 2);
+    EXPECT_EQ(RunCli({"interfaces", "set", "beta", "--option", "Nope=1"}).ExitCode, 2);
+    dir_.Write("bad.json", R"([{"InterFaceName":"x","Options":{"MaxPerSecond":"-1"}}])");
+    EXPECT_EQ(RunCli({"interfaces", "import", "bad.json"}).ExitCode, 1);
+    EXPECT_EQ(Config(), before);
+}
+
+TEST_F(InterfaceEditCommands, AMalformedFunctionIsRefusedAtTheSave) {
+    const std::string before = Config();
+    const auto result =
+        RunCli({"interfaces", "set", "beta", "--url", "http://127.0.0.1/b?s=${md4:$DOMAIN$}"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "regsniper-cli: [网址] 未知的函数：${md4:$DOMAIN$}: \"beta\" cannot be "
+                          "saved as written\n");
+    EXPECT_EQ(Config(), before);
+}
+
+TEST_F(InterfaceEditCommands, PresetsAreListedAndAddAnInterfaceToFillIn) {
+    const std::string list = Succeeds({"interfaces", "presets"}).Out;
+    for (const InterfacePreset& preset : InterfacePresets()) {
+        EXPECT_NE(list.find(preset.Id + "\t" + preset.Title + "\t" + preset.Source + "\n"),
+                  std::string::npos)
+            << list;
+    }
+    const InterfacePreset& first = InterfacePresets().front();
+    const auto added =
+        Succeeds({"interfaces", "add", "mine", "--preset", first.Id, "--field", "ApiKey=MY-KEY"});
+    EXPECT_EQ(added.Out, first.Note + "\n");
+    ApiInfo expected = first.Record;
+    expected.InterFaceName = "mine";
+    expected.ApiKey = "MY-KEY";
+    EXPECT_EQ(Config(), ConfigOf({Alpha(), Beta(), expected}));
+    EXPECT_EQ(RunCli({"interfaces", "add", "other", "--preset", "no-such"}).ExitCode, 2);
 }

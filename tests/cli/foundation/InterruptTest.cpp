@@ -40,13 +40,14 @@ TEST(Interrupt, EveryWaitingCommandEndsWith130) {
     api.CommonUrl = silent.Url("/r?d=$DOMAIN$");
     const std::string file = WriteConfigText({api}, 0);
     dir.Write("system.xml", file);
+    // A WHOIS server that reads the query and never answers.
     FakeWhoisServer silentWhois(FakeWhoisServer::Silence());
-    const std::string whoisPort = std::to_string(silentWhois.Port());
+    const std::string port = std::to_string(silentWhois.Port());
     const std::vector<std::vector<std::string>> commands = {
         {"--set", "manifest_url=" + silent.Url("/"), "check-update"},
         {"--set", "deleted_list_server=" + silent.Url("/"), "fetch-deleted", "--day", "今天"},
-        {"--set", "whois_server=127.0.0.1", "--set", "whois_port=" + whoisPort, "whois", "abc.com",
-         "--source", "whois"},
+        {"--set", "lookup_source=whois", "--set", "whois_server=127.0.0.1", "--set",
+         "whois_port=" + port, "whois", "abc.com"},
         {"register", "--interface", "reg", "abc.com"},
     };
     for (const auto& args : commands) {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using regsniper::test::RunCli;
 using regsniper::test::SettingsSql;
@@ -70,4 +72,32 @@ TEST(SettingsCommand, UsageErrors) {
                                                  {"settings", "--set"}}) {
         EXPECT_EQ(RunCli(args).ExitCode, 2) << args[0] << " " << args[1];
     }
+}
+
+TEST(SettingsCommand, CredentialsAreMaskedUnlessRevealed) {
+    TestWorkDir dir;
+    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+    const std::vector<std::string> set = {
+        "--set", "alert_dingtalk_secret=SEC123",
+        "--set", "alert_telegram_token=42:abc",
+        "--set", "alert_wecom_url=https://robot.example/send?key=k1",
+        "--set", "whois_port=4343"};
+    auto args = set;
+    args.push_back("settings");
+    const auto masked = RunCli(args);
+    ASSERT_EQ(masked.ExitCode, 0) << masked.Err;
+    for (const char* secret : {"SEC123", "42:abc", "key=k1"}) {
+        EXPECT_EQ(masked.Out.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(masked.Out.find("\nalert_dingtalk_secret=********\n"), std::string::npos);
+    EXPECT_NE(masked.Out.find("\nalert_feishu_secret=\n"), std::string::npos) << "empty stays";
+    EXPECT_NE(masked.Out.find("\nwhois_port=4343\n"), std::string::npos);
+
+    args.push_back("--json");
+    args.push_back("--reveal");
+    const auto revealed = RunCli(args);
+    ASSERT_EQ(revealed.ExitCode, 0) << revealed.Err;
+    const auto json = nlohmann::json::parse(revealed.Out);
+    EXPECT_EQ(json["settings"]["alert_dingtalk_secret"], "SEC123");
+    EXPECT_EQ(json["settings"]["alert_wecom_url"], "https://robot.example/send?key=k1");
 }

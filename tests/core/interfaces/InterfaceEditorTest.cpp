@@ -182,3 +182,41 @@ TEST_F(InterfaceEditorTest, ImportIsAllOrNothing) {
     EXPECT_FALSE(ImportInterfaces(state_, {newAlpha}, true).Changed);
     EXPECT_FALSE(ImportInterfaces(state_, {}, false).Changed);
 }
+
+// A template fault shows when the interface is saved, on the page as in a script, naming where
+// it is; nothing of the list changes.
+TEST_F(InterfaceEditorTest, AMalformedTemplateOrOptionIsRefusedAtTheSave) {
+    struct Case {
+        const char* Name;
+        void (*Edit)(ApiInfo&);
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"url", [](ApiInfo& a) { a.CommonUrl += "?s=${md4:x}"; }, "[网址] 未知的函数：${md4:x}"},
+        {"body", [](ApiInfo& a) { a.PostData = "sig=${hmac_sha1:key}"; },
+         "[POST数据] 密钥与文本之间缺少冒号：${hmac_sha1:key}"},
+        {"header", [](ApiInfo& a) { a.Options.Headers = {"X-Sign: ${sha256:abc"}; },
+         "[请求头] 函数缺少右括号 }：${sha256:abc"},
+        {"header without a name", [](ApiInfo& a) { a.Options.Headers = {"no colon"}; },
+         "[高级设置] 请求头应为一行“名称: 值”：no colon"},
+    };
+    const ApiList before = state_.InterfaceList;
+    for (const auto& c : cases) {
+        ApiInfo record = Named("gamma");
+        c.Edit(record);
+        for (EditChecks checks : {EditChecks::Warn, EditChecks::Refuse}) {
+            ExpectRefused(AddInterface(state_, record, checks), InterfaceEditStatus::BadTemplate,
+                          c.Message, "gamma");
+            ExpectRefused(UpdateInterface(state_, 0, "alpha", c.Edit, checks),
+                          InterfaceEditStatus::BadTemplate, c.Message, "alpha");
+        }
+        ExpectRefused(ImportInterfaces(state_, {record}, false), InterfaceEditStatus::BadTemplate,
+                      c.Message, "gamma");
+    }
+    EXPECT_EQ(state_.InterfaceList, before);
+    // A sound signed template goes through.
+    ApiInfo signed_ = Named("signed");
+    signed_.CommonUrl += "?t=$TIMESTAMP$&s=${md5:$APINAME$${sha1:{\"a\":1}}}";
+    signed_.Options.Headers = {"Authorization: Bearer $APIKEY$"};
+    EXPECT_TRUE(AddInterface(state_, signed_, EditChecks::Refuse).Ok());
+}

@@ -45,11 +45,12 @@ TEST(InterfacePresets, EveryPresetIsSoundAndLeavesTheAccountEmpty) {
         for (const std::string* text : {&p.Record.CommonUrl, &p.Record.PostData}) {
             EXPECT_EQ(FindTemplateError(*text), std::nullopt) << p.Id;
         }
-        for (const std::string& header : p.Options.Headers) {
+        for (const std::string& header : p.Record.Options.Headers) {
             EXPECT_EQ(FindTemplateError(header), std::nullopt) << p.Id;
         }
-        EXPECT_EQ(CheckRequestOptions(p.Options, p.Record.SuccessValue, p.Record.FailureValue),
-                  std::nullopt)
+        EXPECT_EQ(
+            CheckRequestOptions(p.Record.Options, p.Record.SuccessValue, p.Record.FailureValue),
+            std::nullopt)
             << p.Id;
     }
     EXPECT_EQ(FindInterfacePreset("no-such-preset"), nullptr);
@@ -61,31 +62,31 @@ TEST(InterfacePresets, DocumentedRepliesGetTheirVerdicts) {
         const char* Id;
         long Status;
         const char* Body;
-        ReplyVerdict Verdict;
+        AttemptVerdict Verdict;
     } cases[] = {
         {"dynadot-api3", 200,
          "<RegisterResponse><RegisterHeader><SuccessCode>0</SuccessCode><Status>success</Status>"
          "</RegisterHeader><RegisterContent><Expiration>1458379145266</Expiration>"
          "</RegisterContent></RegisterResponse>",
-         ReplyVerdict::Success},
+         AttemptVerdict::Success},
         {"dynadot-api3", 200,
          "<RegisterResponse><RegisterHeader><SuccessCode>-1</SuccessCode><Status>error</Status>"
          "<Error>not_available</Error></RegisterHeader></RegisterResponse>",
-         ReplyVerdict::Failure},
+         AttemptVerdict::Failure},
         {"porkbun-v3", 200, R"({"status":"SUCCESS","domain":"example.com"})",
-         ReplyVerdict::Success},
+         AttemptVerdict::Success},
         {"porkbun-v3", 400, R"({"status":"ERROR","message":"The cost does not match."})",
-         ReplyVerdict::Failure},
+         AttemptVerdict::Failure},
         {"namecom-core-v1", 200,
          R"({"domain":{"domainName":"example.com"},"order":123,"totalPaid":12.99})",
-         ReplyVerdict::Success},
+         AttemptVerdict::Success},
         {"namecom-core-v1", 400, R"({"message":"Purchase price does not match"})",
-         ReplyVerdict::Failure},
+         AttemptVerdict::Failure},
     };
     for (const auto& c : cases) {
         const InterfacePreset& p = Preset(c.Id);
         const VerdictRules rules =
-            VerdictRulesOf(p.Options, p.Record.SuccessValue, p.Record.FailureValue);
+            VerdictRulesOf(p.Record.Options, p.Record.SuccessValue, p.Record.FailureValue);
         EXPECT_EQ(JudgeResponse(c.Status, c.Body, rules), c.Verdict) << c.Id << " " << c.Body;
     }
 }
@@ -106,12 +107,13 @@ TEST(InterfacePresets, RequestsTakeTheDocumentedShape) {
         const auto body = nlohmann::json::parse(Expand(p.Record.PostData, Filled(p)));
         EXPECT_EQ(body, nlohmann::json::parse(R"({"apikey":"key1","secretapikey":"secret1",
                                                    "cost":0,"agreeToTerms":"yes"})"));
-        EXPECT_EQ(ContentTypeLine(p.Options), "Content-Type: application/json;charset=UTF-8");
+        EXPECT_EQ(ContentTypeLine(p.Record.Options),
+                  "Content-Type: application/json;charset=UTF-8");
     }
     {
         const InterfacePreset& p = Preset("namecom-core-v1");
         std::vector<std::string> headers;
-        for (const std::string& line : p.Options.Headers) {
+        for (const std::string& line : p.Record.Options.Headers) {
             headers.push_back(Expand(line, Filled(p)));
         }
         // base64("user:key1")

@@ -77,30 +77,35 @@ TEST(JudgeReply, OnlyACompletedExchangeSucceedsAndEmptyMarkersNeverMatch) {
     struct Case {
         const char* Reason; // empty: a 2xx reply was had
         std::string Success, Failure, Reply;
-        RegistrationVerdict Expected;
+        AttemptVerdict Expected;
     };
     const Case cases[] = {
-        {"", "OK", "ERR", "code=OK", RegistrationVerdict::Success},
-        {"", "OK", "ERR", "code=ERR", RegistrationVerdict::Failure},
-        {"", "OK", "ERR", "code=ERR OK", RegistrationVerdict::Success},
-        {"", "OK", "ERR", "code=ok err", RegistrationVerdict::NoMarker},
-        {"", "成功", "失败", "注册成功\r\n", RegistrationVerdict::Success},
-        {"", "", "ERR", "anything", RegistrationVerdict::NoMarker},
-        {"", "", "ERR", "", RegistrationVerdict::NoMarker},
-        {"", "OK", "", "", RegistrationVerdict::NoMarker},
-        {"", "", "", "", RegistrationVerdict::NoMarker},
-        {"Connection refused", "", "ERR", "", RegistrationVerdict::NoMarker},
-        {"Connection refused", "", "", "", RegistrationVerdict::NoMarker},
-        {"Connection refused", "OK", "ERR", "", RegistrationVerdict::NoMarker},
-        {"Recv failure", "OK", "ERR", "code=OK", RegistrationVerdict::NoMarker},
-        {"Recv failure", "OK", "ERR", "code=ERR", RegistrationVerdict::Failure},
-        {"HTTP 500", "", "", "", RegistrationVerdict::NoMarker},
+        {"", "OK", "ERR", "code=OK", AttemptVerdict::Success},
+        {"", "OK", "ERR", "code=ERR", AttemptVerdict::Failure},
+        {"", "OK", "ERR", "code=ERR OK", AttemptVerdict::Success},
+        {"", "OK", "ERR", "code=ok err", AttemptVerdict::Unknown},
+        {"", "成功", "失败", "注册成功\r\n", AttemptVerdict::Success},
+        {"", "", "ERR", "anything", AttemptVerdict::Unknown},
+        {"", "", "ERR", "", AttemptVerdict::Unknown},
+        {"", "OK", "", "", AttemptVerdict::Unknown},
+        {"", "", "", "", AttemptVerdict::Unknown},
+        {"Connection refused", "", "ERR", "", AttemptVerdict::Unknown},
+        {"Connection refused", "", "", "", AttemptVerdict::Unknown},
+        {"Connection refused", "OK", "ERR", "", AttemptVerdict::Unknown},
+        {"Recv failure", "OK", "ERR", "code=OK", AttemptVerdict::Unknown},
+        {"Recv failure", "OK", "ERR", "code=ERR", AttemptVerdict::Failure},
+        {"HTTP 500", "", "", "", AttemptVerdict::Unknown},
     };
     for (const auto& c : cases) {
         ApiInfo api;
         api.SuccessValue = c.Success;
         api.FailureValue = c.Failure;
-        EXPECT_EQ(JudgeReply(api, {c.Reply, c.Reason}), c.Expected)
+        // A reason names a failed exchange (status 0) unless it is an HTTP status.
+        const std::string reason = c.Reason;
+        const long status = reason.empty()                  ? 200
+                            : reason.rfind("HTTP ", 0) == 0 ? std::stol(reason.substr(5))
+                                                            : 0;
+        EXPECT_EQ(JudgeReply(api, {c.Reply, c.Reason, status}), c.Expected)
             << c.Success << "/" << c.Failure << " in " << c.Reply << " (" << c.Reason << ")";
     }
 }
@@ -202,7 +207,7 @@ TEST(SubmitRegistration, AFailedExchangeSaysWhyAndNeverSucceeds) {
         EXPECT_EQ(reply.Text, "") << c.Name;
         EXPECT_NE(reply.Reason.find(c.ReasonPart), std::string::npos)
             << c.Name << ": " << reply.Reason;
-        EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::NoMarker) << c.Name;
+        EXPECT_EQ(JudgeReply(api, reply), AttemptVerdict::Unknown) << c.Name;
     }
     EXPECT_EQ(untrusted.RequestCount(), 0u);
 }
@@ -216,7 +221,7 @@ TEST(SubmitRegistration, AHugeReplyIsKeptUpToTheCap) {
     const RegistrationReply reply = SubmitRegistration(api, "abc.com");
     EXPECT_EQ(reply.Reason, "");
     EXPECT_EQ(reply.Text.size(), kLongestReply + 2) << "the cap, and the last line's CR LF";
-    EXPECT_EQ(JudgeReply(api, reply), RegistrationVerdict::Success) << "judged on what was kept";
+    EXPECT_EQ(JudgeReply(api, reply), AttemptVerdict::Success) << "judged on what was kept";
 }
 
 TEST(SubmitRegistration, ARequestThatReachedTheRegistrarIsNeverSentAgain) {
@@ -259,13 +264,14 @@ TEST(SubmitRegistration, ManyAttemptsAtOnceOnOneRecord) {
             const RegistrationReply reply =
                 SubmitRegistration(api, "d" + std::to_string(i) + ".com");
             switch (JudgeReply(api, reply)) {
-            case RegistrationVerdict::Success:
+            case AttemptVerdict::Success:
                 ++successes;
                 break;
-            case RegistrationVerdict::Failure:
+            case AttemptVerdict::Failure:
                 ++failures;
                 break;
-            case RegistrationVerdict::NoMarker:
+            case AttemptVerdict::Unknown:
+            case AttemptVerdict::Pending:
                 break;
             }
         });
@@ -289,4 +295,71 @@ TEST(SubmitRegistration, TheHeaderBlockIs160Bytes) {
         bytes += std::string(name).size() + 2 + request.Header(name).size() + 2;
     }
     EXPECT_EQ(bytes, 160u);
+}
+
+// The interface's own rules judge what the registrar really sent back: a JSON field, a queued
+// order, a status code, with the body of an error reply kept only when the interface asks.
+TEST(SubmitRegistration, TheInterfacesRulesJudgeTheReply) {
+    FakeRegistrar registrar;
+    struct Case {
+        const char* Name;
+        FakeReply Reply;
+        bool KeepErrorReply;
+        AttemptVerdict Expected;
+    };
+    const Case cases[] = {
+        {"pointed value says success", FakeReply::Text(R"({"status":"SUCCESS","id":7})"), false,
+         AttemptVerdict::Success},
+        {"an error field is no failure when failure is the status",
+         FakeReply::Text(R"({"status":"ERROR"})"), false, AttemptVerdict::Unknown},
+        {"queued", FakeReply::Text(R"({"status":"QUEUED"})").WithStatus(202), false,
+         AttemptVerdict::Pending},
+        {"success text in a 500 never succeeds",
+         FakeReply::Text(R"({"status":"SUCCESS"})").WithStatus(500), true, AttemptVerdict::Unknown},
+        {"a refused credential is a failure by its status", FakeReply::Text("{}").WithStatus(401),
+         false, AttemptVerdict::Failure},
+        {"an error body is dropped unless kept",
+         FakeReply::Text(R"({"status":"QUEUED"})").WithStatus(409), false, AttemptVerdict::Unknown},
+        {"a kept error body is judged", FakeReply::Text(R"({"status":"QUEUED"})").WithStatus(409),
+         true, AttemptVerdict::Pending},
+        {"not JSON", FakeReply::Text("<html>gateway</html>"), false, AttemptVerdict::Unknown},
+    };
+    for (const auto& c : cases) {
+        ApiInfo api = Contact();
+        api.CommonUrl = registrar.Url("/v1/register");
+        api.SuccessValue = "/status=SUCCESS";
+        api.FailureValue = "401,403";
+        api.Options.SuccessKind = RuleKind::JsonPointer;
+        api.Options.FailureKind = RuleKind::HttpStatus;
+        api.Options.Pending = {RuleKind::JsonPointer, "/status=QUEUED"};
+        api.Options.KeepErrorReply = c.KeepErrorReply;
+        registrar.SetReply(c.Reply);
+        const RegistrationReply reply = SubmitRegistration(api, "abc.com");
+        EXPECT_EQ(reply.Status, c.Reply.Status) << c.Name;
+        EXPECT_EQ(JudgeReply(api, reply), c.Expected) << c.Name << ": " << reply.Text;
+    }
+    // The marker fields still work as the error rule when only success is a pointer.
+    ApiInfo api = Contact();
+    api.CommonUrl = registrar.Url("/r");
+    api.SuccessValue = "/status=SUCCESS";
+    api.FailureValue = "\"ERROR\"";
+    api.Options.SuccessKind = RuleKind::JsonPointer;
+    registrar.SetReply(FakeReply::Text(R"({"status":"ERROR"})"));
+    EXPECT_EQ(JudgeReply(api, SubmitRegistration(api, "abc.com")), AttemptVerdict::Failure);
+}
+
+TEST(SubmitRegistration, ReportsRetryAfterOfABusyReply) {
+    FakeRegistrar registrar;
+    ApiInfo api = Contact();
+    api.CommonUrl = registrar.Url("/r");
+    registrar.SetReply(FakeReply::Text("slow down").WithStatus(429).WithRetryAfter("120"));
+    RegistrationReply reply = SubmitRegistration(api, "abc.com");
+    EXPECT_EQ(reply.Status, 429);
+    EXPECT_EQ(reply.RetryAfter, "120");
+    EXPECT_EQ(reply.Reason, "HTTP 429");
+    EXPECT_EQ(reply.Text, "");
+    registrar.SetReply(FakeReply::Text("ok"));
+    reply = SubmitRegistration(api, "abc.com");
+    EXPECT_EQ(reply.RetryAfter, "");
+    EXPECT_EQ(reply.Status, 200);
 }

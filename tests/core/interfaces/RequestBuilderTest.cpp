@@ -131,7 +131,7 @@ TEST(RequestBuilder, DryRunMasksSecrets) {
 }
 
 // The reply as the client hands it over is judged with the status the exchange had.
-ReplyVerdict Send(const HttpRequestInfo& request, const VerdictRules& rules) {
+AttemptVerdict Send(const HttpRequestInfo& request, const VerdictRules& rules) {
     std::string reply;
     const int result = SendHttpRequest(request, reply);
     return JudgeResponse(result == 0 ? 200 : 0, reply, rules);
@@ -159,12 +159,12 @@ TEST(RequestBuilder, SignedJsonApiRegistersAgainstItsFake) {
     EXPECT_EQ(
         Send(BuildRegistrationRequest(api, options, "example.com", NewAttemptContext(), kFixed),
              rules),
-        ReplyVerdict::Success);
+        AttemptVerdict::Success);
     api.ApiName = "wrong-secret";
     EXPECT_EQ(
         Send(BuildRegistrationRequest(api, options, "example.com", NewAttemptContext(), kFixed),
              rules),
-        ReplyVerdict::Failure);
+        AttemptVerdict::Failure);
 }
 
 // Each preset pointed at a fake that checks the request as the registrar documents it.
@@ -222,17 +222,16 @@ TEST(RequestBuilder, PresetsAgainstTheirFakes) {
         api.ApiKey = "k&1";
         api.ApiName = "sk-secret";
         api.AccountUserName = "user";
-        const VerdictRules rules =
-            VerdictRulesOf(preset.Options, api.SuccessValue, api.FailureValue);
-        const HttpRequestInfo request = BuildRegistrationRequest(api, preset.Options, "example.com",
-                                                                 NewAttemptContext(), kFixed);
-        EXPECT_EQ(Send(request, rules), ReplyVerdict::Success) << c.Id;
+        const VerdictRules rules = VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue);
+        const HttpRequestInfo request =
+            BuildRegistrationRequest(api, api.Options, "example.com", NewAttemptContext(), kFixed);
+        EXPECT_EQ(Send(request, rules), AttemptVerdict::Success) << c.Id;
         if (c.Refusal != nullptr) {
             api.ApiKey = "other";
-            EXPECT_EQ(Send(BuildRegistrationRequest(api, preset.Options, "example.com",
+            EXPECT_EQ(Send(BuildRegistrationRequest(api, api.Options, "example.com",
                                                     NewAttemptContext(), kFixed),
                            rules),
-                      ReplyVerdict::Failure)
+                      AttemptVerdict::Failure)
                 << c.Id;
         }
     }

@@ -62,22 +62,35 @@ TEST(RequestOptionTags, EveryOptionReadsBackAsWritten) {
 }
 
 // The tags go after the fixed lines, which an older reader (and ours) finds by search, so the
-// record's fixed fields read the same with or without them.
-TEST(RequestOptionTags, FixedFieldsReadTheSameAroundTheTags) {
+// record's fixed fields read the same with or without them; a file with them reads and writes
+// back byte for byte, and one without them is written exactly as before.
+TEST(RequestOptionTags, FilesWithAndWithoutTheTagsRoundTripByteForByte) {
     ApiInfo record;
     record.InterFaceName = "signed";
     record.CommonUrl = "https://api.example/reg?d=$DOMAIN$";
     record.RegYear = "2";
     const std::string plain = WriteConfigText({record}, 3);
-    const std::string tags = WriteRequestOptionTags(EveryOption());
     std::string extended = plain;
     const std::string lastField = "</RegYear>\r\n";
-    extended.insert(extended.find(lastField) + lastField.size(), tags);
+    extended.insert(extended.find(lastField) + lastField.size(),
+                    WriteRequestOptionTags(EveryOption()));
+    const std::string twoBlocks = WriteConfigText({record, record}, 3);
 
+    for (const std::string& file : {plain, extended, twoBlocks}) {
+        const ConfigContents read = ReadConfigText(ReplaceAll(file, "\r\n", "\n"));
+        EXPECT_EQ(WriteConfigText(read.Interfaces, read.SkinIndex), file);
+    }
     const ConfigContents read = ReadConfigText(ReplaceAll(extended, "\r\n", "\n"));
     ASSERT_EQ(read.Interfaces.size(), 1u);
-    EXPECT_EQ(read.Interfaces[0], record);
-    EXPECT_EQ(WriteConfigText(read.Interfaces, read.SkinIndex), plain);
+    ApiInfo fixedOnly = read.Interfaces[0];
+    EXPECT_EQ(fixedOnly.Options, EveryOption());
+    fixedOnly.Options = {};
+    EXPECT_EQ(fixedOnly, record);
+    // Tags of one block never leak into the next.
+    ApiList mixed{record, record};
+    mixed[0].Options = EveryOption();
+    EXPECT_EQ(ReadConfigText(ReplaceAll(WriteConfigText(mixed, 0), "\r\n", "\n")).Interfaces,
+              mixed);
 }
 
 TEST(RequestOptionTags, UnknownTagsAndWordsReadAsDefaults) {

@@ -61,18 +61,18 @@ TEST(VerdictRules, JudgingTakesSuccessThenFailureThenPending) {
     const struct {
         long Status;
         const char* Body;
-        ReplyVerdict Verdict;
+        AttemptVerdict Verdict;
     } cases[] = {
-        {200, R"({"status":"SUCCESS"})", ReplyVerdict::Success},
-        {200, R"({"status":"ERROR"})", ReplyVerdict::Failure},
-        {202, R"({"status":"QUEUED"})", ReplyVerdict::Pending},
-        {200, R"({"status":"WHAT"})", ReplyVerdict::NoMarker},
-        {200, "<html>gateway</html>", ReplyVerdict::NoMarker},
+        {200, R"({"status":"SUCCESS"})", AttemptVerdict::Success},
+        {200, R"({"status":"ERROR"})", AttemptVerdict::Failure},
+        {202, R"({"status":"QUEUED"})", AttemptVerdict::Pending},
+        {200, R"({"status":"WHAT"})", AttemptVerdict::Unknown},
+        {200, "<html>gateway</html>", AttemptVerdict::Unknown},
         // Only a 2xx reply is a success, whatever its body says.
-        {500, R"({"status":"SUCCESS"})", ReplyVerdict::NoMarker},
-        {0, R"({"status":"SUCCESS"})", ReplyVerdict::NoMarker},
+        {500, R"({"status":"SUCCESS"})", AttemptVerdict::Unknown},
+        {0, R"({"status":"SUCCESS"})", AttemptVerdict::Unknown},
         // A kept error reply is still judged by the failure rule.
-        {400, R"({"status":"ERROR"})", ReplyVerdict::Failure},
+        {400, R"({"status":"ERROR"})", AttemptVerdict::Failure},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JudgeResponse(c.Status, c.Body, rules), c.Verdict) << c.Status << c.Body;
@@ -83,9 +83,9 @@ TEST(VerdictRules, JudgingTakesSuccessThenFailureThenPending) {
 // and one with empty markers never judges an empty reply a success.
 TEST(VerdictRules, EmptyRulesNeverMatch) {
     const VerdictRules none{};
-    EXPECT_EQ(JudgeResponse(200, "", none), ReplyVerdict::NoMarker);
+    EXPECT_EQ(JudgeResponse(200, "", none), AttemptVerdict::Unknown);
     EXPECT_EQ(JudgeResponse(200, "{}", {Status(""), Regex(""), Pointer("")}),
-              ReplyVerdict::NoMarker);
+              AttemptVerdict::Unknown);
 }
 
 // Only the first part of a long reply is searched by a regular expression: the matcher recurses

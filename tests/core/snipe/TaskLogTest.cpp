@@ -8,25 +8,31 @@ using namespace regsniper;
 namespace {
 
 TEST(FormatLogEntry, WritesEachTasksFormatToTheByte) {
-    EXPECT_EQ(FormatLogEntry(1, 1, "api", "R", false),
+    EXPECT_EQ(FormatLogEntry(1, 1, "api", "R", AttemptVerdict::Failure),
               "——————————————————\r\n第1次抢注\r\n使用接口:api\r\n失败\r\n结果\r\nR:\r\n");
-    EXPECT_EQ(FormatLogEntry(2, 12, "api", "R", false),
+    EXPECT_EQ(FormatLogEntry(2, 12, "api", "R", AttemptVerdict::Failure),
               "第12抢注\r\n使用接口:api\r\n失败\r\n结果R:\r\n");
     // The attempt that succeeded says so.
-    EXPECT_EQ(FormatLogEntry(1, 3, "x", "", true),
+    EXPECT_EQ(FormatLogEntry(1, 3, "x", "", AttemptVerdict::Success),
               "——————————————————\r\n第3次抢注\r\n使用接口:x\r\n成功\r\n结果\r\n:\r\n");
-    EXPECT_EQ(FormatLogEntry(2, 3, "x", "", true), "第3抢注\r\n使用接口:x\r\n成功\r\n结果:\r\n");
+    EXPECT_EQ(FormatLogEntry(2, 3, "x", "", AttemptVerdict::Success),
+              "第3抢注\r\n使用接口:x\r\n成功\r\n结果:\r\n");
+    // A queued order is neither; an unknown reply reads as a failure, as it always has.
+    EXPECT_EQ(FormatLogEntry(2, 4, "x", "Q", AttemptVerdict::Pending),
+              "第4抢注\r\n使用接口:x\r\n处理中\r\n结果Q:\r\n");
+    EXPECT_EQ(FormatLogEntry(2, 5, "x", "", AttemptVerdict::Unknown),
+              "第5抢注\r\n使用接口:x\r\n失败\r\n结果:\r\n");
 }
 
 TEST(FormatLogEntry, AddsTheReasonAfterTheUsualTextAndCutsAHugeReply) {
-    EXPECT_EQ(FormatLogEntry(1, 1, "api", "", false, "HTTP 500"),
+    EXPECT_EQ(FormatLogEntry(1, 1, "api", "", AttemptVerdict::Failure, "HTTP 500"),
               "——————————————————\r\n第1次抢注\r\n使用接口:api\r\n失败\r\n结果\r\n:\r\n"
               "原因:HTTP 500\r\n");
-    EXPECT_EQ(FormatLogEntry(2, 2, "api", "", false, "Connection refused"),
+    EXPECT_EQ(FormatLogEntry(2, 2, "api", "", AttemptVerdict::Failure, "Connection refused"),
               "第2抢注\r\n使用接口:api\r\n失败\r\n结果:\r\n原因:Connection refused\r\n");
     // 64 KiB of the reply at most; the cut falls before a character it would split.
     const std::string reply = std::string(kShownReplyBytes - 1, 'x') + "中" + "tail";
-    const std::string entry = FormatLogEntry(2, 1, "a", reply, false);
+    const std::string entry = FormatLogEntry(2, 1, "a", reply, AttemptVerdict::Failure);
     EXPECT_EQ(entry, "第1抢注\r\n使用接口:a\r\n失败\r\n结果" +
                          std::string(kShownReplyBytes - 1, 'x') + std::string(kCutMark) + ":\r\n");
 }

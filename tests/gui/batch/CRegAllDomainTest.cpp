@@ -12,10 +12,12 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -346,6 +348,50 @@ TEST_F(BatchPageTest, DownloadControlsShowOnlyWithAListServerAndFetchTheChosenDa
     EXPECT_EQ(Shown().first(), "deleted0.com");
     EXPECT_EQ(State().DeletedListDate, date);
     EXPECT_TRUE(messages_.Texts().empty());
+}
+
+// Results at a glance: the summary line counts the verdicts live, each state cell is coloured by
+// its verdict and tells its whole line as a tip.
+TEST_F(BatchPageTest, SummaryCountsTheVerdictsAndTheCellsShowThemAtAGlance) {
+    FakeRegistrar registrar(FakeRegistrar::Tls::None);
+    registrar.SetScript([](const test::RecordedRequest& request, size_t) {
+        const std::string& target = request.Target;
+        return FakeReply::Text(target.find("win.com") != std::string::npos    ? "OK"
+                               : target.find("lose.com") != std::string::npos ? "refused"
+                                                                              : "busy");
+    });
+    ApiInfo api;
+    api.InterFaceName = "only";
+    api.CommonUrl = registrar.Url("/reg?d=$DOMAIN$");
+    api.SuccessValue = "OK";
+    api.FailureValue = "refused";
+    State().InterfaceList.push_back(api);
+    State().BatchInterval = 0;
+    Load({"win.com", "lose.com", "maybe.com"});
+    for (int row = 0; row < 3; ++row) {
+        AllMenu(row, "添至注册列表>>");
+    }
+    auto* summary = Find<QLabel>("PendingSummary");
+    EXPECT_EQ(summary->text(), QString::fromUtf8("成功 0 · 失败 0 · 未知 0 · 未开始 3"));
+
+    page_->StartBatch();
+    const QString done = QString::fromUtf8("成功 1 · 失败 1 · 未知 1 · 未开始 0");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return summary->text() == done &&
+                   !Column(PendingView(), 3).value(2).contains(QString::fromUtf8("开始"));
+        },
+        10000))
+        << summary->text().toStdString();
+    StopBatch(State());
+    const QAbstractItemModel* model = PendingView()->model();
+    const auto ground = [&](int row) {
+        return model->index(row, 3).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    EXPECT_GT(ground(0).green(), ground(0).red()) << "success is green";
+    EXPECT_GT(ground(1).red(), ground(1).green()) << "failure is red";
+    EXPECT_EQ(ground(2).red(), ground(2).green()) << "unknown is grey";
+    EXPECT_EQ(model->index(1, 3).data(Qt::ToolTipRole), model->index(1, 3).data());
 }
 
 } // namespace

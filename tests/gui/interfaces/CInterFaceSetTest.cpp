@@ -1,93 +1,13 @@
 // The interface page driven through its controls: Refill, Select, Get/Post, Save, Add, Delete,
 // the token buttons, and system.xml written after each change.
-#include "gui/interfaces/CInterFaceSet.h"
+#include "InterfacePageFixture.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/shell/CMainApp.h"
 #include "core/text/Strings.h"
-#include "support/TestWorkDir.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <utility>
 
-namespace regsniper {
+namespace regsniper::test {
 namespace {
-
-using test::ScopedMessageRecorder;
-using test::TestWorkDir;
-using Messages = std::vector<std::string>;
-
-ApiInfo Interface(const std::string& name, bool post = false) {
-    ApiInfo api;
-    api.InterFaceName = name;
-    api.CommonUrl = "http://127.0.0.1/" + name + "?d=$DOMAIN$";
-    api.SuccessValue = "ok-" + name;
-    api.FailureValue = "fail";
-    api.PostData = post ? "domain=$DOMAIN$" : "";
-    api.IsPost = post;
-    api.IsGet = !post;
-    api.Email = name + "@example.com";
-    return api;
-}
-
-class InterfacePageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        State().InterfaceList = {Interface("alpha"), Interface("beta", true), Interface("gamma")};
-        page_ = std::make_unique<CInterFaceSet>(nullptr);
-        page_->show();
-    }
-
-    static AppState& State() { return App().State; }
-    template <class W> W* Find(const char* name) const {
-        auto* widget = page_->findChild<W*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QComboBox* Combo() const { return Find<QComboBox>("InterfaceCombo"); }
-    QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(name); }
-    QPlainTextEdit* Text(const char* name) const { return Find<QPlainTextEdit>(name); }
-    void Click(const char* name) const {
-        QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton);
-    }
-    // The user picks an item of the combo.
-    void Choose(const QString& text) const {
-        const int index = Combo()->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        Combo()->setCurrentIndex(index);
-        emit Combo()->activated(index);
-    }
-    void ChooseAddNew() const { Choose(QString::fromUtf8("增加新接口")); }
-    QStringList ComboItems() const {
-        QStringList items;
-        for (int i = 0; i < Combo()->count(); ++i) {
-            items << Combo()->itemText(i);
-        }
-        return items;
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const ApiInfo& api : State().InterfaceList) {
-            names.push_back(api.InterFaceName);
-        }
-        return names;
-    }
-    std::string SavedFile() const { return dir_.Read("system.xml"); }
-
-    TestWorkDir dir_;
-    // The program starts on an empty system.xml (no "接口加载失败").
-    bool emptyConfig_ = (dir_.Write("system.xml", ""), true);
-    ScopedMessageRecorder messages_;
-    CMainApp app_;
-    std::unique_ptr<CInterFaceSet> page_;
-};
 
 TEST_F(InterfacePageTest, ShowsEveryInterfaceThenTheAddNewItemAndTheFirstRecord) {
     EXPECT_EQ(ComboItems(),
@@ -120,7 +40,7 @@ TEST_F(InterfacePageTest, AddNewItemEmptiesTheEditsAndResetsTheMethodToGet) {
     EXPECT_EQ(page_->CurrentInterface(), 1); // stays until another interface is chosen
 }
 
-TEST_F(InterfacePageTest, AddAppendsEveryByteShowsTheFirstInterfaceAndSavesTheFile) {
+TEST_F(InterfacePageTest, AddAppendsEveryByteShowsTheNewInterfaceAndSavesTheFile) {
     ChooseAddNew();
     // A POST template far beyond a kilobyte, with multi-byte text across the old cut.
     const std::string postData =
@@ -139,13 +59,12 @@ TEST_F(InterfacePageTest, AddAppendsEveryByteShowsTheFirstInterfaceAndSavesTheFi
     EXPECT_TRUE(added.IsPost);
     EXPECT_FALSE(added.IsGet);
     EXPECT_EQ(added.City, "杭州");
-    EXPECT_EQ(page_->CurrentInterface(), 0);
-    EXPECT_EQ(Edit("NameEdit")->text(), "alpha");
+    EXPECT_EQ(page_->CurrentInterface(), 3);
+    EXPECT_EQ(Combo()->currentText(), QString::fromUtf8("新接口"));
+    EXPECT_EQ(Text("PostDataEdit")->toPlainText().toStdString(), postData);
+    EXPECT_FALSE(page_->HasUnsavedEdits());
     EXPECT_NE(SavedFile().find(postData), std::string::npos);
     EXPECT_TRUE(messages_.Texts().empty());
-
-    Choose(QString::fromUtf8("新接口"));
-    EXPECT_EQ(Text("PostDataEdit")->toPlainText().toStdString(), postData);
 }
 
 TEST_F(InterfacePageTest, RefusedCommandsChangeNothing) {
@@ -213,8 +132,10 @@ TEST_F(InterfacePageTest, SaveCopiesTheEditsRefillsTheComboAfterARenameAndWrites
 }
 
 TEST_F(InterfacePageTest, DeleteRemovesTheChosenInterfaceKeepsTheOthersAndShowsTheFirst) {
+    QuestionAnswerer yes(QMessageBox::Yes);
     Choose("beta");
     Click("DeleteButton");
+    EXPECT_EQ(yes.Asked, std::vector<std::string>{"确定删除接口“beta”吗？"});
     EXPECT_EQ(Names(), (std::vector<std::string>{"alpha", "gamma"}));
     EXPECT_EQ(page_->CurrentInterface(), 0);
     EXPECT_EQ(Edit("NameEdit")->text(), "alpha");
@@ -229,6 +150,7 @@ TEST_F(InterfacePageTest, DeleteRemovesTheChosenInterfaceKeepsTheOthersAndShowsT
     Click("SaveButton");
     Click("DeleteButton");
     EXPECT_TRUE(messages_.Texts().empty());
+    EXPECT_EQ(yes.Asked.size(), 3u);
 }
 
 TEST_F(InterfacePageTest, MethodRadiosChangeTheShownInterfaceAtOnceWithoutSave) {
@@ -297,4 +219,4 @@ TEST_F(InterfacePageTest, TokensGoToTheUrlEditUntilThePostDataEditIsFocused) {
 }
 
 } // namespace
-} // namespace regsniper
+} // namespace regsniper::test

@@ -3,6 +3,7 @@
 #include "core/shell/ConnectionType.h"
 #include "core/shell/ThreadRegistry.h"
 #include "gui/batch/CRegAllDomain.h"
+#include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CDialog_Soft_Set.h"
@@ -11,23 +12,36 @@
 #include "gui/snipe/CRegOneDomain.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace regsniper;
 using namespace regsniper::test;
 
-TEST_F(ShellTest, WindowHasItsFixedSizeTabsAndFont) {
+TEST_F(ShellTest, WindowOpensAtItsOwnSizeGrowsAndHasItsTabsFontAndMenu) {
     MakeWindow();
     EXPECT_EQ(window->size(), QSize(803, 593)) << "535 x 365 dialog units";
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+    EXPECT_LT(window->minimumWidth(), window->maximumWidth()) << "resizable";
     EXPECT_EQ(window->windowTitle(), "RegSniper");
-    EXPECT_EQ(window->Banner()->geometry(), QRect(0, 0, 801, 70));
+    EXPECT_EQ(window->Banner()->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(window->Banner()->height(), 70);
+    QStringList entries;
+    for (QAction* action : window->MenuButton()->menu()->actions()) {
+        entries << action->text();
+    }
+    EXPECT_EQ(
+        entries,
+        (QStringList{QString::fromUtf8("关于 RegSniper(&A)..."),
+                     QString::fromUtf8("拨号设置(&D)..."), QString::fromUtf8("打开工作目录(&W)"),
+                     QString::fromUtf8("检查更新(&U)"), QString::fromUtf8("帮助(&H)")}));
     QTabBar* tabs = window->Tabs();
-    ASSERT_EQ(tabs->count(), 5);
-    const char* captions[] = {"单个抢注", "批量注册", "接口设置", "视频教程", "更换皮肤"};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(tabs->count(), 6);
+    const char* captions[] = {"单个抢注", "批量注册", "接口设置",
+                              "历史记录", "视频教程", "更换皮肤"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(captions[i]));
     }
     const QFont font = tabs->font();
@@ -50,6 +64,7 @@ TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
         QWidget* Page;
     } steps[] = {{CMainDlg::BatchTab, window->BatchPage()},
                  {CMainDlg::InterfaceTab, window->InterfacePage()},
+                 {CMainDlg::HistoryTab, window->HistoryTabPage()},
                  {CMainDlg::TutorialTab, window->TutorialPage()},
                  {CMainDlg::SkinTab, window->TutorialPage()},
                  {CMainDlg::SnipeTab, window->SnipePage()},
@@ -66,7 +81,8 @@ TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
                               static_cast<QWidget*>(window->BatchPage()),
                               static_cast<QWidget*>(window->DialUpPage()),
                               static_cast<QWidget*>(window->TutorialPage()),
-                              static_cast<QWidget*>(window->InterfacePage())}) {
+                              static_cast<QWidget*>(window->InterfacePage()),
+                              static_cast<QWidget*>(window->HistoryTabPage())}) {
             visible += page->isVisible() ? 1 : 0;
         }
         EXPECT_EQ(visible, 1) << "one page at a time";
@@ -110,12 +126,14 @@ TEST_F(ShellTest, StatusBarShowsItsFourPartsAndTakesTextsFromWorkers) {
               QString::fromStdString(ConnectionText(DecideConnection(ReadConnectionFacts()))));
     EXPECT_EQ(bar->geometry().bottom(), window->height() - 1);
     EXPECT_EQ(bar->width(), window->width());
+    // The parts follow each other across the window; the connection text is never cut.
     const QList<QLabel*> parts = bar->findChildren<QLabel*>();
     ASSERT_EQ(parts.size(), 4);
-    EXPECT_EQ(parts[0]->geometry().right() + 1, 200);
-    EXPECT_EQ(parts[1]->geometry().right() + 1, 450);
-    EXPECT_EQ(parts[2]->geometry().right() + 1, 680);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(parts[i]->geometry().left(), parts[i - 1]->geometry().right() + 1);
+    }
     EXPECT_EQ(parts[3]->geometry().right() + 1, window->width());
+    EXPECT_GE(parts[3]->width(), parts[3]->sizeHint().width());
 
     // A worker writes through the port in the state; after the window is gone, the same port
     // is harmless.

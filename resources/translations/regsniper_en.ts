@@ -1,0 +1,544 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CoreTexts</name>
+    <message>
+        <source>选择错误接口</source>
+        <translation>Wrong interface selected</translation>
+    </message>
+    <message>
+        <source>接口已经存在</source>
+        <translation>The interface already exists</translation>
+    </message>
+    <message>
+        <source>返回值为空</source>
+        <translation>The success text is empty</translation>
+    </message>
+    <message>
+        <source>抢注成功</source>
+        <translation>Domain caught!</translation>
+    </message>
+    <message>
+        <source>接口加载失败</source>
+        <translation>Could not load the interfaces</translation>
+    </message>
+    <message>
+        <source>获取失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>没有接口</source>
+        <translation>No interfaces</translation>
+    </message>
+    <message>
+        <source>需要清空默认说明文字</source>
+        <translation>Clear the prompt text first</translation>
+    </message>
+    <message>
+        <source>读取版本信息失败</source>
+        <translation>Could not read the version information</translation>
+    </message>
+    <message>
+        <source>版本错误</source>
+        <translation>Bad version</translation>
+    </message>
+    <message>
+        <source>自动更新程序启动失败，请切换到安装目录下点击Update.exe手动更新</source>
+        <translation>The updater could not be started; run Update.exe in the program folder by hand</translation>
+    </message>
+    <message>
+        <source>无法提供错误信息。</source>
+        <translation>No error information available.</translation>
+    </message>
+    <message>
+        <source>当前上网方式:网络未连接</source>
+        <translation>Connection: not connected</translation>
+    </message>
+    <message>
+        <source>当前上网方式:拨号上网</source>
+        <translation>Connection: dial-up</translation>
+    </message>
+    <message>
+        <source>当前上网方式:通过局域网上网</source>
+        <translation>Connection: local network</translation>
+    </message>
+    <message>
+        <source>当前上网方式:使用代理服务器上网</source>
+        <translation>Connection: proxy server</translation>
+    </message>
+    <message>
+        <source>当前上网方式:未知网络类型</source>
+        <translation>Connection: unknown type</translation>
+    </message>
+    <message>
+        <source>可注册</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>开 始 定 时</source>
+        <translation>Arm schedule</translation>
+    </message>
+    <message>
+        <source>停 止 定 时</source>
+        <translation>Disarm schedule</translation>
+    </message>
+    <message>
+        <source>任务一未指定注册域名</source>
+        <translation>Task 1 has no domain</translation>
+    </message>
+    <message>
+        <source>任务二未指定注册域名</source>
+        <translation>Task 2 has no domain</translation>
+    </message>
+    <message>
+        <source>任务一没有启用的接口</source>
+        <translation>Task 1 has no enabled interface</translation>
+    </message>
+    <message>
+        <source>任务二没有启用的接口</source>
+        <translation>Task 2 has no enabled interface</translation>
+    </message>
+    <message>
+        <source>任务1退出</source>
+        <translation>Task 1 ended</translation>
+    </message>
+    <message>
+        <source>任务2退出</source>
+        <translation>Task 2 ended</translation>
+    </message>
+    <message>
+        <source>域名%1已经存在在注册列表中</source>
+        <translation>%1 is already in the registration list</translation>
+    </message>
+    <message>
+        <source>接口保存失败: %1</source>
+        <translation>Could not save the interfaces: %1</translation>
+    </message>
+    <message>
+        <source>%1/分钟</source>
+        <translation>%1/min</translation>
+    </message>
+</context>
+<context>
+    <name>GuiMessageSink</name>
+    <message>
+        <source>此消息共出现 %1 次</source>
+        <translation>This message came %1 times</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CAboutDlg</name>
+    <message>
+        <source>关于 </source>
+        <translation>About </translation>
+    </message>
+    <message>
+        <source>，1.0 版</source>
+        <translation>, version 1.0</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CDIALOG_UPDATE</name>
+    <message>
+        <source>现在更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>取消更新</source>
+        <translation>Cancel update</translation>
+    </message>
+    <message>
+        <source>注意:更新之前做好数据保存工作</source>
+        <translation>Note: save your data before updating</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CDialig_news</name>
+    <message>
+        <source>公告栏</source>
+        <translation>Notices</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CDialog_Soft_Set</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>连接名</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>断开前等待</source>
+        <translation>Wait before hang-up</translation>
+    </message>
+    <message>
+        <source>断开等待</source>
+        <translation>Hang-up wait</translation>
+    </message>
+    <message>
+        <source>连接后等待</source>
+        <translation>Wait after connect</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CHtmlCtrl2</name>
+    <message>
+        <source>&lt;h3&gt;无法显示此页&lt;/h3&gt;&lt;p&gt;%1&lt;/p&gt;&lt;p&gt;%2&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;This page cannot be shown&lt;/h3&gt;&lt;p&gt;%1&lt;/p&gt;&lt;p&gt;%2&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CInterFaceSet</name>
+    <message>
+        <source>增加新接口</source>
+        <translation>Add a new interface</translation>
+    </message>
+    <message>
+        <source>ApiKey</source>
+        <translation>ApiKey</translation>
+    </message>
+    <message>
+        <source>ApiName</source>
+        <translation>ApiName</translation>
+    </message>
+    <message>
+        <source>ClientIP</source>
+        <translation>ClientIP</translation>
+    </message>
+    <message>
+        <source>AccountUserName</source>
+        <translation>AccountUserName</translation>
+    </message>
+    <message>
+        <source>姓氏(FirstName)</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>名字(LastName)</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>国家(Country)</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>省份(State/Province)</source>
+        <translation>State/Province</translation>
+    </message>
+    <message>
+        <source>城市(City)</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>地址(Address)</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>机构(Organization)</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>邮编(PostalCode)</source>
+        <translation>Postal code</translation>
+    </message>
+    <message>
+        <source>邮箱(Email)</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>电话(PhoneNum)</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>注册年限(RegYear)</source>
+        <translation>Years</translation>
+    </message>
+    <message>
+        <source>接口设置</source>
+        <translation>Interfaces</translation>
+    </message>
+    <message>
+        <source>当前接口选择</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>通用设置模式</source>
+        <translation>Request template</translation>
+    </message>
+    <message>
+        <source>接口名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>网址设置</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>域名(Domain)</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>Post数据</source>
+        <translation>POST data</translation>
+    </message>
+    <message>
+        <source>返回成功值</source>
+        <translation>Success text</translation>
+    </message>
+    <message>
+        <source>返回失败值</source>
+        <translation>Failure text</translation>
+    </message>
+    <message>
+        <source>例如：http://api.example.com/reg.php?key=123456&amp;url=xxx.com&amp;id=1 请把url=xxx.com换成url=$DOMAIN$即可
+返回（成功）值：提交注册服务器返回特征值
+返回（失败）值：服务器返回如：注册失败</source>
+        <translation>Example: http://api.example.com/reg.php?key=123456&amp;url=xxx.com&amp;id=1 becomes url=$DOMAIN$ in place of url=xxx.com
+Success text: a text the registrar&apos;s reply carries when the registration succeeded
+Failure text: a text the reply carries when it failed, e.g. &quot;registration failed&quot;</translation>
+    </message>
+    <message>
+        <source>注册信息</source>
+        <translation>Registrant and account</translation>
+    </message>
+    <message>
+        <source>注册请求里没有城市的占位符，城市只作记录</source>
+        <translation>The registration request has no placeholder for the city: it is kept as a note only</translation>
+    </message>
+    <message>
+        <source>接口设置已修改，是否保存？</source>
+        <translation>The interface has unsaved changes. Save them?</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定删除接口“%1”吗？</source>
+        <translation>Delete the interface &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>结果：成功（回复中有返回成功值）</source>
+        <translation>Result: success (the reply carries the success text)</translation>
+    </message>
+    <message>
+        <source>结果：失败（回复中有返回失败值“%1”）</source>
+        <translation>Result: failure (the reply carries the failure text &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>结果：未知（回复中既没有返回成功值，也没有返回失败值）</source>
+        <translation>Result: unknown (the reply carries neither the success text nor the failure text)</translation>
+    </message>
+    <message>
+        <source>用哪个域名试注册一次？</source>
+        <translation>Which domain should one registration attempt be made for?</translation>
+    </message>
+    <message>
+        <source>服务器回复：</source>
+        <translation>The server replied:</translation>
+    </message>
+    <message>
+        <source>结果：未知（没有得到回复：%1）</source>
+        <translation>Result: unknown (no reply: %1)</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CMainDlg</name>
+    <message>
+        <source>程序就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>官网</source>
+        <translation>Website </translation>
+    </message>
+    <message>
+        <source>联系QQ </source>
+        <translation>Contact </translation>
+    </message>
+    <message>
+        <source>网卡就绪</source>
+        <translation>Network ready</translation>
+    </message>
+    <message>
+        <source>菜单</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>关于 %1(&amp;A)...</source>
+        <translation>&amp;About %1...</translation>
+    </message>
+    <message>
+        <source>拨号设置(&amp;D)...</source>
+        <translation>&amp;Dial-up settings...</translation>
+    </message>
+    <message>
+        <source>打开工作目录(&amp;W)</source>
+        <translation>Open &amp;working folder</translation>
+    </message>
+    <message>
+        <source>检查更新(&amp;U)</source>
+        <translation>Check for &amp;updates</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>单个抢注</source>
+        <translation>Snipe</translation>
+    </message>
+    <message>
+        <source>批量注册</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>接口设置</source>
+        <translation>Interfaces</translation>
+    </message>
+    <message>
+        <source>视频教程</source>
+        <translation>Tutorials</translation>
+    </message>
+    <message>
+        <source>更换皮肤</source>
+        <translation>Skin</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>This is the newest version.</translation>
+    </message>
+    <message>
+        <source>任务正在运行，确定退出吗？</source>
+        <translation>A task is running. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>任务正在运行。要在托盘中继续运行，还是退出程序？</source>
+        <translation>A task is running. Keep it running in the tray, or quit the program?</translation>
+    </message>
+    <message>
+        <source>在托盘中继续运行</source>
+        <translation>Keep running in the tray</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>程序在托盘中继续运行</source>
+        <translation>The program keeps running in the tray</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::CTeachVideo</name>
+    <message>
+        <source>视频使用教程</source>
+        <translation>Using the program</translation>
+    </message>
+    <message>
+        <source>接口设置教程</source>
+        <translation>Setting up interfaces</translation>
+    </message>
+    <message>
+        <source>复制教程地址</source>
+        <translation>Copy address</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::PendingDomainsModel</name>
+    <message>
+        <source>成功 %1 · 失败 %2 · 未知 %3 · 未开始 %4</source>
+        <translation>Success %1 · Failure %2 · Unknown %3 · Not started %4</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::TrayIcon</name>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>任务%1：运行中</source>
+        <translation>Task %1: running</translation>
+    </message>
+    <message>
+        <source>任务%1：空闲</source>
+        <translation>Task %1: idle</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,58 @@
+// The attempt history store history.db of the working directory: one SQLite file (WAL, mode
+// 0600) with a table of runs and a table of attempts. Opening makes the file and its tables when
+// they are missing and moves a damaged file aside (never deletes it) before starting afresh.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace regsniper {
+
+inline constexpr const char* kHistoryFileName = "history.db";
+
+enum class HistoryOpenStatus {
+    Opened,
+    Recreated, // the file was damaged: it was moved aside and a new store made
+    Missing,   // read-only open of a store that does not exist yet
+    Failed,
+};
+
+struct HistoryOpenResult {
+    HistoryOpenStatus Status = HistoryOpenStatus::Failed;
+    std::string Error;   // the database's or the system's own words when Failed
+    std::string MovedTo; // where the damaged file went when Recreated
+};
+
+class HistoryDb {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    ~HistoryDb();
+    HistoryDb(const HistoryDb&) = delete;
+    HistoryDb& operator=(const HistoryDb&) = delete;
+
+    // Null unless result.Status is Opened or Recreated. ReadOnly never creates nor repairs.
+    static std::unique_ptr<HistoryDb> Open(const std::string& path, Mode mode,
+                                           HistoryOpenResult& result);
+
+    sqlite3* Handle() const { return db_; }
+
+    // Deletes attempts launched before `cutoffMs` and runs left without attempts that ended (or
+    // started) before it. Returns false with `error` set when the store refused.
+    bool Prune(int64_t cutoffMs, std::string& error);
+
+    // Runs statements without results; false with `error` set on the first failure.
+    bool Execute(const char* sql, std::string& error);
+
+private:
+    explicit HistoryDb(sqlite3* db) : db_(db) {}
+    sqlite3* db_ = nullptr;
+};
+
+// The cut-off of the retention setting: `keepDays` days before `nowMs`; 0 (keep everything)
+// when keepDays is not positive.
+int64_t RetentionCutoffMs(int keepDays, int64_t nowMs);
+
+} // namespace regsniper

@@ -1,0 +1,47 @@
+// Turns engine events into rows of the history store, a batch per transaction. Used by the one
+// writer thread only: it keeps which row belongs to which run and attempt of this program run.
+#pragma once
+#include "core/history/HistoryDb.h"
+#include "core/history/HistoryStatement.h"
+#include "core/runtime/EngineEvents.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace regsniper {
+
+class HistoryEventWriter {
+public:
+    explicit HistoryEventWriter(HistoryDb& db);
+
+    // Writes `events` and adds `droppedByRun` (events lost to a full queue, by run) to their
+    // runs, all in one transaction. False with `error` set when the store refused it.
+    bool Write(const std::vector<EngineEvent>& events,
+               const std::map<uint64_t, int64_t>& droppedByRun, std::string& error);
+
+private:
+    int64_t RunRow(uint64_t run);
+    void Apply(const RunStarted& event);
+    void Apply(const AttemptLaunched& event);
+    void Apply(const AttemptFinished& event);
+    void Apply(const RunEnded& event);
+    bool Check(int code);
+
+    HistoryDb& db_;
+    HistoryStatement insertRun_;
+    HistoryStatement insertBareRun_;
+    HistoryStatement endRun_;
+    HistoryStatement addDropped_;
+    HistoryStatement insertAttempt_;
+    HistoryStatement finishAttempt_;
+    std::map<uint64_t, int64_t> runRows_;
+    // An attempt's row from its launch until its end: (run, attempt number) -> row.
+    std::map<std::pair<uint64_t, int64_t>, int64_t> openAttempts_;
+    bool failed_ = false;
+    std::string firstError_;
+};
+
+} // namespace regsniper

@@ -1,0 +1,139 @@
+#include "gui/history/AlertSettingsGroup.h"
+
+#include "core/alerts/AlertDelivery.h"
+#include "core/alerts/AlertSink.h"
+#include "core/settings/SettingsWriter.h"
+#include "core/shell/CMainApp.h"
+#include "core/shell/Messages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <chrono>
+
+namespace regsniper {
+
+namespace {
+
+struct TargetRow {
+    const char* Name; // the settings' word
+    const char* Caption;
+    // Text fields of the target: setting key and its placeholder; secrets are not shown.
+    struct Field {
+        const char* Key;
+        const char* Placeholder;
+        bool Secret;
+    } Fields[3];
+};
+
+const TargetRow kTargets[] = {
+    {"desktop", "桌面通知", {}},
+    {"webhook", "通用 Webhook", {{"alert_webhook_url", "地址", false}}},
+    {"dingtalk",
+     "钉钉机器人",
+     {{"alert_dingtalk_url", "Webhook 地址", false},
+      {"alert_dingtalk_secret", "加签密钥（可空）", true}}},
+    {"wecom", "企业微信机器人", {{"alert_wecom_url", "Webhook 地址", false}}},
+    {"feishu",
+     "飞书机器人",
+     {{"alert_feishu_url", "Webhook 地址", false},
+      {"alert_feishu_secret", "签名密钥（可空）", true}}},
+    {"telegram",
+     "Telegram",
+     {{"alert_telegram_token", "Bot Token", true},
+      {"alert_telegram_chat_id", "Chat ID", false},
+      {"alert_telegram_api", "API 地址", false}}},
+};
+
+std::string Running(const std::string& key) {
+    return App().State.Settings.Get(key);
+}
+
+} // namespace
+
+AlertSettingsGroup::AlertSettingsGroup(QWidget* parent)
+    : QGroupBox(QString::fromUtf8("提醒设置"), parent) {
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    for (const auto& target : kTargets) {
+        const std::string key = std::string("alert_") + target.Name;
+        auto* enabled = new QCheckBox(QString::fromUtf8(target.Caption), this);
+        auto* onEnd = new QCheckBox(QString::fromUtf8("未成功结束也提醒"), this);
+        switches_[key] = enabled;
+        switches_[key + "_on_end"] = onEnd;
+        grid->addWidget(enabled, row, 0);
+        grid->addWidget(onEnd, row, 1);
+        int column = 2;
+        for (const auto& field : target.Fields) {
+            if (field.Key == nullptr) {
+                break;
+            }
+            auto* edit = new QLineEdit(this);
+            edit->setPlaceholderText(QString::fromUtf8(field.Placeholder));
+            edit->setEchoMode(field.Secret ? QLineEdit::PasswordEchoOnEdit : QLineEdit::Normal);
+            fields_[field.Key] = edit;
+            grid->addWidget(edit, row, column++);
+        }
+        ++row;
+    }
+    auto* keep = new QLineEdit(this);
+    fields_["history_keep_days"] = keep;
+    grid->addWidget(new QLabel(QString::fromUtf8("历史保留天数（0 为永久）"), this), row, 0, 1, 2);
+    grid->addWidget(keep, row, 2);
+    auto* buttons = new QHBoxLayout;
+    save_ = new QPushButton(QString::fromUtf8("保存"), this);
+    auto* test = new QPushButton(QString::fromUtf8("发送测试"), this);
+    buttons->addWidget(save_);
+    buttons->addWidget(test);
+    grid->addLayout(buttons, row, 3, 1, 2);
+    connect(save_, &QPushButton::clicked, this, [this] { Save(); });
+    connect(test, &QPushButton::clicked, this, [this] { SendTest(); });
+    Reload();
+}
+
+void AlertSettingsGroup::Reload() {
+    for (const auto& [key, box] : switches_) {
+        box->setChecked(App().State.Settings.GetNumber(key) != 0);
+    }
+    for (const auto& [key, edit] : fields_) {
+        edit->setText(QString::fromStdString(Running(key)));
+    }
+}
+
+bool AlertSettingsGroup::Save() {
+    std::map<std::string, std::string> values;
+    for (const auto& [key, box] : switches_) {
+        // One character, not a literal: GCC 12 warns falsely (-Wrestrict) on that assignment.
+        values[key] = std::string(1, box->isChecked() ? '1' : '0');
+    }
+    for (const auto& [key, edit] : fields_) {
+        values[key] = edit->text().trimmed().toStdString();
+    }
+    for (const auto& [key, value] : values) {
+        std::string error;
+        if (value != Running(key) && !SaveSetting(App().State, key, value, error)) {
+            ShowMessage("提醒设置保存失败：" + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+void AlertSettingsGroup::SendTest() {
+    if (!Save()) {
+        return;
+    }
+    const SettingsTable& settings = App().State.Settings;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    // Results go to the log like every alert's: the window is not held up by a slow service.
+    DispatchAlert(EnabledAlertTargets(settings), Alert{AlertKind::Test, "", "", now},
+                  AlertDeliveryOptionsFrom(settings));
+}
+
+} // namespace regsniper

@@ -1,0 +1,78 @@
+#include "gui/shell/TrayIcon.h"
+
+#include "core/shell/CMainApp.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+namespace regsniper {
+
+namespace {
+QPointer<TrayIcon>& CurrentTray() {
+    static QPointer<TrayIcon> tray;
+    return tray;
+}
+} // namespace
+
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent), icon_(new QSystemTrayIcon(QIcon(":/icons/app.png"), this)), menu_(new QMenu),
+      show_(menu_->addAction(tr("显示窗口"))) {
+    menu_->setObjectName("TrayMenu");
+    menu_->addSeparator();
+    task1_ = menu_->addAction(QString());
+    task2_ = menu_->addAction(QString());
+    task1_->setEnabled(false);
+    task2_->setEnabled(false);
+    menu_->addSeparator();
+    quit_ = menu_->addAction(tr("退出"));
+    RefreshTaskStates();
+    connect(menu_, &QMenu::aboutToShow, this, &TrayIcon::RefreshTaskStates);
+    connect(show_, &QAction::triggered, this, &TrayIcon::ShowRequested);
+    connect(quit_, &QAction::triggered, this, &TrayIcon::QuitRequested);
+    connect(icon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
+                    emit ShowRequested();
+                }
+            });
+    icon_->setContextMenu(menu_);
+    icon_->setToolTip(QString::fromStdString(App().State.Settings.Get("caption")));
+    if (Available()) {
+        icon_->show();
+    }
+    CurrentTray() = this;
+}
+
+TrayIcon::~TrayIcon() {
+    delete menu_;
+}
+
+bool TrayIcon::Available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::RefreshTaskStates() {
+    const AppState& state = App().State;
+    const auto text = [](int task, bool running) {
+        return (running ? tr("任务%1：运行中") : tr("任务%1：空闲")).arg(task);
+    };
+    task1_->setText(text(1, state.Task1Running.load() != 0));
+    task2_->setText(text(2, state.Task2Running.load() != 0));
+}
+
+void TrayIcon::Notify(const QString& title, const QString& text) {
+    if (icon_->isVisible()) {
+        icon_->showMessage(title, text, QSystemTrayIcon::Information);
+    }
+}
+
+void NotifySuccess(const QString& text) {
+    if (TrayIcon* tray = CurrentTray()) {
+        tray->Notify(QString::fromStdString(App().State.Settings.Get("caption")), text);
+    }
+}
+
+} // namespace regsniper

@@ -1,0 +1,168 @@
+#include "core/alerts/AlertDelivery.h"
+#include "core/alerts/AlertSink.h"
+#include "core/alerts/DesktopNotification.h"
+#include "core/alerts/WebhookSigning.h"
+#include "support/FakeChatServices.h"
+#include "support/HistoryEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace regsniper;
+using namespace regsniper::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kDingTalkSecret = "SEC-dingtalk-secret";
+constexpr const char* kFeishuSecret = "feishu-secret";
+
+// Every chat target switched on and pointed at `fake`, with these secrets.
+void PointAt(SettingsTable& settings, const FakeChatServices& fake,
+             const std::string& dingTalkSecret, const std::string& feishuSecret) {
+    for (const char* name : {"webhook", "dingtalk", "wecom", "feishu", "telegram"}) {
+        settings.Set(std::string("alert_") + name, "1");
+    }
+    settings.Set("alert_webhook_url", fake.WebhookUrl());
+    settings.Set("alert_dingtalk_url", fake.DingTalkUrl());
+    settings.Set("alert_dingtalk_secret", dingTalkSecret);
+    settings.Set("alert_wecom_url", fake.WeComUrl());
+    settings.Set("alert_feishu_url", fake.FeishuUrl());
+    settings.Set("alert_feishu_secret", feishuSecret);
+    settings.Set("alert_telegram_api", fake.TelegramApi());
+    settings.Set("alert_telegram_token", FakeChatServices::kTelegramToken);
+    settings.Set("alert_telegram_chat_id", FakeChatServices::kTelegramChat);
+    settings.Set("alert_retry_pause_ms", "1");
+}
+
+const Alert kSuccess{AlertKind::Success, "好域名.com", "接口甲", 1797000000000};
+
+} // namespace
+
+TEST(WebhookSigning, MatchesTheServicesWorkedExamples) {
+    // Worked out with the services' own sample code (Python hmac, base64, quote_plus).
+    EXPECT_EQ(DingTalkSign("SECtest", 1700000000000),
+              "aZLLrriXgn05YbwaGR7knYsLeJADjr9NwLaNNKpxh4g%3D");
+    EXPECT_EQ(DingTalkSign("a", 1700000000000), "7z7j4ji%2FisQ9mhxpYduIKmwk9kHJlz41zsnSjynDgc0%3D");
+    EXPECT_EQ(FeishuSign("SECtest", 1700000000), "G7XpBpG8NgG02fJOAhX6FRAObIljmFoxVReo8I62pEk=");
+}
+
+TEST(AlertDelivery, EachServiceTakesItsDocumentedMessageSignedOrNot) {
+    for (const bool signedRobots : {true, false}) {
+        SCOPED_TRACE(signedRobots ? "with secrets" : "without secrets");
+        const std::string dingTalk = signedRobots ? kDingTalkSecret : "";
+        const std::string feishu = signedRobots ? kFeishuSecret : "";
+        FakeChatServices fake(dingTalk, feishu);
+        SettingsTable settings;
+        PointAt(settings, fake, dingTalk, feishu);
+        const auto targets = EnabledAlertTargets(settings);
+        ASSERT_EQ(targets.size(), 5u);
+        for (const auto& target : targets) {
+            const AlertResult result =
+                DeliverAlert(target, kSuccess, AlertDeliveryOptionsFrom(settings));
+            EXPECT_TRUE(result.Delivered) << target.Name << ": " << result.Error;
+            EXPECT_EQ(result.Tries, 1) << target.Name;
+        }
+        const auto messages = fake.Messages();
+        ASSERT_EQ(messages.size(), 5u);
+        for (const auto& message : messages) {
+            SCOPED_TRACE(message.Service);
+            EXPECT_TRUE(message.Accepted);
+            EXPECT_NE(message.Text.find("好域名.com"), std::string::npos);
+            EXPECT_NE(message.Text.find("接口甲"), std::string::npos);
+            EXPECT_NE(message.Text.find("2026"), std::string::npos);
+            for (const char* secret : {kDingTalkSecret, kFeishuSecret}) {
+                EXPECT_EQ(message.RawBody.find(secret), std::string::npos);
+            }
+        }
+        EXPECT_NE(messages[0].RawBody.find("\"verdict\":\"success\""), std::string::npos);
+    }
+}
+
+TEST(AlertDelivery, ARefusalIsTriedThreeTimesAndReportedInTheServicesWords) {
+    FakeChatServices fake(kDingTalkSecret, kFeishuSecret);
+    SettingsTable settings;
+    PointAt(settings, fake, "wrong", "wrong");
+    settings.Set("alert_telegram_token", "999:wrong");
+    settings.Set("alert_wecom_url", fake.WeComUrl() + "-wrong");
+    settings.Set("alert_webhook_url", "http://127.0.0.1:1/nobody-listens");
+    const struct {
+        const char* Target;
+        const char* Error;
+    } expected[] = {
+        {"webhook", "Couldn't connect to server"},
+        {"dingtalk", "HTTP 200: 310000 \"sign not match\""},
+        {"wecom", "HTTP 200: 93000 \"invalid webhook url\""},
+        {"feishu", "HTTP 200: 19021 \"sign match fail"},
+        {"telegram", "HTTP 401: 401 \"Unauthorized\""},
+    };
+    const auto targets = EnabledAlertTargets(settings);
+    ASSERT_EQ(targets.size(), 5u);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const AlertResult result =
+            DeliverAlert(targets[i], kSuccess, AlertDeliveryOptionsFrom(settings));
+        EXPECT_EQ(result.Target, expected[i].Target);
+        EXPECT_FALSE(result.Delivered);
+        EXPECT_EQ(result.Tries, 3);
+        EXPECT_EQ(result.Error.rfind(expected[i].Error, 0), 0u) << result.Error;
+    }
+    const auto messages = fake.Messages();
+    EXPECT_EQ(messages.size(), 12u) << "three tries for each of the four that listen";
+    for (const auto& message : messages) {
+        EXPECT_FALSE(message.Accepted) << message.Service;
+    }
+}
+
+TEST(AlertSink, ASuccessReachesEveryTargetAndAnEmptyEndOnlyThoseThatAskForIt) {
+    FakeChatServices fake(kDingTalkSecret, kFeishuSecret);
+    SettingsTable settings;
+    PointAt(settings, fake, kDingTalkSecret, kFeishuSecret);
+    settings.Set("alert_wecom_on_end", "1");
+    settings.Set("alert_desktop", "1");
+    settings.Set("alert_desktop_on_end", "1");
+    // No session bus here: the desktop alert goes to the fallback (the tray message).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    std::mutex mutex;
+    std::vector<std::string> tray;
+    SetDesktopFallback([&](const std::string& title, const std::string& body) {
+        std::lock_guard lock(mutex);
+        tray.push_back(title + "|" + body);
+    });
+    AlertSink sink(settings);
+    const SampleAttempt fail{"a.com", "甲", AttemptVerdict::Failure, 1797000000000, 5, 9, 200,
+                             "",      "no"};
+    SampleAttempt win = fail;
+    win.Verdict = AttemptVerdict::Success;
+    for (const auto& e : SnipeRun(1, "a.com", {fail, win}, RunEndReason::Success, 1)) {
+        sink.OnEvent(e);
+    }
+    ASSERT_TRUE(fake.WaitFor(5));
+    for (const auto& e : SnipeRun(2, "b.com", {fail}, RunEndReason::Stopped, 1)) {
+        sink.OnEvent(e);
+    }
+    for (const auto& e : SnipeRun(3, "c.com", {}, RunEndReason::Refused, 1)) {
+        sink.OnEvent(e);
+    }
+    ASSERT_TRUE(fake.WaitFor(6));
+    for (int i = 0; i < 500 &&
+                    [&] {
+                        std::lock_guard lock(mutex);
+                        return tray.size() < 2;
+                    }();
+         ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(50ms); // anything more would arrive now
+    const auto messages = fake.Messages();
+    ASSERT_EQ(messages.size(), 6u);
+    EXPECT_EQ(messages.back().Service, "wecom");
+    EXPECT_EQ(messages.back().Text.rfind("任务结束，未抢注成功：b.com，接口：甲", 0), 0u);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(tray.size(), 2u);
+    std::sort(tray.begin(), tray.end()); // delivered on threads of their own: any order
+    EXPECT_EQ(tray[0].rfind("任务结束，未抢注成功|任务结束，未抢注成功：b.com，接口：甲", 0), 0u);
+    EXPECT_EQ(tray[1].rfind("抢注成功|抢注成功：a.com，接口：甲，时间：", 0), 0u);
+    SetDesktopFallback({});
+}
