@@ -120,7 +120,7 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
         {"SubmitRegistration",
          [&] {
              return JudgeReply(api, SubmitRegistration(api, "abc.com")) ==
-                    RegistrationVerdict::Success;
+                    AttemptVerdict::Success;
          }},
         {"bare libcurl loop", [&] { return BareLibcurl(url); }},
         {"curl command line", [&] { return CurlCommandLine(url); }},

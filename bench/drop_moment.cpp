@@ -11,7 +11,7 @@
 #include "core/interfaces/ResolveAhead.h"
 #include "core/interfaces/WarmExchange.h"
 #include "core/shell/PreciseWake.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/SntpClient.h"
 #include "support/FakeSntpServer.h"

@@ -5,7 +5,7 @@
 //   gui_batch_view_refresh [ROWS] [RUNS]     (defaults 1000000 and 10)
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainFilter.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "support/TestWorkDir.h"
 

@@ -4,7 +4,7 @@
 //
 //   gui_history_model [ATTEMPTS] [RUNS]     (defaults 1000000 and 10)
 #include "core/history/HistoryRecorder.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "gui/history/HistoryModel.h"
 #include "gui/history/HistoryPage.h"
 #include "support/HistoryEvents.h"

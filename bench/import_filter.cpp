@@ -8,7 +8,7 @@
 //   import_filter [LINES]
 #include "core/batch/DomainFilter.h"
 #include "core/batch/ImportBox.h"
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,18 +3,20 @@
 //
 // Part 1: task 1 at the fastest pace (interval 1000 ms, one launch every 1100
 // ms) for 60 attempts against a registrar on 127.0.0.1 that holds every reply
-// for 30 s. From the registrar's arrival times: the median gap between launches
-// and its worst deviation from 1100 ms, the drift of the last launch from its
-// ideal moment, the peak number of attempts in flight, and the peak RSS of the
-// process (registrar included). Targets: worst deviation and drift under 5 ms,
-// RSS under 100 MB.
+// for 30 s; run twice, the second time with an event consumer that blocks for
+// the whole run (the figures must not change: emitting never waits for it). From the registrar's
+// arrival times: the median gap between launches and its worst deviation from 1100 ms, the drift of
+// the last launch from its ideal moment, the peak number of attempts in flight, and the peak RSS of
+// the process (registrar included). Targets: worst deviation and drift under 5 ms, RSS under 100
+// MB.
 //
 // Part 2: 500 attempts in flight (launched with a short interval and gap set
 // through the state), then the program's exit: under 1 s, with system.xml
 // written.
+#include "core/app/CMainApp.h"
 #include "core/interfaces/Registration.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/EventBus.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/text/Strings.h"
 #include "support/FakeRegistrar.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -45,10 +48,9 @@ double Ms(Clock::duration d) {
 }
 
 // Counts launches (count label) and answered attempts (log entries); keeps the
-// peak of the difference, and stops the task after its last allowed launch.
+// peak of the difference.
 class FlightCounter : public TextTarget {
 public:
-    FlightCounter(int task, int launches) : task_(task), launches_(launches) {}
     struct Answers : TextTarget {
         explicit Answers(FlightCounter& owner) : owner_(owner) {}
         void SetText(const std::string&) override { ++owner_.answered_; }
@@ -61,9 +63,6 @@ public:
         }
         launched_ = std::stoi(count);
         peak_ = std::max(peak_.load(), launched_ - answered_.load());
-        if (launched_ >= launches_) {
-            StopTask(task_);
-        }
     }
     int Launched() const { return launched_; }
     int Peak() const { return peak_; }
@@ -73,8 +72,6 @@ public:
     }
 
 private:
-    const int task_;
-    const int launches_;
     std::atomic<int> launched_{0};
     std::atomic<int> answered_{0};
     std::atomic<int> peak_{0};
@@ -111,8 +108,29 @@ ApiInfo HeldApi(const FakeRegistrar& registrar) {
     return api;
 }
 
-void Prepare(AppState& state, const ApiInfo& api, int32_t interval,
+// An event consumer stuck until released (a slow disk, a hung alert hook).
+class BlockedConsumer : public EventSink {
+public:
+    void OnEvent(const EngineEvent&) override {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [&] { return open_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+};
+
+// The task stops by itself after `launches` launches.
+void Prepare(AppState& state, const ApiInfo& api, int32_t interval, int launches,
              const std::shared_ptr<FlightCounter>& counter) {
+    state.Snipe.AttemptLimit = launches;
     {
         std::lock_guard lock(state.InterfacesLock);
         state.Task1Interfaces = {api};
@@ -132,7 +150,7 @@ long PeakRssKb() {
     return usage.ru_maxrss;
 }
 
-bool PacePart() {
+bool PacePart(bool blockedConsumer) {
     constexpr int kLaunches = 60;
     constexpr auto kStep = 1100ms;
     FakeRegistrar registrar;
@@ -144,14 +162,19 @@ bool PacePart() {
     });
     TestWorkDir dir;
     auto app = std::make_unique<CMainApp>();
-    auto counter = std::make_shared<FlightCounter>(1, kLaunches);
-    Prepare(app->State, HeldApi(registrar), 1000, counter);
+    auto counter = std::make_shared<FlightCounter>();
+    Prepare(app->State, HeldApi(registrar), 1000, kLaunches, counter);
+    auto consumer = std::make_shared<BlockedConsumer>();
+    if (blockedConsumer) {
+        app->State.Events.AddSink(consumer);
+    }
     SubmitRegistration(HeldApi(registrar), kWarmUp);
 
-    std::printf("part 1: %d launches at interval 1000 ms, replies held 30 s "
+    std::printf("part 1%s: %d launches at interval 1000 ms, replies held 30 s "
                 "(about %d s)\n",
-                kLaunches, kLaunches * 11 / 10 + 1);
-    StartStopTask(1);
+                blockedConsumer ? " with an event consumer blocked throughout" : "", kLaunches,
+                kLaunches * 11 / 10 + 1);
+    StartStopTask(app->State, 1);
     const auto limit = Clock::now() + 120s;
     while (registrar.RequestCount() < kLaunches + 1 && Clock::now() < limit) {
         std::this_thread::sleep_for(50ms);
@@ -159,6 +182,7 @@ bool PacePart() {
     auto requests = registrar.Requests();
     requests.erase(requests.begin()); // the warm-up
     const int peak = counter->Peak();
+    consumer->Release();
     app.reset();
     if (requests.size() < kLaunches) {
         std::printf("only %zu of %d attempts arrived\n", requests.size(), kLaunches);
@@ -187,12 +211,12 @@ bool ExitPart() {
     registrar.SetReply(FakeReply::Text("held").WithDelay(120s));
     TestWorkDir dir;
     auto app = std::make_unique<CMainApp>();
-    auto counter = std::make_shared<FlightCounter>(1, kInFlight);
+    auto counter = std::make_shared<FlightCounter>();
     app->State.Snipe.LaunchGap = 2ms;
-    Prepare(app->State, HeldApi(registrar), 0, counter);
+    Prepare(app->State, HeldApi(registrar), 0, kInFlight, counter);
 
     std::printf("part 2: exit with %d attempts in flight\n", kInFlight);
-    StartStopTask(1);
+    StartStopTask(app->State, 1);
     const auto limit = Clock::now() + 60s;
     while ((counter->Launched() < kInFlight || Threads().Live() < kInFlight) &&
            Clock::now() < limit) {
@@ -216,7 +240,7 @@ bool ExitPart() {
 
 int main() {
     ScopedMessageRecorder quiet; // the program's messages ("任务1退出") are not figures
-    const bool pace = PacePart();
+    const bool pace = PacePart(false) && PacePart(true);
     const bool exit = ExitPart();
     std::printf("%s\n", pace && exit ? "all targets met" : "TARGET MISSED");
     return pace && exit ? 0 : 1;

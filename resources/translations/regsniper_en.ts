@@ -396,6 +396,10 @@ Failure text: a text the reply carries when it failed, e.g. &quot;registration f
         <source>结果：未知（没有得到回复：%1）</source>
         <translation>Result: unknown (no reply: %1)</translation>
     </message>
+    <message>
+        <source>结果：处理中（回复说订单在排队）</source>
+        <translation>Result: pending (the reply says the order is queued)</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CMainDlg</name>

@@ -2,7 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "core/alerts/AlertDelivery.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <chrono>
 #include <cstdio>

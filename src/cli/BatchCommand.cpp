@@ -1,15 +1,18 @@
-// regsniper-cli batch PATH-OR-TEXT [--passes N] [--interval MS]: imports as the import command
-// does, puts every imported record into the pending list, runs the batch engine and prints every
-// cell write of the pending view. Ctrl-C stops the run (running workers finish); a second Ctrl-C
-// leaves at once. With --shard I/N only this machine's part of the list goes into the pending list.
+// regsniper-cli batch PATH-OR-TEXT [--passes N] [--interval MS] [--json]: imports as the import
+// command does, puts every imported record into the pending list, runs the batch engine and
+// prints every cell write of the pending view (with --json: each engine event as a JSON line
+// instead). Exit 1 when the run was refused (no interface, no domain). Ctrl-C stops the run
+// (running workers finish); a second Ctrl-C leaves at once. With --shard I/N only this machine's
+// part of the list goes into the pending list.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/DomainListCli.h"
 #include "cli/Interrupt.h"
+#include "cli/RunWatch.h"
 #include "cli/ShardOption.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/PendingCommands.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/SnipeOptions.h"
 #include "core/text/DomainName.h"
 
@@ -85,6 +88,7 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     const auto passes = static_cast<int32_t>(args.TakeNumber("--passes").value_or(1));
     const auto interval = args.TakeNumber("--interval");
     const auto shard = TakeShardOption(args);
+    const bool json = args.TakeFlag("--json");
     const std::string argument = TakeImportArgument(args, "batch");
     args.ExpectEmpty();
 
@@ -105,12 +109,11 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     if (interval) {
         state.BatchInterval = static_cast<int32_t>(*interval);
     }
-    bool runnable = state.PendingDomains.Size() != 0;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        runnable = runnable && !state.InterfaceList.empty();
+    auto watch = std::make_shared<RunWatch>(EngineKind::Batch, 0, json);
+    state.Events.AddSink(watch);
+    if (!json) {
+        state.PendingView.Set(std::make_shared<PrintedCells>());
     }
-    state.PendingView.Set(std::make_shared<PrintedCells>());
 
     // The signal thread only counts and wakes: it never touches the state, which it may outlive.
     OnInterrupt([] {
@@ -122,7 +125,14 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
         StopBatch(state);
         WaitForBatchThreads(state, [] { return interrupts >= 2; });
     }
-    return runnable ? 0 : 1;
+    // The end is delivered after the last batch thread is done; a second Ctrl-C does not wait.
+    const auto told = [&] {
+        return watch->EndReason() || interrupts >= 2 || Threads().Live() == 0;
+    };
+    while (!told()) {
+        Threads().SleepFor(std::chrono::milliseconds(200), told);
+    }
+    return watch->EndReason() == RunEndReason::Refused ? 1 : 0;
 }
 
 const RegisterCommand registration({
@@ -134,6 +144,7 @@ const RegisterCommand registration({
         Number("--interval", "MS", {0, kLongestCliInterval},
                "the gap between two domains, plus 100 ms; BatchInterval by default"),
         ShardOption(),
+        Flag("--json", "print one JSON object per engine event instead of the cell writes"),
     },
     RunBatch,
 });

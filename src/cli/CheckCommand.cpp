@@ -6,8 +6,8 @@
 #include "cli/SourceOption.h"
 #include "core/lookup/ListCheck.h"
 #include "core/lookup/RegistryDate.h"
-#include "core/shell/FileIo.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Encoding.h"
 
 #include <nlohmann/json.hpp>

@@ -23,6 +23,7 @@ CliSession::CliSession(const GlobalOptions& options) {
     for (const auto& [key, value] : options.Sets) {
         app_->State.Settings.Set(key, value);
     }
+    UseNetworkSettings(app_->State);
 }
 
 CliSession::~CliSession() = default;

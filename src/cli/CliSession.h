@@ -4,7 +4,7 @@
 // did not change the interfaces leaves the file as it found it.
 #pragma once
 #include "cli/CliCommand.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "cli/DomainListCli.h"
 
 #include "core/batch/ImportBox.h"
-#include "core/shell/FileIo.h"
-#include "core/shell/Messages.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/Messages.h"
 
 #include <nlohmann/json.hpp>
 

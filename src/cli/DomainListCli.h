@@ -2,7 +2,7 @@
 // the all-domains view.
 #pragma once
 #include "cli/CliCommand.h"
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "cli/Interrupt.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,11 +1,12 @@
 // regsniper-cli snipe: runs one snipe task headless, printing each log entry as it is appended
-// and the program's messages on stderr. Exit 0 once "抢注成功" was shown, 1 when the task ends
-// otherwise (refused start, last attempt answered, Ctrl-C, expired schedule).
+// (with --json: each engine event as a JSON line instead) and the program's messages on stderr.
+// The run's end decides: exit 0 when it ended by a success, 1 otherwise (refused start, attempt
+// limit reached, Ctrl-C, expired schedule).
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "cli/RunWatch.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/ScheduledStart.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/text/DomainName.h"
@@ -32,6 +33,7 @@ struct SnipeRequest {
     std::optional<int32_t> Interval;
     std::optional<ScheduleTexts> At;
     std::optional<int32_t> MaxAttempts;
+    bool Json = false;
 };
 
 // "MM-DD HH:MM" into the four list texts of the scheduled start.
@@ -60,6 +62,7 @@ SnipeRequest ParseRequest(CliArgs& args) {
     request.Domain = args.TakeOption("--domain").value_or("");
     request.Task = static_cast<int>(args.TakeNumber("--task").value_or(1));
     request.Interfaces = args.TakeOptions("--interface");
+    request.Json = args.TakeFlag("--json");
     request.Interval = args.TakeNumber("--interval");
     if (const auto at = args.TakeOption("--at")) {
         request.At = ParseMoment(*at);
@@ -90,38 +93,6 @@ void ChooseInterfaces(AppState& state, const SnipeRequest& request) {
     }
 }
 
-// Where the task's messages, log entries and count go: stderr, stdout, and the run's end.
-class SnipeWatch : public MessageSink, public TextTarget {
-public:
-    SnipeWatch(int task, std::optional<int32_t> maxAttempts)
-        : exitMessage_("任务" + std::to_string(task) + "退出"), task_(task),
-          maxAttempts_(maxAttempts) {}
-
-    void ShowMessage(const std::string& text) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        caught_ = caught_ || text == "抢注成功";
-        controllerEnded_ = controllerEnded_ || text == exitMessage_;
-        Threads().WakeAll();
-    }
-    // The count label: the task stops by itself after the last allowed launch.
-    void SetText(const std::string& count) override {
-        if (maxAttempts_ && std::stoll(count) >= *maxAttempts_) {
-            StopTask(task_);
-        }
-    }
-    bool Caught() const { return caught_; }
-    // Once caught, the attempts still in flight are of no use: the run is over when the
-    // controller has said so.
-    bool Over() const { return caught_ && controllerEnded_; }
-
-private:
-    const std::string exitMessage_;
-    const int task_;
-    const std::optional<int32_t> maxAttempts_;
-    std::atomic<bool> caught_{false};
-    std::atomic<bool> controllerEnded_{false};
-};
-
 class LogPrinter : public TextTarget {
 public:
     void SetText(const std::string& entry) override {
@@ -148,29 +119,34 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     if (request.Interval) {
         slot.Interval = *request.Interval;
     }
-    auto watch = std::make_shared<SnipeWatch>(request.Task, request.MaxAttempts);
-    SetMessageSink(watch);
-    slot.CountLabel.Set(watch);
-    slot.LogFeed.Set(std::make_shared<LogPrinter>());
+    if (request.MaxAttempts) {
+        state.Snipe.AttemptLimit = *request.MaxAttempts;
+    }
+    auto watch = std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json);
+    state.Events.AddSink(watch);
+    if (!request.Json) {
+        slot.LogFeed.Set(std::make_shared<LogPrinter>());
+    }
     OnInterrupt([] {
         Interrupted() = true;
         Threads().WakeAll();
     });
 
     if (request.At) {
-        PressScheduleButton(*request.At);
+        PressScheduleButton(state, *request.At);
     } else {
-        StartStopTask(request.Task);
+        StartStopTask(state, request.Task);
     }
-    // Runs until caught, interrupted, or every thread of the run (timer, controller, attempts
-    // still waiting for their replies) has ended.
-    const auto finished = [&] { return Interrupted() || watch->Over() || Threads().Live() == 0; };
+    // Runs until the run has ended, Ctrl-C, or every thread has ended without a run (a schedule
+    // that expired). Attempts still in flight after a success are of no use.
+    const auto finished = [&] {
+        return Interrupted() || watch->EndReason() || Threads().Live() == 0;
+    };
     while (!finished()) {
         Threads().SleepFor(200ms, finished);
     }
-    session.Exit(); // attempts still in flight are cut short
-    SetMessageSink(nullptr);
-    return watch->Caught() ? 0 : 1;
+    session.Exit(); // attempts still in flight are cut short; their events still come
+    return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
 
 const RegisterCommand registration({
@@ -185,6 +161,7 @@ const RegisterCommand registration({
                "the gap between two launches, plus 100 ms; 6000 by default"),
         Value("--at", "\"MM-DD HH:MM\"", "arm the scheduled start for that moment instead"),
         Number("--max-attempts", "N", {1, INT32_MAX}, "stop after the N-th launch"),
+        Flag("--json", "print one JSON object per engine event instead of the log entries"),
     },
     RunSnipe,
 });

@@ -3,8 +3,8 @@
 // window is still on screen, so that a failed save can be shown. It works in the folder given as
 // its one argument, else (installed) the user's folder, else the current one.
 #include "core/interfaces/HttpClient.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/Messages.h"
 #include "core/shell/WorkDirLocation.h"
 #include "gui/shell/CMainDlg.h"
 #include "gui/shell/DesktopExit.h"

@@ -15,8 +15,9 @@
 //
 // Making one also prepares the process for it: HttpGlobalInit, and the test CA becomes the
 // process's extra CA (SetProcessCaFile), so the HTTP client trusts Tls::Trusted servers without
-// an application object; with one, its ca_file setting (if set) wins. A program in another
-// process is given TestCaFile() (for regsniper-cli: --set ca_file=...).
+// an application object; an entry point's UseNetworkSettings puts the ca_file setting (if set) in
+// its place. A program in another process is given TestCaFile() (for regsniper-cli:
+// --set ca_file=...).
 //
 // Destruction is prompt: held replies (Delay, Hang) end at once and the server stops.
 #pragma once

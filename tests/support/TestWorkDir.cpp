@@ -1,6 +1,6 @@
 #include "support/TestWorkDir.h"
 
-#include "core/shell/Messages.h"
+#include "core/runtime/Messages.h"
 
 #include <atomic>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Test fixtures shared by every test program: a throw-away working directory that the process
 // moves into, and a message sink that records the program's messages.
 #pragma once
-#include "core/shell/Ports.h"
+#include "core/runtime/Ports.h"
 
 #include <chrono>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "core/alerts/DesktopNotification.h"
 #include "core/alerts/WebhookRequest.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <curl/curl.h>
 

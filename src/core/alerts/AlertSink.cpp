@@ -1,6 +1,6 @@
 #include "core/alerts/AlertSink.h"
 
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 namespace regsniper {
 

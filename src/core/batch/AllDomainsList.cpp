@@ -1,7 +1,7 @@
 #include "core/batch/AllDomainsList.h"
 
+#include "core/app/AppState.h"
 #include "core/batch/DomainFilter.h"
-#include "core/shell/AppState.h"
 
 namespace regsniper {
 

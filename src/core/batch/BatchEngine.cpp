@@ -1,8 +1,10 @@
 #include "core/batch/BatchEngine.h"
 
-#include "core/shell/AppState.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/AppState.h"
+#include "core/interfaces/AttemptEvent.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/RunReport.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "core/text/TextLimits.h"
 
@@ -25,7 +27,8 @@ constexpr const char* kNoThreadMessage = "批量注册无法启动线程";
 class BatchRun {
 public:
     BatchRun(AppState& state, uint32_t generation, int32_t passes)
-        : State(state), Generation(generation), Passes(passes) {}
+        : State(state), Generation(generation), Passes(passes),
+          Report(state.Events, EngineKind::Batch, 0) {}
 
     bool HasSucceeded(const std::string& domain) const {
         std::lock_guard lock(mutex_);
@@ -54,6 +57,7 @@ public:
     AppState& State;
     const uint32_t Generation;
     const int32_t Passes;
+    RunReport Report;
 
 private:
     bool SetCell(int column, const std::string& text, const std::string& domain) {
@@ -103,10 +107,12 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
         if (!run->WriteCell(kPendingColumnAttempts, std::to_string(i), domain)) {
             return;
         }
+        const std::string& name = interfaces[i].InterFaceName;
+        const int64_t attempt = run->Report.Launched(domain, name);
         const RegistrationReply reply = SubmitRegistration(interfaces[i], domain);
         const AttemptVerdict verdict = JudgeReply(interfaces[i], reply);
-        const std::string line =
-            BatchResultLine(domain, i, interfaces[i].InterFaceName, reply, verdict);
+        run->Report.Finished(AttemptFinishedEvent(domain, name, attempt, reply, verdict));
+        const std::string line = BatchResultLine(domain, i, name, reply, verdict);
         if (verdict == AttemptVerdict::Success) {
             run->RecordSuccess(line, domain);
             return;
@@ -125,11 +131,12 @@ void EndRun(const BatchRun& run) {
 }
 
 // Holds the controller while the run is paused. False when the program is stopping.
-bool WaitWhilePaused(const BatchRun& run) {
+bool WaitWhilePaused(BatchRun& run) {
     while (run.State.BatchPaused == 1 && run.Owned()) {
         Threads().SleepFor(std::chrono::hours(1),
                            [&] { return run.State.BatchPaused == 0 || !run.Owned(); });
         if (Threads().Stopping()) {
+            run.Report.LaunchingOver(RunEndReason::Stopped);
             return false;
         }
     }
@@ -159,13 +166,20 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
             continue;
         }
         if (!run->Owned()) {
+            run->Report.LaunchingOver(RunEndReason::Stopped, "退出");
             ShowMessage("退出");
             return false;
         }
         const Clock::time_point now = Clock::now();
-        if (!StartBatchThread(state,
-                              [run, domain = record->Domain] { BatchWorker(run, domain); })) {
-            if (!Threads().Stopping()) {
+        run->Report.BeginWork();
+        if (!StartBatchThread(state, [run, domain = record->Domain] {
+                BatchWorker(run, domain);
+                run->Report.EndWork();
+            })) {
+            run->Report.EndWork();
+            const bool say = !Threads().Stopping();
+            run->Report.LaunchingOver(RunEndReason::Stopped, say ? kNoThreadMessage : "");
+            if (say) {
                 ShowMessage(kNoThreadMessage);
             }
             return false;
@@ -173,10 +187,12 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
         launched = true;
         // An absolute schedule: the time of launching does not add up over a long run. In 64
         // bits, so the longest interval cannot wrap into a burst of launches.
-        const int64_t pause = std::max<int64_t>(0, int64_t{state.BatchInterval} + 100);
+        const int64_t pause =
+            std::max<int64_t>(0, int64_t{state.BatchInterval} + state.Batch.LaunchGap.count());
         next = std::max(next + milliseconds(pause), now);
         Threads().SleepUntil(next, [&] { return !run->Owned() || state.BatchPaused == 1; });
         if (Threads().Stopping()) {
+            run->Report.LaunchingOver(RunEndReason::Stopped);
             return false;
         }
     }
@@ -184,17 +200,23 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
 
 void BatchController(const std::shared_ptr<BatchRun>& run) {
     AppState& state = run->State;
-    bool noInterface = false;
+    std::vector<std::string> names;
     {
         std::lock_guard lock(state.InterfacesLock);
-        noInterface = state.InterfaceList.empty();
+        for (const ApiInfo& api : state.InterfaceList) {
+            names.push_back(api.InterFaceName);
+        }
     }
+    const size_t pending = state.PendingDomains.Size();
     // A refused run is idle again before the refusal is said.
-    if (noInterface || state.PendingDomains.Size() == 0) {
+    if (names.empty() || pending == 0) {
         EndRun(*run);
-        ShowMessage(noInterface ? "没有接口" : "域名");
+        const char* refusal = names.empty() ? "没有接口" : "域名";
+        run->Report.LaunchingOver(RunEndReason::Refused, refusal);
+        ShowMessage(refusal);
         return;
     }
+    run->Report.Started({}, static_cast<int64_t>(pending), std::move(names));
     Clock::time_point next = Clock::now();
     bool launched = true;
     // A pass that launches nothing (the list emptied, or every domain succeeded) ends the run
@@ -204,7 +226,10 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
             break;
         }
     }
+    // A stop that came while the list was empty ends the run quietly, still as a stop.
+    const RunEndReason reason = run->Owned() ? RunEndReason::PassesDone : RunEndReason::Stopped;
     EndRun(*run);
+    run->Report.LaunchingOver(reason); // nothing when a stop ended it first
 }
 
 } // namespace
@@ -220,6 +245,7 @@ void StartBatch(AppState& state, int32_t passes) {
     if (!StartBatchThread(state, [run] { BatchController(run); })) {
         state.BatchRunning = 0;
         if (!Threads().Stopping()) {
+            run->Report.LaunchingOver(RunEndReason::Refused, kNoThreadMessage);
             ShowMessage(kNoThreadMessage);
         }
     }

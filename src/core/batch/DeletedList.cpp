@@ -1,12 +1,12 @@
 #include "core/batch/DeletedList.h"
 
+#include "core/app/AppState.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainImport.h"
 #include "core/interfaces/HttpClient.h"
-#include "core/shell/AppState.h"
-#include "core/shell/FileIo.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Encoding.h"
 #include "core/text/Strings.h"
 

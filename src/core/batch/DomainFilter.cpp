@@ -1,7 +1,7 @@
 #include "core/batch/DomainFilter.h"
 
+#include "core/app/AppState.h"
 #include "core/batch/AllDomainsList.h"
-#include "core/shell/AppState.h"
 #include "core/text/Numbers.h"
 #include "core/text/Strings.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainImport.h"
-#include "core/shell/Messages.h"
+#include "core/runtime/Messages.h"
 #include "core/text/Strings.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "core/batch/PendingCommands.h"
 
-#include "core/shell/AppState.h"
-#include "core/shell/Messages.h"
+#include "core/app/AppState.h"
+#include "core/runtime/Messages.h"
 #include "core/text/DomainName.h"
 
 namespace regsniper {

@@ -2,8 +2,8 @@
 
 #include "core/history/HistoryDb.h"
 #include "core/history/HistoryEventWriter.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,8 +1,8 @@
 #include "core/interfaces/ConfigFile.h"
 
 #include "core/interfaces/ConfigText.h"
-#include "core/shell/FileIo.h"
-#include "core/shell/Messages.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/Messages.h"
 #include "core/text/Encoding.h"
 #include "core/text/Strings.h"
 

@@ -1,7 +1,7 @@
 // system.xml of WorkDir: the interface list and the skin index, loaded at start-up and written
 // at exit.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 namespace regsniper {
 

@@ -1,8 +1,7 @@
 #include "core/interfaces/HttpClient.h"
 
 #include "core/interfaces/ReplyLines.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "core/text/TextLimits.h"
 
@@ -38,12 +37,6 @@ HttpTimeouts Timeouts() {
 }
 
 std::string ExtraCaFile() {
-    if (HasApp()) {
-        std::string file = App().State.Settings.Get("ca_file");
-        if (!file.empty()) {
-            return file;
-        }
-    }
     std::lock_guard lock(processLock);
     return processCaFile;
 }
@@ -144,6 +137,9 @@ struct Outcome {
     std::string Error;
     bool Retryable = false; // failed before any byte of the request can have left
     std::string RetryAfter = {};
+    int64_t Received = 0;
+    curl_off_t FirstByteUs = 0; // 0 when no reply byte came
+    curl_off_t TotalUs = 0;
 };
 
 // What the callbacks of one try share.
@@ -322,6 +318,11 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.Status);
     outcome.RetryAfter = std::move(transfer.RetryAfter);
+    outcome.Received = transfer.Received;
+    if (transfer.Received != 0) {
+        curl_easy_getinfo(easy.get(), CURLINFO_STARTTRANSFER_TIME_T, &outcome.FirstByteUs);
+    }
+    curl_easy_getinfo(easy.get(), CURLINFO_TOTAL_TIME_T, &outcome.TotalUs);
     if (outcome.Code != CURLE_OK) {
         long requestSize = 0;
         curl_easy_getinfo(easy.get(), CURLINFO_REQUEST_SIZE, &requestSize);
@@ -340,9 +341,9 @@ Outcome Perform(const std::string& url, bool https, bool post, std::string_view 
                 std::string_view body, const BodySink& sink) {
     Exchange exchange{EffectiveUrl(url, https), post, headers, body};
     if (exchange.Url.empty()) {
-        return {CURLE_URL_MALFORMAT, 0, curl_easy_strerror(CURLE_URL_MALFORMAT), false};
+        return {CURLE_URL_MALFORMAT, 0, curl_easy_strerror(CURLE_URL_MALFORMAT)};
     }
-    Outcome outcome{CURLE_ABORTED_BY_CALLBACK, 0, kStoppedText, false}; // stopping before a try
+    Outcome outcome{CURLE_ABORTED_BY_CALLBACK, 0, kStoppedText}; // stopping before a try
     for (int attempt = 0; attempt <= kConnectRetries && !Threads().Stopping(); ++attempt) {
         outcome = TryOnce(exchange, sink);
         if (!outcome.Retryable) {
@@ -379,7 +380,7 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts) {
 }
 
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason,
-                    HttpReplyInfo* info) {
+                    HttpExchangeFacts* facts) {
     ReplyLineWriter lines(reply);
     size_t kept = 0;
     const Outcome outcome = Perform(request.URL, request.IsHttps, request.IsPost, request.Headers,
@@ -408,9 +409,12 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
     if (reason != nullptr) {
         *reason = std::move(why);
     }
-    if (info != nullptr) {
-        info->Status = result == 0 ? outcome.Status : 0;
-        info->RetryAfter = outcome.RetryAfter;
+    if (facts != nullptr) {
+        facts->Status = static_cast<int>(outcome.Status);
+        facts->Bytes = outcome.Received;
+        facts->FirstByteMs = outcome.FirstByteUs > 0 ? outcome.FirstByteUs / 1000.0 : -1;
+        facts->TotalMs = outcome.TotalUs / 1000.0;
+        facts->RetryAfter = outcome.RetryAfter;
     }
     return result;
 }

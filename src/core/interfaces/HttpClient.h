@@ -2,6 +2,7 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace regsniper {
@@ -10,9 +11,9 @@ namespace regsniper {
 // closed connection fail instead of raising SIGPIPE.
 void HttpGlobalInit();
 
-// An extra CA certificate file (PEM) trusted for HTTPS beside the system store, for programs and
-// tests without an application object. The `ca_file` setting of the running application, when
-// not empty, takes precedence. Empty: the system store alone.
+// An extra CA certificate file (PEM) trusted for HTTPS beside the system store, process-wide.
+// The entry points set it from the `ca_file` setting (UseNetworkSettings); tests set it to their
+// own CA. Empty: the system store alone.
 void SetProcessCaFile(const std::string& path);
 
 // The fixed time-outs of every exchange, process-wide (tests shorten them). Connect covers the
@@ -36,23 +37,26 @@ struct HttpRequestInfo {
     bool KeepErrorReply = false;
 };
 
-// What an exchange says beside its body.
-struct HttpReplyInfo {
-    long Status = 0;        // the HTTP status of a completed exchange; 0 otherwise
-    std::string RetryAfter; // the reply's Retry-After value, empty when it had none
-};
-
 // The most reply body bytes one registration exchange keeps; the transfer ends there and the
 // reply is judged on what was kept.
 inline constexpr size_t kLongestReply = size_t{16} << 20;
+
+// What one exchange measured, of the try that got through (a connect failure is retried).
+struct HttpExchangeFacts {
+    int Status = 0;          // the HTTP status; 0 when no reply came
+    int64_t Bytes = 0;       // reply bytes received, headers included
+    double FirstByteMs = -1; // from the start to the first reply byte; -1 when none came
+    double TotalMs = 0;      // from the start to the end of the exchange
+    std::string RetryAfter;  // the reply's Retry-After value, empty when it had none
+};
 
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
 // 0 when the exchange completed (any HTTP status; outside 2xx the reply stays empty unless the
 // request keeps error replies), -1 on failure (with whatever had been appended). `reason`, when
 // given, is set to why no 2xx reply was had ("HTTP 500", or the network library's description),
-// and left empty when one was. `info`, when given, receives the status and Retry-After.
+// and left empty when one was. `facts`, when given, receives what the exchange measured.
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply,
-                    std::string* reason = nullptr, HttpReplyInfo* info = nullptr);
+                    std::string* reason = nullptr, HttpExchangeFacts* facts = nullptr);
 
 // A plain GET for the program's own downloads (manifest, notice page, daily lists), under the
 // same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).

@@ -3,8 +3,8 @@
 // Every call changes the list in memory only; the caller saves system.xml (SaveInterfaces)
 // after a change, so that it can first bring its own view up to date.
 #pragma once
+#include "core/app/AppState.h"
 #include "core/interfaces/ApiInfo.h"
-#include "core/shell/AppState.h"
 
 #include <functional>
 #include <optional>

@@ -61,10 +61,10 @@ HttpRequestInfo RegistrationRequest(const ApiInfo& api, std::string_view domain,
 RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain) {
     const HttpRequestInfo request = RegistrationRequest(api, domain, NewAttemptContext());
     RegistrationReply reply;
-    HttpReplyInfo info;
-    SendHttpRequest(request, reply.Text, &reply.Reason, &info);
-    reply.Status = info.Status;
-    reply.RetryAfter = std::move(info.RetryAfter);
+    const bool completed = SendHttpRequest(request, reply.Text, &reply.Reason, &reply.Facts) == 0;
+    // Verdict rules read the status of a completed exchange only.
+    reply.Status = completed ? reply.Facts.Status : 0;
+    reply.RetryAfter = reply.Facts.RetryAfter;
     return reply;
 }
 

@@ -25,6 +25,7 @@ struct RegistrationReply {
     std::string Reason; // why no 2xx reply was had ("HTTP 500", "Connection refused", ...)
     long Status = 0;    // the HTTP status of a completed exchange; 0 when it did not complete
     std::string RetryAfter = {}; // the reply's Retry-After value, empty when it had none
+    HttpExchangeFacts Facts;
     bool Completed() const { return Reason.empty(); }
 };
 

@@ -1,8 +1,8 @@
 #include "core/interfaces/WarmExchange.h"
 
 #include "core/interfaces/ConnectionHold.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/shell/PreciseWake.h"
-#include "core/shell/ThreadRegistry.h"
 
 #include <curl/curl.h>
 

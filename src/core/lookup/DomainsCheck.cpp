@@ -1,6 +1,6 @@
 #include "core/lookup/DomainsCheck.h"
 
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <mutex>
 

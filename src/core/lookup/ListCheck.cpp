@@ -1,7 +1,7 @@
 #include "core/lookup/ListCheck.h"
 
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #include "core/lookup/RdapBootstrap.h"
 
-#include "core/shell/CMainApp.h"
-#include "core/shell/FileIo.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/FileIo.h"
 
 #include <nlohmann/json.hpp>
 

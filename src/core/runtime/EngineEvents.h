@@ -59,6 +59,8 @@ struct AttemptFinished {
 
 struct RunEnded {
     uint64_t Run = 0;
+    EngineKind Engine = EngineKind::Snipe;
+    int Task = 0; // as in RunStarted; a refused run has no RunStarted, so it says it here
     RunEndReason Reason = RunEndReason::Stopped;
     std::string Message; // the refusal or the message shown, if any
     int64_t WallMs = 0;

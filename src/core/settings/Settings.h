@@ -1,7 +1,7 @@
 // The settings database system.mdb of WorkDir: the program's three keys, then our own settings.
 // The program only reads it; the file ships with the program.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <cstddef>
 #include <string>

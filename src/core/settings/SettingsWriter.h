@@ -2,7 +2,7 @@
 // system.mdb under its key is replaced (the last row wins when the file is read, so any older
 // rows go too), and the running program takes the value at once.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <string>
 

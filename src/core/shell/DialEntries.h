@@ -1,7 +1,7 @@
 // The dial-up (ADSL) settings: the system's dial-up entries (the PPP peers) listed at start-up,
 // and the values of the dial-up page, kept in memory for the run only.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 // Skins: the program is restyled from a skin file under skin/ of the current directory, once at
 // start-up and again each time the user asks for it (the configuration is then saved).
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "core/shell/UpdateCheck.h"
 
+#include "core/app/AppState.h"
 #include "core/interfaces/HttpClient.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Numbers.h"
 #include "core/text/Strings.h"
 
@@ -139,13 +139,13 @@ bool StartUpdater(const AppState& state) {
     return error == 0;
 }
 
-bool StartUpdateCheckThread(std::chrono::milliseconds delay,
+bool StartUpdateCheckThread(AppState& state, std::chrono::milliseconds delay,
                             std::function<void()> onUpdaterStarted) {
-    return Threads().Start([delay, onUpdaterStarted = std::move(onUpdaterStarted)] {
+    return Threads().Start([&state, delay, onUpdaterStarted = std::move(onUpdaterStarted)] {
         if (!Threads().SleepFor(delay)) {
             return;
         }
-        if (CheckForUpdate(App().State) == 1 && onUpdaterStarted) {
+        if (CheckForUpdate(state) == 1 && onUpdaterStarted) {
             onUpdaterStarted();
         }
     });

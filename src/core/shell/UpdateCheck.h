@@ -1,7 +1,7 @@
 // The update check: the vendor's version manifest against our own version, and the start of the
 // separate updater (Update.exe beside the program) when the user agrees.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <chrono>
 #include <functional>
@@ -42,7 +42,7 @@ bool StartUpdater(const AppState& state);
 
 // The update check thread of the main window: waits `delay` (an exit meanwhile ends it at once),
 // checks, and runs `onUpdaterStarted` when the updater was started.
-bool StartUpdateCheckThread(std::chrono::milliseconds delay,
+bool StartUpdateCheckThread(AppState& state, std::chrono::milliseconds delay,
                             std::function<void()> onUpdaterStarted);
 
 } // namespace regsniper

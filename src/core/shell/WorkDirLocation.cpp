@@ -3,8 +3,8 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/settings/Settings.h"
-#include "core/shell/FileIo.h"
-#include "core/shell/Messages.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/Messages.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The instant a scheduled start fires, to the millisecond: read from "MM-DD HH:MM[:SS[.mmm]]"
 // with a lead, checked for moments no clock can reach, and placed on the real-time clock.
 #pragma once
-#include "core/snipe/LocalTime.h"
+#include "core/runtime/LocalTime.h"
 
 #include <chrono>
 #include <optional>

@@ -1,18 +1,48 @@
 #include "core/snipe/ScheduledStart.h"
 
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/AppState.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/text/Numbers.h"
 
 namespace regsniper {
 
-std::string PressScheduleButton(const ScheduleTexts& texts) {
-    Int32Flag& toggle = App().State.ScheduleToggle;
+namespace {
+// The timer thread of the arming that made ScheduleToggle `armedToggle`.
+void ScheduledStartThread(AppState& state, int32_t armedToggle, const ScheduleTexts& texts) {
+    const SnipeOptions& options = state.Snipe;
+    const auto target =
+        ScheduleTarget(options.LocalClock(), ReadNumber(texts.Month), ReadNumber(texts.Day),
+                       ReadNumber(texts.Hour), ReadNumber(texts.Minute));
+    const auto disarmed = [&] { return state.ScheduleToggle.load() != armedToggle; };
+    for (int64_t poll = 0; poll < options.SchedulePollLimit; ++poll) {
+        if (disarmed() || Threads().Stopping()) {
+            return;
+        }
+        if (target && options.LocalClock() >= *target) {
+            // Both tasks start before anything is said: a refusal of task 1 waiting in its box
+            // must not hold task 2 back.
+            const std::string refusals[] = {TryStartTask(state, 1), TryStartTask(state, 2)};
+            for (const std::string& refusal : refusals) {
+                if (!refusal.empty()) {
+                    ShowMessage(refusal);
+                }
+            }
+            return;
+        }
+        Threads().SleepFor(options.SchedulePoll, disarmed);
+    }
+}
+
+} // namespace
+
+std::string PressScheduleButton(AppState& state, const ScheduleTexts& texts) {
+    Int32Flag& toggle = state.ScheduleToggle;
     if (toggle.load() % 2 == 0) {
         const int32_t armed = toggle.fetch_add(1) + 1;
-        if (Threads().Start([armed, texts] { ScheduledStartThread(armed, texts); })) {
+        if (Threads().Start(
+                [&state, armed, texts] { ScheduledStartThread(state, armed, texts); })) {
             return std::string(kDisarmCaption);
         }
         toggle.fetch_add(1); // no timer: disarmed again
@@ -43,32 +73,6 @@ std::optional<LocalTime> ScheduleTarget(const LocalTime& armedAt, int month, int
         return std::nullopt;
     }
     return target;
-}
-
-void ScheduledStartThread(int32_t armedToggle, ScheduleTexts texts) {
-    AppState& state = App().State;
-    const SnipeOptions& options = state.Snipe;
-    const auto target =
-        ScheduleTarget(options.LocalClock(), ReadNumber(texts.Month), ReadNumber(texts.Day),
-                       ReadNumber(texts.Hour), ReadNumber(texts.Minute));
-    const auto disarmed = [&] { return state.ScheduleToggle.load() != armedToggle; };
-    for (int64_t poll = 0; poll < options.SchedulePollLimit; ++poll) {
-        if (disarmed() || Threads().Stopping()) {
-            return;
-        }
-        if (target && options.LocalClock() >= *target) {
-            // Both tasks start before anything is said: a refusal of task 1 waiting in its box
-            // must not hold task 2 back.
-            const std::string refusals[] = {TryStartTask(1), TryStartTask(2)};
-            for (const std::string& refusal : refusals) {
-                if (!refusal.empty()) {
-                    ShowMessage(refusal);
-                }
-            }
-            return;
-        }
-        Threads().SleepFor(options.SchedulePoll, disarmed);
-    }
 }
 
 } // namespace regsniper

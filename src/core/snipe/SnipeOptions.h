@@ -2,7 +2,7 @@
 // so tests can shorten waits that last seconds or days in the program. Set them before any
 // engine thread starts; the program never changes them.
 #pragma once
-#include "core/snipe/LocalTime.h"
+#include "core/runtime/LocalTime.h"
 
 #include <chrono>
 #include <cstddef>
@@ -18,6 +18,9 @@ inline constexpr int32_t kLongestCliInterval = 86'400'000;
 struct SnipeOptions {
     // Added to a task's interval between two launches.
     std::chrono::milliseconds LaunchGap{100};
+    // A run ends after this many launches ("limit" reached); 0: only the program's cycle count
+    // bounds it.
+    int64_t AttemptLimit = 0;
     // A task's log keeps its newest entries within this many bytes.
     size_t LogLimit = size_t{8} << 20;
 

@@ -1,13 +1,15 @@
 #include "core/snipe/SnipeTask.h"
 
-#include "core/interfaces/Registration.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/AppState.h"
+#include "core/interfaces/AttemptEvent.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/RunReport.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/TaskLog.h"
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace regsniper {
@@ -69,117 +71,126 @@ std::vector<int> EnabledPositions(AppState& state, const TaskSlot& slot) {
     }
     return positions;
 }
-} // namespace
 
-void StartStopTask(int task) {
-    if (App().State.Task(task).Running.load() != 0) {
-        StopTask(task);
-    } else {
-        StartTask(task);
+// What one attempt works on, copied under the locks when it is launched, so an edit on the
+// page cannot change it mid-request; empty when the array was reloaded and shrank.
+struct AttemptInput {
+    ApiInfo Api;
+    std::string Domain;
+};
+std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot, int position) {
+    AttemptInput input;
+    {
+        std::lock_guard lock(state.InterfacesLock);
+        if (position < 0 || static_cast<size_t>(position) >= slot.Interfaces.size()) {
+            return std::nullopt;
+        }
+        input.Api = slot.Interfaces[static_cast<size_t>(position)];
     }
+    std::lock_guard lock(state.TasksLock);
+    input.Domain = slot.Domain.Domain;
+    return input;
 }
 
-void StartTask(int task) {
-    const std::string refusal = TryStartTask(task);
-    if (!refusal.empty()) {
-        ShowMessage(refusal);
+std::vector<std::string> InterfaceNames(AppState& state, const TaskSlot& slot,
+                                        const std::vector<int>& positions) {
+    std::lock_guard lock(state.InterfacesLock);
+    std::vector<std::string> names;
+    for (const int position : positions) {
+        names.push_back(slot.Interfaces[static_cast<size_t>(position)].InterFaceName);
     }
+    return names;
 }
 
-std::string TryStartTask(int task) {
-    AppState& state = App().State;
+using Report = std::shared_ptr<RunReport>;
+
+// Body of one attempt's thread, cycle number `cycle` of run `run`.
+void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report& report,
+                 int64_t attempt, const AttemptInput& input) {
     TaskSlot slot = state.Task(task);
-    if (slot.Running.load() != 0) {
-        return {};
-    }
-    bool hasDomain = false;
+    const ApiInfo& api = input.Api;
+    const RegistrationReply reply = SubmitRegistration(api, input.Domain);
+    const AttemptVerdict verdict = JudgeReply(api, reply);
+    const bool success = verdict == AttemptVerdict::Success;
+    const std::string entry =
+        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict, reply.Reason);
+    bool firstSuccess = false;
     {
         std::lock_guard lock(state.TasksLock);
-        hasDomain = !slot.Domain.Domain.empty();
-    }
-    if (!hasDomain) {
-        return "任务" + TaskWord(task) + "未指定注册域名";
-    }
-    if (EnabledPositions(state, slot).empty()) {
-        return "任务" + TaskWord(task) + "没有启用的接口";
-    }
-    int32_t run = 0;
-    {
-        std::lock_guard lock(state.TasksLock);
-        if (slot.Running.load() != 0) {
-            return {}; // started meanwhile from another thread
+        AppendBounded(slot.Log, slot.LogSizes, entry, state.Snipe.LogLimit);
+        SetText(slot.LogFeed, entry);
+        if (success) {
+            firstSuccess = slot.SuccessRun.exchange(run) != run;
         }
-        run = slot.RunId.fetch_add(1) + 1;
-        SetText(slot.StartLabel, kStopCaption);
-        slot.Running.store(1);
     }
-    if (!Threads().Start([task, run] { SnipeController(task, run); })) {
-        EndRun(state, slot, run);
-        // While the program is stopping nothing is started, and nothing needs saying.
-        return Threads().Stopping() ? std::string() : NoThreadMessage(task);
+    // The run ends before anything is said, so no launch waits on a message. Only the run this
+    // attempt belongs to ends: a late success must not stop a newer run. The message of a run
+    // already ended (by the button) still tells the user the domain was caught.
+    const bool ended = firstSuccess && EndRun(state, slot, run, true);
+    report->Finished(AttemptFinishedEvent(input.Domain, api.InterFaceName, attempt, reply, verdict),
+                     firstSuccess, "抢注成功");
+    if (!firstSuccess) {
+        return;
     }
-    return {};
+    ShowMessage("抢注成功");
+    if (ended) {
+        ShowMessage(ExitMessage(task));
+    }
 }
 
-void StopTask(int task) {
-    AppState& state = App().State;
+// Body of a task's controller thread for run number `run`: launches the attempts of the
+// interfaces at `positions` on an absolute schedule.
+void SnipeController(AppState& state, int task, int32_t run, const Report& report,
+                     const std::vector<int>& positions) {
     TaskSlot slot = state.Task(task);
-    {
-        std::lock_guard lock(state.TasksLock);
-        if (slot.Running.load() == 0) {
-            return;
-        }
-        SetText(slot.StartLabel, kStartCaption);
-        slot.Running.store(0);
-    }
-    Threads().WakeAll();
-}
-
-std::string StepInterval(int task, int step) {
-    Int32Flag& interval = App().State.Task(task).Interval;
-    int64_t value = interval.load();
-    if (step == -1) {
-        value = std::max<int64_t>(value - kIntervalStep, kShortestInterval);
-    } else if (step == 1) {
-        // A sum beyond the 32-bit range would wrap below the floor: it becomes the floor.
-        value += kIntervalStep;
-        if (value > std::numeric_limits<int32_t>::max() || value < kShortestInterval) {
-            value = kShortestInterval;
-        }
-    }
-    if (step == -1 || step == 1) {
-        interval.store(static_cast<int32_t>(value));
-    }
-    return std::to_string(60000 / std::max<int64_t>(value, 1)) + "/分钟";
-}
-
-void SnipeController(int task, int32_t run) {
-    AppState& state = App().State;
-    TaskSlot slot = state.Task(task);
-    const std::vector<int> positions = EnabledPositions(state, slot);
+    const int64_t limit = state.Snipe.AttemptLimit;
     const auto stopped = [&] { return !IsCurrent(slot, run); };
+    // Ends the launching; the exit message unless the run's own success ended it (that
+    // attempt says so, "抢注成功" first).
+    const auto finish = [&](RunEndReason reason) {
+        EndRun(state, slot, run);
+        const bool announce = slot.EndedBySuccessRun.load() != run;
+        report->LaunchingOver(reason, announce ? ExitMessage(task) : std::string());
+        if (announce) {
+            ShowMessage(ExitMessage(task));
+        }
+    };
     auto launchAt = Clock::now();
     int32_t launched = 0;
-    for (int cycle = 1; cycle <= kLastCycle && !positions.empty(); ++cycle) {
+    for (int cycle = 1; cycle <= kLastCycle; ++cycle) {
         for (const int position : positions) {
             if (Threads().Stopping()) {
-                return; // the program is ending: no message, nothing more to launch
+                // The program is ending: no message, nothing more to launch.
+                report->LaunchingOver(RunEndReason::Stopped);
+                return;
             }
             if (stopped()) {
-                // Whoever stopped the run (button, last allowed attempt, success), the caption
-                // already shows the task idle. A run its own success ended is announced by
-                // that attempt, "抢注成功" first.
-                EndRun(state, slot, run);
-                if (slot.EndedBySuccessRun.load() != run) {
-                    ShowMessage(ExitMessage(task));
+                finish(RunEndReason::Stopped); // by the button or by a success
+                return;
+            }
+            const auto input = CopyAttemptInput(state, slot, position);
+            if (!input) {
+                continue;
+            }
+            SetText(slot.CountLabel, std::to_string(++launched));
+            const int64_t attempt = report->Launched(input->Domain, input->Api.InterFaceName);
+            if (!Threads().Start([&state, task, cycle, run, report, attempt, input] {
+                    SnipeWorker(state, task, cycle, run, report, attempt, *input);
+                })) {
+                RegistrationReply none;
+                none.Reason = NoThreadMessage(task);
+                report->Finished(AttemptFinishedEvent(input->Domain, input->Api.InterFaceName,
+                                                      attempt, none, AttemptVerdict::Unknown));
+                const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
+                report->LaunchingOver(RunEndReason::Stopped,
+                                      ended ? NoThreadMessage(task) : std::string());
+                if (ended) {
+                    ShowMessage(NoThreadMessage(task));
                 }
                 return;
             }
-            SetText(slot.CountLabel, std::to_string(++launched));
-            if (!Threads().Start([=] { SnipeWorker(task, position, cycle, run); })) {
-                if (EndRun(state, slot, run) && !Threads().Stopping()) {
-                    ShowMessage(NoThreadMessage(task));
-                }
+            if (limit > 0 && launched >= limit) {
+                finish(RunEndReason::LimitReached);
                 return;
             }
             // The next launch is fixed from this launch's planned moment, so the time the
@@ -196,49 +207,96 @@ void SnipeController(int task, int32_t run) {
         }
     }
     EndRun(state, slot, run);
+    report->LaunchingOver(RunEndReason::LimitReached);
+}
+} // namespace
+
+void StartStopTask(AppState& state, int task) {
+    if (state.Task(task).Running.load() != 0) {
+        StopTask(state, task);
+    } else {
+        StartTask(state, task);
+    }
 }
 
-void SnipeWorker(int task, int position, int cycle, int32_t run) {
-    AppState& state = App().State;
+void StartTask(AppState& state, int task) {
+    const std::string refusal = TryStartTask(state, task);
+    if (!refusal.empty()) {
+        ShowMessage(refusal);
+    }
+}
+
+std::string TryStartTask(AppState& state, int task) {
     TaskSlot slot = state.Task(task);
-    ApiInfo api;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        if (position < 0 || static_cast<size_t>(position) >= slot.Interfaces.size()) {
-            return; // the array was reloaded and shrank
-        }
-        api = slot.Interfaces[static_cast<size_t>(position)];
+    if (slot.Running.load() != 0) {
+        return {};
     }
     std::string domain;
     {
         std::lock_guard lock(state.TasksLock);
         domain = slot.Domain.Domain;
     }
-    const RegistrationReply reply = SubmitRegistration(api, domain);
-    const AttemptVerdict verdict = JudgeReply(api, reply);
-    const bool success = verdict == AttemptVerdict::Success;
-    const std::string entry =
-        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict, reply.Reason);
-    bool firstSuccess = false;
+    const std::vector<int> positions = EnabledPositions(state, slot);
+    const std::string refusal = domain.empty() ? "任务" + TaskWord(task) + "未指定注册域名"
+                                : positions.empty() ? "任务" + TaskWord(task) + "没有启用的接口"
+                                                    : std::string();
+    if (!refusal.empty()) {
+        RunReport::Refused(state.Events, EngineKind::Snipe, task, refusal);
+        return refusal;
+    }
+    int32_t run = 0;
     {
         std::lock_guard lock(state.TasksLock);
-        AppendBounded(slot.Log, slot.LogSizes, entry, state.Snipe.LogLimit);
-        SetText(slot.LogFeed, entry);
-        if (success) {
-            firstSuccess = slot.SuccessRun.exchange(run) != run;
+        if (slot.Running.load() != 0) {
+            return {}; // started meanwhile from another thread
+        }
+        run = slot.RunId.fetch_add(1) + 1;
+        SetText(slot.StartLabel, kStopCaption);
+        slot.Running.store(1);
+    }
+    auto report = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
+    report->Started(domain, 1, InterfaceNames(state, slot, positions));
+    if (!Threads().Start([&state, task, run, report, positions] {
+            SnipeController(state, task, run, report, positions);
+        })) {
+        EndRun(state, slot, run);
+        // While the program is stopping nothing is started, and nothing needs saying.
+        const std::string why = Threads().Stopping() ? std::string() : NoThreadMessage(task);
+        report->LaunchingOver(RunEndReason::Stopped, why);
+        return why;
+    }
+    return {};
+}
+
+void StopTask(AppState& state, int task) {
+    TaskSlot slot = state.Task(task);
+    {
+        std::lock_guard lock(state.TasksLock);
+        if (slot.Running.load() == 0) {
+            return;
+        }
+        SetText(slot.StartLabel, kStartCaption);
+        slot.Running.store(0);
+    }
+    Threads().WakeAll();
+}
+
+std::string StepInterval(AppState& state, int task, int step) {
+    Int32Flag& interval = state.Task(task).Interval;
+    int64_t value = interval.load();
+    if (step == -1) {
+        value = std::max<int64_t>(value - kIntervalStep, kShortestInterval);
+    } else if (step == 1) {
+        // A sum beyond the 32-bit range would wrap below the floor: it becomes the floor.
+        value += kIntervalStep;
+        if (value > std::numeric_limits<int32_t>::max() || value < kShortestInterval) {
+            value = kShortestInterval;
         }
     }
-    if (!firstSuccess) {
-        return;
+    if (step == -1 || step == 1) {
+        interval.store(static_cast<int32_t>(value));
     }
-    // The run ends before anything is said, so no launch waits on a message. Only the run this
-    // attempt belongs to ends: a late success must not stop a newer run. The message of a run
-    // already ended (by the button) still tells the user the domain was caught.
-    const bool ended = EndRun(state, slot, run, true);
-    ShowMessage("抢注成功");
-    if (ended) {
-        ShowMessage(ExitMessage(task));
-    }
+    return std::to_string(60000 / std::max<int64_t>(value, 1)) + "/分钟";
 }
 
 } // namespace regsniper

@@ -12,6 +12,11 @@
 // after the state they report has changed, so a message that keeps its caller waiting (a
 // desktop box) never holds a launch. "抢注成功" is said once per run, followed by "任务N退出"
 // when that success ended the run.
+//
+// Every run is told through the state's event bus (RunReport): started, each attempt launched
+// and finished, and how it ended (success, stopped, limit, refused). The controller launches
+// on an absolute schedule: each launch = the previous one + the interval read afresh + the
+// launch gap.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,35 +24,30 @@
 
 namespace regsniper {
 
+struct AppState;
+
 inline constexpr std::string_view kStartCaption = "开始";
 inline constexpr std::string_view kStopCaption = "停止";
 
 // The start/stop button: stops a running task, starts an idle one.
-void StartStopTask(int task);
+void StartStopTask(AppState& state, int task);
 
 // Starts the task when it is idle (refusing, with its message, a task without a domain or
 // without an enabled interface); a running task keeps running.
-void StartTask(int task);
+void StartTask(AppState& state, int task);
 
 // StartTask without showing anything: returns the refusal (or the report of a thread that could
 // not be started), empty when the task runs. The scheduled start uses it to start both tasks
-// before any message is shown.
-std::string TryStartTask(int task);
+// before any message is shown. A refusal is also told as RunEnded{Refused}.
+std::string TryStartTask(AppState& state, int task);
 
 // Stops a running task; its controller ends at once with "任务N退出". Attempts in flight still
 // finish and log their replies, but start nothing.
-void StopTask(int task);
+void StopTask(AppState& state, int task);
 
 // The speed control: a step of -1 shortens the interval by 1000 ms (not below 1000), +1
 // lengthens it; returns the speed label "%d/分钟" (60000 / interval). Any other step only
 // returns the label.
-std::string StepInterval(int task, int step);
-
-// Body of a task's controller thread for run number `run`: launches the attempts on an absolute
-// schedule (each launch = the previous one + the interval read afresh + the launch gap).
-void SnipeController(int task, int32_t run);
-
-// Body of one attempt's thread: interface `position` of the task's array, cycle number `cycle`.
-void SnipeWorker(int task, int position, int cycle, int32_t run);
+std::string StepInterval(AppState& state, int task, int step);
 
 } // namespace regsniper

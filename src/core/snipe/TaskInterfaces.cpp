@@ -1,8 +1,8 @@
 #include "core/snipe/TaskInterfaces.h"
 
+#include "core/app/AppState.h"
 #include "core/lookup/LookupFacts.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
+#include "core/runtime/Messages.h"
 #include "core/text/DomainName.h"
 #include "core/text/Encoding.h"
 #include "core/text/TextLimits.h"
@@ -15,8 +15,7 @@ namespace {
 constexpr size_t kInputBoxBytes = 1023;
 } // namespace
 
-InterfaceChoice TaskInterfaceChoice(int task) {
-    AppState& state = App().State;
+InterfaceChoice TaskInterfaceChoice(AppState& state, int task) {
     InterfaceChoice choice;
     std::lock_guard lock(state.InterfacesLock);
     for (const ApiInfo& api : state.Task(task).Interfaces) {
@@ -27,8 +26,7 @@ InterfaceChoice TaskInterfaceChoice(int task) {
     return choice;
 }
 
-bool SetTaskInterfaceEnabled(int task, int position, bool enabled) {
-    AppState& state = App().State;
+bool SetTaskInterfaceEnabled(AppState& state, int task, int position, bool enabled) {
     std::lock_guard lock(state.InterfacesLock);
     ApiList& interfaces = state.Task(task).Interfaces;
     if (position < 0 || position >= static_cast<int>(interfaces.size())) {
@@ -38,8 +36,7 @@ bool SetTaskInterfaceEnabled(int task, int position, bool enabled) {
     return true;
 }
 
-bool ReloadTaskInterfaces(int task) {
-    AppState& state = App().State;
+bool ReloadTaskInterfaces(AppState& state, int task) {
     std::lock_guard lock(state.InterfacesLock);
     if (state.InterfaceList.empty()) {
         return false;
@@ -48,8 +45,7 @@ bool ReloadTaskInterfaces(int task) {
     return true;
 }
 
-bool SubmitTaskDomain(int task, const std::string& text) {
-    AppState& state = App().State;
+bool SubmitTaskDomain(AppState& state, int task, const std::string& text) {
     const std::string_view domain = TrimBlanks(Utf8Prefix(text, kInputBoxBytes));
     if (!domain.empty() && !IsRegistrableName(domain)) {
         ShowMessage(NotADomainMessage(domain));
@@ -65,14 +61,12 @@ bool SubmitTaskDomain(int task, const std::string& text) {
     return true;
 }
 
-DomainInfo TaskDomainCopy(int task) {
-    AppState& state = App().State;
+DomainInfo TaskDomainCopy(AppState& state, int task) {
     std::lock_guard lock(state.TasksLock);
     return state.Task(task).Domain;
 }
 
-std::string TaskLogCopy(int task) {
-    AppState& state = App().State;
+std::string TaskLogCopy(AppState& state, int task) {
     std::lock_guard lock(state.TasksLock);
     return state.Task(task).Log;
 }

@@ -9,6 +9,8 @@
 
 namespace regsniper {
 
+struct AppState;
+
 // One item per interface of the task's array, in order: "name(启用)" or "name(未启用)".
 struct InterfaceChoice {
     std::vector<std::string> Items;
@@ -16,23 +18,23 @@ struct InterfaceChoice {
     int EnabledCount = 0;
 };
 
-InterfaceChoice TaskInterfaceChoice(int task);
+InterfaceChoice TaskInterfaceChoice(AppState& state, int task);
 
 // Sets the Enabled flag of interface `position` of the task's array; false (nothing changed)
 // when there is no such interface.
-bool SetTaskInterfaceEnabled(int task, int position, bool enabled);
+bool SetTaskInterfaceEnabled(AppState& state, int task, int position, bool enabled);
 
 // Replaces the task's array with a copy of InterfaceList, Enabled flags included. With an empty
 // InterfaceList nothing changes and the result is false.
-bool ReloadTaskInterfaces(int task);
+bool ReloadTaskInterfaces(AppState& state, int task);
 
 // Stores the input box (cut to the 1023 bytes it holds, never inside a character), without the
 // blanks and line breaks at its ends, as the task's Domain. Text that is not a registrable name
 // is refused with NotADomainMessage and the task keeps its domain (false); an empty box clears
 // the task's domain.
-bool SubmitTaskDomain(int task, const std::string& text);
+bool SubmitTaskDomain(AppState& state, int task, const std::string& text);
 
-DomainInfo TaskDomainCopy(int task);
-std::string TaskLogCopy(int task);
+DomainInfo TaskDomainCopy(AppState& state, int task);
+std::string TaskLogCopy(AppState& state, int task);
 
 } // namespace regsniper

@@ -1,4 +1,4 @@
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/Whois.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
+#include "core/app/CMainApp.h"
 #include "core/lookup/DomainLookup.h"
 #include "core/lookup/WhoisReply.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/Whois.h"
 
 namespace regsniper {

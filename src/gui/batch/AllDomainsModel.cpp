@@ -1,6 +1,6 @@
 #include "gui/batch/AllDomainsModel.h"
 
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 #include "gui/batch/ListColumns.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "gui/batch/PendingDomainsModel.h"
 
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <QBrush>
 #include <QColor>

@@ -3,8 +3,8 @@
 #include "core/alerts/AlertDelivery.h"
 #include "core/alerts/AlertSink.h"
 #include "core/settings/SettingsWriter.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/Messages.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

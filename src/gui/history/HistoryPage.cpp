@@ -1,8 +1,8 @@
 #include "gui/history/HistoryPage.h"
 
 #include "core/history/HistoryText.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/Messages.h"
 #include "gui/history/AlertSettingsGroup.h"
 #include "gui/history/HistoryChart.h"
 #include "gui/history/HistoryModel.h"

@@ -1,11 +1,11 @@
 #include "gui/interfaces/CInterFaceSet.h"
 
+#include "core/app/CMainApp.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/Messages.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/Messages.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
@@ -531,17 +531,20 @@ void CInterFaceSet::Delete() {
     SaveInterfaces(state);
 }
 
-QString CInterFaceSet::VerdictText(RegistrationVerdict verdict, const ApiInfo& api,
+QString CInterFaceSet::VerdictText(AttemptVerdict verdict, const ApiInfo& api,
                                    const RegistrationReply& reply) {
-    if (!reply.Completed() && verdict != RegistrationVerdict::Failure) {
+    if (!reply.Completed() && verdict != AttemptVerdict::Failure &&
+        verdict != AttemptVerdict::Pending) {
         return tr("结果：未知（没有得到回复：%1）").arg(Q(reply.Reason));
     }
     switch (verdict) {
-    case RegistrationVerdict::Success:
+    case AttemptVerdict::Success:
         return tr("结果：成功（回复中有返回成功值）");
-    case RegistrationVerdict::Failure:
+    case AttemptVerdict::Failure:
         return tr("结果：失败（回复中有返回失败值“%1”）").arg(Q(api.FailureValue));
-    case RegistrationVerdict::NoMarker:
+    case AttemptVerdict::Pending:
+        return tr("结果：处理中（回复说订单在排队）");
+    case AttemptVerdict::Unknown:
     default:
         return tr("结果：未知（回复中既没有返回成功值，也没有返回失败值）");
     }
@@ -562,7 +565,7 @@ void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ReadEdits(api);
     Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
         const RegistrationReply reply = SubmitRegistration(api, domain);
-        const RegistrationVerdict verdict = JudgeReply(api, reply);
+        const AttemptVerdict verdict = JudgeReply(api, reply);
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
                             VerdictText(verdict, api, reply), QMessageBox::Ok, &page);

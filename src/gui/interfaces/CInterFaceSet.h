@@ -61,7 +61,7 @@ private:
     QLayout* CreateTemplateGroup();
     QLayout* CreateContactGroup();
     static QString AddNewText();
-    static QString VerdictText(RegistrationVerdict verdict, const ApiInfo& api,
+    static QString VerdictText(AttemptVerdict verdict, const ApiInfo& api,
                                const RegistrationReply& reply);
     void InsertToken(const QString& token);
     // The selected combo text; false while no item is selected.

@@ -5,7 +5,7 @@
 // start; there a deleted interface is only switched off, so no position moves under it.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <string>
 

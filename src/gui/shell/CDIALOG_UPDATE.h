@@ -1,7 +1,7 @@
 // The update confirmation: "注意:更新之前做好数据保存工作" with "现在更新" (accept) and
 // "取消更新" (reject); a centred window without caption. Also the update thread's port to it.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <QDialog>
 #include <QPointer>

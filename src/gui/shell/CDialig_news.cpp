@@ -2,7 +2,7 @@
 
 #include "core/interfaces/HttpClient.h"
 #include "core/shell/NoticeLinks.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Encoding.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/WidgetTargets.h"

@@ -1,11 +1,11 @@
 #include "gui/shell/CMainDlg.h"
 
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/settings/Settings.h"
-#include "core/shell/CMainApp.h"
 #include "core/shell/ConnectionType.h"
 #include "core/shell/DialEntries.h"
 #include "core/shell/Skin.h"
-#include "core/shell/ThreadRegistry.h"
 #include "core/shell/UpdateCheck.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "gui/history/HistoryPage.h"
@@ -87,6 +87,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     background_ = QPixmap(":/images/background.png");
 
     LoadSettings(state);
+    UseNetworkSettings(state);
     // Before the first text is made: every caption below comes through the translation.
     InstallUiLanguage(state.Settings.Get("ui_language"));
     setWindowTitle(Setting("caption"));
@@ -108,7 +109,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     ApplySkin(state, AttachStyleSheet);
 
     state.UpdateDialog.Set(std::make_shared<GuiUpdatePrompt>(this));
-    StartUpdateCheckThread(updateDelay, [self = QPointer<CMainDlg>(this)] {
+    StartUpdateCheckThread(state, updateDelay, [self = QPointer<CMainDlg>(this)] {
         // The updater runs: end the program as OK would, so it can replace our files.
         PostToWidget<CMainDlg>(self, [](CMainDlg& dialog) { dialog.done(QDialog::Accepted); });
     });

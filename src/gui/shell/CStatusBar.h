@@ -1,7 +1,7 @@
 // The main window's status bar: four parts across the window's width, the last (the connection
 // type) always wide enough for its whole text; and its port for worker threads.
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <QLabel>
 #include <QWidget>

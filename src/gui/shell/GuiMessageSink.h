@@ -6,7 +6,7 @@
 // and "抢注成功" goes ahead of every other waiting message. Once the program is closing, workers'
 // messages go to stderr.
 #pragma once
-#include "core/shell/Ports.h"
+#include "core/runtime/Ports.h"
 
 #include <memory>
 

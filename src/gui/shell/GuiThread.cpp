@@ -1,6 +1,6 @@
 #include "gui/shell/GuiThread.h"
 
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "gui/shell/TrayIcon.h"
 
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 
 #include <QAction>
 #include <QIcon>

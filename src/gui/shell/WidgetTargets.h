@@ -3,7 +3,7 @@
 // that outlives its widget is harmless). Pages build their count labels, log and list ports
 // from these.
 #pragma once
-#include "core/shell/Ports.h"
+#include "core/runtime/Ports.h"
 
 #include <QCoreApplication>
 #include <QPointer>

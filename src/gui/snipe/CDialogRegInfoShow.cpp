@@ -1,6 +1,6 @@
 #include "gui/snipe/CDialogRegInfoShow.h"
 
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/WidgetTargets.h"
 

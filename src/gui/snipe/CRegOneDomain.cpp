@@ -1,6 +1,6 @@
 #include "gui/snipe/CRegOneDomain.h"
 
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "core/snipe/Whois.h"
@@ -48,7 +48,8 @@ CRegOneDomain::CRegOneDomain(QWidget* parent) : QWidget(parent), usageHint_(kSni
                new SnipeTaskGroup(2, kLeft, kTask2Row, this)};
     for (SnipeTaskGroup* group : groups_) {
         ConnectGroup(group);
-        group->SpeedValue()->setText(QString::fromStdString(StepInterval(group->Task(), 0)));
+        group->SpeedValue()->setText(
+            QString::fromStdString(StepInterval(App().State, group->Task(), 0)));
         group->StartStopCaption()->setText(StartCaption(group->Task()));
     }
     schedule_ = new ScheduleGroup(kLeft, kScheduleRow, App().State.Snipe.LocalClock(), this);
@@ -109,14 +110,14 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
     connect(group->Speed(), &HorizontalUpDown::Stepped, this,
             [this, group](int step) { OnSpeedStep(group, step); });
     connect(group->StartStop(), &QToolButton::clicked, this, [group, task] {
-        StartStopTask(task);
+        StartStopTask(App().State, task);
         // A start that was refused or whose thread could not run leaves the task idle: once the
         // engine's own caption writes have landed, the caption shows the task's flag.
         PostToWidget<QLabel>(group->StartStopCaption(),
                              [task](QLabel& caption) { caption.setText(StartCaption(task)); });
     });
     connect(group->Info(), &QPushButton::clicked, this,
-            [this, task] { logWindow_->ShowLog(TaskLogCopy(task)); });
+            [this, task] { logWindow_->ShowLog(TaskLogCopy(App().State, task)); });
 }
 
 // The engine writes the attempt counts and start/stop captions from its own threads; each
@@ -153,50 +154,52 @@ void CRegOneDomain::OnShownOrHidden() {
 
 void CRegOneDomain::RefreshSnipePage() {
     const int current = App().State.CurrentTask.load() == 2 ? 2 : 1;
-    input_->setText(QString::fromStdString(TaskDomainCopy(current).Domain));
+    input_->setText(QString::fromStdString(TaskDomainCopy(App().State, current).Domain));
     ShowTaskRecords();
     FillInterfaceCombos();
 }
 
 void CRegOneDomain::ShowTaskRecords() {
     for (SnipeTaskGroup* group : groups_) {
-        group->ShowRecord(TaskDomainCopy(group->Task()));
+        group->ShowRecord(TaskDomainCopy(App().State, group->Task()));
     }
 }
 
 void CRegOneDomain::FillInterfaceCombos() {
     for (SnipeTaskGroup* group : groups_) {
-        group->FillInterfaces(TaskInterfaceChoice(group->Task()));
+        group->FillInterfaces(TaskInterfaceChoice(App().State, group->Task()));
     }
 }
 
 void CRegOneDomain::OnTaskChosen(int task) {
     App().State.CurrentTask.store(task);
-    input_->setText(QString::fromStdString(TaskDomainCopy(task).Domain));
+    input_->setText(QString::fromStdString(TaskDomainCopy(App().State, task).Domain));
 }
 
 void CRegOneDomain::OnSubmit() {
-    SubmitTaskDomain(App().State.CurrentTask.load() == 2 ? 2 : 1, input_->text().toStdString());
+    SubmitTaskDomain(App().State, App().State.CurrentTask.load() == 2 ? 2 : 1,
+                     input_->text().toStdString());
     // What hiding and showing the page did: everything shown again from the state.
     OnShownOrHidden();
 }
 
 void CRegOneDomain::OnInterfaceSelected(SnipeTaskGroup* group, int index) {
-    const InterfaceChoice choice = TaskInterfaceChoice(group->Task());
+    const InterfaceChoice choice = TaskInterfaceChoice(App().State, group->Task());
     if (index >= 0 && index < static_cast<int>(choice.Enabled.size())) {
         group->Enable()->setChecked(choice.Enabled[index]);
     }
 }
 
 void CRegOneDomain::OnEnableClicked(SnipeTaskGroup* group, bool checked) {
-    if (SetTaskInterfaceEnabled(group->Task(), group->Interfaces()->currentIndex(), checked)) {
+    if (SetTaskInterfaceEnabled(App().State, group->Task(), group->Interfaces()->currentIndex(),
+                                checked)) {
         FillInterfaceCombos();
     }
 }
 
 void CRegOneDomain::OnReload(SnipeTaskGroup* group) {
-    if (ReloadTaskInterfaces(group->Task())) {
-        group->FillInterfaces(TaskInterfaceChoice(group->Task()));
+    if (ReloadTaskInterfaces(App().State, group->Task())) {
+        group->FillInterfaces(TaskInterfaceChoice(App().State, group->Task()));
     }
 }
 
@@ -219,7 +222,8 @@ void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
 }
 
 void CRegOneDomain::OnSpeedStep(SnipeTaskGroup* group, int step) {
-    group->SpeedValue()->setText(QString::fromStdString(StepInterval(group->Task(), step)));
+    group->SpeedValue()->setText(
+        QString::fromStdString(StepInterval(App().State, group->Task(), step)));
 }
 
 } // namespace regsniper

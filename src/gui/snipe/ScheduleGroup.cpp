@@ -1,7 +1,7 @@
 #include "gui/snipe/ScheduleGroup.h"
 
-#include "core/shell/CMainApp.h"
-#include "core/snipe/LocalTime.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/LocalTime.h"
 #include "core/snipe/ScheduledStart.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
@@ -104,7 +104,7 @@ QComboBox* ScheduleGroup::List(const char* name, const QStringList& items, int x
 void ScheduleGroup::OnArm() {
     const auto text = [](QComboBox* list) { return list->currentText().toStdString(); };
     const ScheduleTexts texts{text(month_), text(day_), text(hour_), text(minute_)};
-    arm_->setText(QString::fromStdString(PressScheduleButton(texts)));
+    arm_->setText(QString::fromStdString(PressScheduleButton(App().State, texts)));
 }
 
 } // namespace regsniper

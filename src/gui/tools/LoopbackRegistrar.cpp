@@ -1,6 +1,6 @@
 #include "gui/tools/LoopbackRegistrar.h"
 
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

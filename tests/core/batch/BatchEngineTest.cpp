@@ -1,7 +1,7 @@
 #include "core/batch/BatchEngine.h"
 
-#include "core/shell/AppState.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/AppState.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
 
@@ -64,7 +64,8 @@ protected:
     BatchEngineTest() {
         Threads().Reset();
         state.PendingView.Set(cells);
-        state.BatchInterval = -95; // 5 ms between launches
+        state.Batch.LaunchGap = 0ms;
+        state.BatchInterval = 5; // 5 ms between launches
     }
     ~BatchEngineTest() override {
         StopBatch(state);
@@ -310,7 +311,8 @@ TEST_F(BatchEngineTest, VerdictsFollowTheirDomainThroughAnAddAndADelete) {
     AddInterface("first", "OK", "taken");
     AddInterface("second", "OK", "taken");
     AddPending({"gone.com", "win.com"});
-    state.BatchInterval = 0; // launches 100 ms apart
+    state.BatchInterval = 0;
+    state.Batch.LaunchGap = 100ms; // launches 100 ms apart
     StartBatch(state, 3);
     ASSERT_TRUE(registrar.WaitForRequests(1, 10s)); // gone.com's first attempt is in flight
     // gone.com leaves (win.com moves to row 0) and late.com comes in at row 1.

@@ -1,7 +1,7 @@
 #include "core/batch/DeletedList.h"
 
-#include "core/shell/AppState.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/AppState.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"
 

@@ -1,6 +1,6 @@
 #include "core/batch/DomainFilter.h"
 
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/batch/DomainImport.h"
 
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/FileIo.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "support/TestWorkDir.h"
 

@@ -1,8 +1,8 @@
 // The HTTP client against the fake registrar: how replies become reply text, what goes on the
 // wire, and how failures end an exchange without ever repeating a request.
 #include "core/interfaces/HttpClient.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
 
@@ -140,8 +140,10 @@ TEST(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
         CMainApp app;
         EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1) << "the system store alone";
         app.State.Settings.Set("ca_file", TestCaFile());
+        UseNetworkSettings(app.State);
         EXPECT_EQ(Send(registrar.Url("/r"), true).Reply, "ok\r\n");
         app.State.Settings.Set("ca_file", "/nonexistent/ca.pem");
+        UseNetworkSettings(app.State);
         EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1);
     }
     Threads().Reset();

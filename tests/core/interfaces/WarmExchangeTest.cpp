@@ -1,7 +1,7 @@
 #include "core/interfaces/WarmExchange.h"
 
 #include "core/interfaces/ResolveAhead.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
 #include "support/FakeWhoisServer.h"
 

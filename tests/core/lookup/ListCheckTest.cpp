@@ -1,7 +1,7 @@
 // The list check on an injected clock: the pace per server, the pause after a rate limit, the
 // cancel; and what a check writes into a list row.
 #include "core/lookup/ListCheck.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <gtest/gtest.h>
 

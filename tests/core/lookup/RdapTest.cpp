@@ -3,7 +3,7 @@
 #include "core/lookup/DomainLookup.h"
 #include "core/lookup/RdapBootstrap.h"
 #include "core/lookup/RdapClient.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
 

@@ -1,6 +1,6 @@
-#include "core/shell/AppState.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/AppState.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/shell/PreciseWake.h"
 
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/shell/UpdateCheck.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"
 
@@ -187,7 +187,7 @@ TEST_F(UpdateCheck, ThreadChecksAfterItsDelayAndReportsTheStartedUpdater) {
     Serve("vision:301\n");
     prompt->Answer = true;
     std::atomic<bool> started{false};
-    ASSERT_TRUE(StartUpdateCheckThread(20ms, [&] { started = true; }));
+    ASSERT_TRUE(StartUpdateCheckThread(state, 20ms, [&] { started = true; }));
     for (int i = 0; i < 500 && !started; ++i) {
         std::this_thread::sleep_for(10ms);
     }
@@ -205,7 +205,7 @@ TEST(UpdateCheckThread, ExitDuringTheWaitEndsItAtOnce) {
     {
         CMainApp app;
         app.State.Settings.Set("manifest_url", server.Url("/update"));
-        ASSERT_TRUE(StartUpdateCheckThread(60s, [&] { checked = true; }));
+        ASSERT_TRUE(StartUpdateCheckThread(app.State, 60s, [&] { checked = true; }));
         start = std::chrono::steady_clock::now();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);

@@ -106,20 +106,20 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     auto task1 = WatchTask(1);
     auto task2 = WatchTask(2);
     UseClock(At(2026, 5, 20, 10, 0), 60);
-    PressScheduleButton({"05", "20", "10", "30"});
+    PressScheduleButton(State(), {"05", "20", "10", "30"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
     EXPECT_EQ(clock_->LastSeen(), At(2026, 5, 20, 10, 30));
     EXPECT_EQ(State().Task1Running, 1);
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"});
     EXPECT_EQ(task2.StartStop->Texts(), std::vector<std::string>{"停止"});
     EXPECT_EQ(State().ScheduleToggle, 1) << "firing leaves the schedule armed";
-    EXPECT_EQ(PressScheduleButton({"05", "20", "10", "30"}), kArmCaption);
+    EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30"}), kArmCaption);
     EXPECT_EQ(State().ScheduleToggle, 2);
 }
 
 TEST_F(ScheduledStartTest, AMomentAlreadyReachedFiresAtOnce) {
     UseClock(At(2026, 5, 20, 10, 10), 1);
-    PressScheduleButton({"05", "20", "09", "50"});
+    PressScheduleButton(State(), {"05", "20", "09", "50"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
     // One look at arming, one at the first poll; not at 10:50 when the minute reaches 50.
     EXPECT_EQ(clock_->LastSeen(), (LocalTime{2026, 5, 20, 10, 10, 1}));
@@ -127,7 +127,7 @@ TEST_F(ScheduledStartTest, AMomentAlreadyReachedFiresAtOnce) {
 
 TEST_F(ScheduledStartTest, NextJanuaryIsNotThisDecember) {
     UseClock(At(2026, 12, 14, 0, 0), 24 * 3600);
-    PressScheduleButton({"01", "20", "00", "00"});
+    PressScheduleButton(State(), {"01", "20", "00", "00"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
     EXPECT_EQ(clock_->LastSeen(), At(2027, 1, 20, 0, 0));
 }
@@ -147,11 +147,11 @@ TEST_F(ScheduledStartTest, UnreachableMomentsExpireWithoutStartingAnything) {
     State().Snipe.SchedulePoll = 0ms; // 2000 looks at once, covering weeks of the clock
     for (const auto& c : cases) {
         UseClock(c.Start, c.Step);
-        PressScheduleButton(c.Texts);
+        PressScheduleButton(State(), c.Texts);
         EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s)) << c.Name;
         EXPECT_EQ(State().Task1Running, 0) << c.Name;
         EXPECT_EQ(State().Task2Running, 0) << c.Name;
-        PressScheduleButton(c.Texts); // back to disarmed for the next case
+        PressScheduleButton(State(), c.Texts); // back to disarmed for the next case
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -160,13 +160,13 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     auto task1 = WatchTask(1);
     UseClock(At(2026, 5, 20, 10, 0), 0); // the clock stands still until the test moves it
     State().Snipe.SchedulePollLimit = 1'000'000;
-    EXPECT_EQ(PressScheduleButton({"05", "20", "10", "30"}), kDisarmCaption);
-    EXPECT_EQ(PressScheduleButton({"05", "20", "10", "30"}), kArmCaption);
+    EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30"}), kDisarmCaption);
+    EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30"}), kArmCaption);
     EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 5s)) << "disarmed timer ends";
 
-    PressScheduleButton({"05", "20", "10", "30"});
-    PressScheduleButton({"05", "20", "10", "30"});
-    PressScheduleButton({"05", "20", "10", "30"}); // armed for the third time
+    PressScheduleButton(State(), {"05", "20", "10", "30"});
+    PressScheduleButton(State(), {"05", "20", "10", "30"});
+    PressScheduleButton(State(), {"05", "20", "10", "30"}); // armed for the third time
     EXPECT_EQ(State().ScheduleToggle, 5);
     EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 1; }, 5s)) << "one timer left";
     clock_->Set(At(2026, 5, 20, 10, 30));
@@ -177,12 +177,12 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
 TEST_F(ScheduledStartTest, ArmingLeavesRunningTasksAloneAndTheMomentStartsOnlyIdleTasks) {
     auto task1 = WatchTask(1);
     auto task2 = WatchTask(2);
-    StartStopTask(1);
-    StartStopTask(2);
+    StartStopTask(State(), 1);
+    StartStopTask(State(), 2);
     ASSERT_EQ(State().Task1Running, 1);
     UseClock(At(2026, 5, 20, 10, 0), 0);
     State().Snipe.SchedulePollLimit = 1'000'000;
-    PressScheduleButton({"05", "20", "10", "30"});
+    PressScheduleButton(State(), {"05", "20", "10", "30"});
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(State().Task1Running, 1) << "a live snipe is not stopped by arming";
     EXPECT_TRUE(Messages().empty());
@@ -200,7 +200,7 @@ TEST_F(ScheduledStartTest, ARefusedTask1DoesNotKeepTask2FromStarting) {
     GiveTask(1, "", {}, 1000);
     UseClock(At(2026, 5, 20, 10, 0), 60);
     const auto armedAt = std::chrono::steady_clock::now();
-    PressScheduleButton({"05", "20", "10", "01"});
+    PressScheduleButton(State(), {"05", "20", "10", "01"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
     EXPECT_LT(std::chrono::steady_clock::now() - armedAt, kBoxHold / 2)
         << "task 2 started while task 1's refusal was still open";

@@ -2,8 +2,8 @@
 // and the program's messages recorded, each holding its caller like a desktop box.
 #pragma once
 #include "core/interfaces/ConfigText.h"
-#include "core/shell/CMainApp.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/app/CMainApp.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>

@@ -16,25 +16,24 @@ using namespace std::chrono_literals;
 namespace {
 
 TEST(StepInterval, FollowsTheSpeedControl) {
-    TestWorkDir dir;
-    CMainApp app;
-    EXPECT_EQ(StepInterval(1, 0), "10/分钟");
-    EXPECT_EQ(StepInterval(1, 1), "8/分钟");
-    EXPECT_EQ(app.State.Task1Interval, 7000);
+    AppState state; // a bare state: no working directory or program object is needed
+    EXPECT_EQ(StepInterval(state, 1, 0), "10/分钟");
+    EXPECT_EQ(StepInterval(state, 1, 1), "8/分钟");
+    EXPECT_EQ(state.Task1Interval, 7000);
     std::string label;
     for (int i = 0; i < 6; ++i) {
-        label = StepInterval(1, -1);
+        label = StepInterval(state, 1, -1);
     }
     EXPECT_EQ(label, "60/分钟");
-    EXPECT_EQ(StepInterval(1, -1), "60/分钟");
-    EXPECT_EQ(app.State.Task1Interval, 1000);
-    EXPECT_EQ(StepInterval(1, 5), "60/分钟") << "other steps change nothing";
-    EXPECT_EQ(app.State.Task1Interval, 1000);
+    EXPECT_EQ(StepInterval(state, 1, -1), "60/分钟");
+    EXPECT_EQ(state.Task1Interval, 1000);
+    EXPECT_EQ(StepInterval(state, 1, 5), "60/分钟") << "other steps change nothing";
+    EXPECT_EQ(state.Task1Interval, 1000);
 
-    app.State.Task2Interval = INT_MAX - 500;
-    EXPECT_EQ(StepInterval(2, 1), "60/分钟") << "an overflowing sum becomes the floor";
-    EXPECT_EQ(app.State.Task2Interval, 1000);
-    EXPECT_EQ(app.State.Task1Interval, 1000) << "each task has its own pace";
+    state.Task2Interval = INT_MAX - 500;
+    EXPECT_EQ(StepInterval(state, 2, 1), "60/分钟") << "an overflowing sum becomes the floor";
+    EXPECT_EQ(state.Task2Interval, 1000);
+    EXPECT_EQ(state.Task1Interval, 1000) << "each task has its own pace";
 }
 
 class SnipeTaskTest : public SnipeFixture {
@@ -98,7 +97,7 @@ TEST_F(SnipeTaskTest, RefusesToStartWithoutDomainOrEnabledInterface) {
     for (const auto& c : cases) {
         auto labels = WatchTask(c.Task);
         GiveTask(c.Task, c.Domain, c.Interfaces, 0);
-        StartStopTask(c.Task);
+        StartStopTask(State(), c.Task);
         EXPECT_EQ(Messages().back(), c.Message);
         EXPECT_EQ(State().Task(c.Task).Running, 0);
         EXPECT_TRUE(labels.StartStop->Texts().empty());
@@ -110,10 +109,10 @@ TEST_F(SnipeTaskTest, RefusesToStartWithoutDomainOrEnabledInterface) {
 TEST_F(SnipeTaskTest, OneInterfaceCountsCyclesUntilStopped) {
     auto labels = WatchTask(1);
     GiveTask(1, "one.com", {Api("a")}, 0);
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     EXPECT_EQ(labels.StartStop->Texts(), std::vector<std::string>{"停止"});
     ASSERT_TRUE(WaitForRequests(3));
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     EXPECT_EQ(labels.StartStop->Last(), "开始") << "at once, before the controller ends";
     ASSERT_TRUE(WaitForMessage("任务1退出"));
     ASSERT_TRUE(WaitForQuiet());
@@ -136,11 +135,11 @@ TEST_F(SnipeTaskTest, OneInterfaceCountsCyclesUntilStopped) {
 TEST_F(SnipeTaskTest, LaunchesKeepTheirPaceAndFollowAChangedInterval) {
     auto labels = WatchTask(2);
     GiveTask(2, "two.com", {Api("a")}, 0);
-    StartStopTask(2);
+    StartStopTask(State(), 2);
     ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 3; }, 10s));
     State().Task2Interval = 300;
     ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 6; }, 10s));
-    StartStopTask(2);
+    StartStopTask(State(), 2);
     ASSERT_TRUE(WaitForQuiet());
     // Launches follow an absolute schedule: a late launch is followed by a shorter gap, but
     // a span of launches is never shorter than its steps.
@@ -154,9 +153,9 @@ TEST_F(SnipeTaskTest, LaunchesKeepTheirPaceAndFollowAChangedInterval) {
 TEST_F(SnipeTaskTest, ThreeInterfacesShareTheCycleNumber) {
     auto labels = WatchTask(1);
     GiveTask(1, "three.com", {Api("a"), Api("b"), Api("c")}, 0);
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 6; }, 10s));
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForQuiet());
     // Replies may come back in any order: each of the first two cycles has exactly one entry
     // per interface, carrying the cycle's number.
@@ -185,7 +184,7 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
         return FakeReply::Text(n == 1 ? "result OK" : "busy");
     });
     GiveTask(1, "win.com", {Api("a")}, 1000); // every reply is in before the next launch
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForMessage("任务1退出"));
     ASSERT_TRUE(WaitForQuiet());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务1退出"}));
@@ -196,7 +195,7 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
     EXPECT_TRUE(Contains(log, "第1次抢注\r\n使用接口:a\r\n失败\r\n"));
     EXPECT_TRUE(Contains(log, "第2次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nresult OK"));
 
-    StartStopTask(1); // idle again: the button starts it
+    StartStopTask(State(), 1); // idle again: the button starts it
     EXPECT_EQ(State().Task1Running, 1);
     EXPECT_EQ(labels.StartStop->Last(), "停止");
 }
@@ -207,7 +206,7 @@ TEST_F(SnipeTaskTest, ASuccessStopsLaunchesAtOnceWhileItsBoxIsOpen) {
     registrar_.SetReply(FakeReply::Text("OK").WithDelay(150ms));
     auto labels = WatchTask(1);
     GiveTask(1, "win.com", {Api("a")}, 0); // a launch every 100 ms
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForMessage("抢注成功"));
     EXPECT_EQ(State().Task1Running, 0) << "ended before the box was shown";
     EXPECT_EQ(labels.StartStop->Last(), "开始");
@@ -228,9 +227,9 @@ TEST_F(SnipeTaskTest, ASuccessStopsLaunchesAtOnceWhileItsBoxIsOpen) {
 TEST_F(SnipeTaskTest, AnEmptySuccessTextNeverSucceeds) {
     registrar_.SetReply(FakeReply::Text("anything"));
     GiveTask(2, "any.com", {Api("a", "")}, 0);
-    StartStopTask(2);
+    StartStopTask(State(), 2);
     ASSERT_TRUE(WaitForRequests(3));
-    StartStopTask(2);
+    StartStopTask(State(), 2);
     ASSERT_TRUE(WaitForMessage("任务2退出"));
     ASSERT_TRUE(WaitForQuiet());
     EXPECT_EQ(Messages(), std::vector<std::string>{"任务2退出"});
@@ -240,9 +239,9 @@ TEST_F(SnipeTaskTest, AnEmptySuccessTextNeverSucceeds) {
 TEST_F(SnipeTaskTest, AFailedAttemptLogsWhy) {
     registrar_.SetReply(FakeReply::Text("OK").WithStatus(503));
     GiveTask(1, "why.com", {Api("a", "")}, 1000);
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitUntil([&] { return Contains(Log(1), "原因"); }, 10s));
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForQuiet());
     EXPECT_TRUE(Contains(Log(1), "次抢注\r\n使用接口:a\r\n失败\r\n结果\r\n:\r\n原因:HTTP 503\r\n"));
 }
@@ -261,8 +260,8 @@ TEST_F(SnipeTaskTest, SubmitTrimsTheBoxAndRefusesWhatIsNotADomain) {
         {" \t", "", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SubmitTaskDomain(1, c.Box), c.Taken) << c.Box;
-        EXPECT_EQ(TaskDomainCopy(1).Domain, c.Domain) << c.Box;
+        EXPECT_EQ(SubmitTaskDomain(State(), 1, c.Box), c.Taken) << c.Box;
+        EXPECT_EQ(TaskDomainCopy(State(), 1).Domain, c.Domain) << c.Box;
     }
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"域名x.com&years=10格式不正确", "域名$EMAIL$格式不正确"}));
@@ -276,14 +275,14 @@ TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
     });
     auto labels = WatchTask(1);
     GiveTask(1, "late.com", {Api("a")}, 0);
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForRequests(1)); // the attempt has read its domain
-    StartStopTask(1);                // stop while the reply is held
+    StartStopTask(State(), 1);       // stop while the reply is held
     {
         std::lock_guard lock(State().TasksLock);
         State().Task1Domain.Domain = "next.com";
     }
-    StartStopTask(1); // and start a new run for another domain at once
+    StartStopTask(State(), 1); // and start a new run for another domain at once
     ASSERT_TRUE(WaitForMessage("抢注成功"));
     EXPECT_EQ(State().Task1Running, 1) << "the new run goes on";
     EXPECT_EQ(State().Task1RunId, 2);
@@ -303,7 +302,7 @@ TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
 TEST_F(SnipeTaskTest, ARunningTaskFollowsItsRecordsButKeepsItsPositions) {
     auto labels = WatchTask(1);
     GiveTask(1, "first.com", {Api("a"), Api("b"), Api("c")}, 0);
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitUntil([&] { return labels.Count->Size() >= 1; }, 10s));
     {
         std::lock_guard lock(State().InterfacesLock);
@@ -322,7 +321,7 @@ TEST_F(SnipeTaskTest, ARunningTaskFollowsItsRecordsButKeepsItsPositions) {
             return std::count(targets.begin(), targets.end(), "/a?d=second.com") >= 2;
         },
         10s));
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForQuiet());
     const auto targets = Targets();
     EXPECT_NE(std::find(targets.begin(), targets.end(), "/b?d=second.com"), targets.end());
@@ -336,9 +335,9 @@ TEST_F(SnipeTaskTest, TheLogKeepsItsNewestWholeEntries) {
     State().Snipe.LogLimit = 2000;
     registrar_.SetReply(FakeReply::Text(std::string(300, 'x')));
     GiveTask(1, "big.com", {Api("a")}, 0);
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForRequests(12));
-    StartStopTask(1);
+    StartStopTask(State(), 1);
     ASSERT_TRUE(WaitForQuiet());
     const std::string log = Log(1);
     EXPECT_LE(log.size(), 2000u);
@@ -351,8 +350,8 @@ TEST_F(SnipeTaskTest, ExitIsPromptWithAttemptsInFlight) {
     registrar_.SetReply(FakeReply::Text("OK").WithDelay(30s));
     GiveTask(1, "slow.com", {Api("a")}, 0);
     GiveTask(2, "slow.com", {Api("b")}, 0);
-    StartStopTask(1);
-    StartStopTask(2);
+    StartStopTask(State(), 1);
+    StartStopTask(State(), 2);
     ASSERT_TRUE(WaitForRequests(8));
     const auto start = std::chrono::steady_clock::now();
     EndProgram();

@@ -117,9 +117,9 @@ TEST_F(WhoisLookupTest, FactsOfAnOldDomainDoNotLandUnderANewOne) {
     while (server.Queries().empty()) {
         std::this_thread::sleep_for(5ms);
     }
-    SubmitTaskDomain(1, "new.com");
+    SubmitTaskDomain(State(), 1, "new.com");
     ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(TaskDomainCopy(1), DomainInfo{.Domain = "new.com"});
+    EXPECT_EQ(TaskDomainCopy(State(), 1), DomainInfo{.Domain = "new.com"});
 }
 
 TEST_F(WhoisLookupTest, SubmittingANewDomainClearsTheFacts) {
@@ -129,10 +129,10 @@ TEST_F(WhoisLookupTest, SubmittingANewDomainClearsTheFacts) {
                            .ExpiryDate = "2030",
                            .RegisteredDate = "2001",
                            .DomainStatus = "ok"};
-    SubmitTaskDomain(2, "old.com");
-    EXPECT_EQ(TaskDomainCopy(2).Status, "可注册") << "the same domain keeps its facts";
-    SubmitTaskDomain(2, "new.com");
-    EXPECT_EQ(TaskDomainCopy(2), DomainInfo{.Domain = "new.com"});
+    SubmitTaskDomain(State(), 2, "old.com");
+    EXPECT_EQ(TaskDomainCopy(State(), 2).Status, "可注册") << "the same domain keeps its facts";
+    SubmitTaskDomain(State(), 2, "new.com");
+    EXPECT_EQ(TaskDomainCopy(State(), 2), DomainInfo{.Domain = "new.com"});
 }
 
 TEST_F(WhoisLookupTest, ReadsAtMost102399Bytes) {

@@ -4,7 +4,7 @@
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/DeletedList.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "gui/batch/ClxEdit.h"
 #include "support/FakeFileServer.h"
 #include "support/FakeRegistrar.h"

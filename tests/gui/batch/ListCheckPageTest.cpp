@@ -2,7 +2,7 @@
 // the "注册状态" column fills, the "可注册" filter then keeps the free names, and a cancel ends
 // the check at once.
 #include "core/batch/AllDomainsList.h"
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "support/FakeWhoisServer.h"
 #include "support/TestWorkDir.h"

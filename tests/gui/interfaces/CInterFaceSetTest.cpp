@@ -2,6 +2,7 @@
 // the token buttons, and system.xml written after each change.
 #include "InterfacePageFixture.h"
 #include "core/interfaces/ConfigText.h"
+#include "core/app/CMainApp.h"
 #include "core/text/Strings.h"
 
 #include <utility>

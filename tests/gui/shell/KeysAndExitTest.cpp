@@ -4,7 +4,7 @@
 // text, never as markup.
 #include "ShellFixture.h"
 
-#include "core/shell/Messages.h"
+#include "core/runtime/Messages.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CDialog_Soft_Set.h"
 #include "gui/shell/CStatusBar.h"

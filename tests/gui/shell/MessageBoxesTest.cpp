@@ -2,7 +2,7 @@
 // on one box, "抢注成功" goes first, and a closing program shows workers' messages no more.
 #include "ShellFixture.h"
 
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "gui/shell/GuiMessageSink.h"
 #include "gui/shell/GuiThread.h"
 

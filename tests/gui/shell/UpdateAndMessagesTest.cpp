@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "gui/shell/CDIALOG_UPDATE.h"
 #include "gui/shell/WidgetTargets.h"
 #include "support/FakeFileServer.h"

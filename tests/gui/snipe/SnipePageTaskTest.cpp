@@ -3,7 +3,7 @@
 // against a fake WHOIS server.
 #include "SnipePageFixture.h"
 
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "gui/snipe/CDialogRegInfoShow.h"
 #include "gui/snipe/HorizontalUpDown.h"
 #include "support/FakeWhoisServer.h"

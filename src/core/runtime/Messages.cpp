@@ -1,4 +1,4 @@
-#include "core/shell/Messages.h"
+#include "core/runtime/Messages.h"
 
 #include <cstdio>
 

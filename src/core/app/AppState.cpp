@@ -1,4 +1,4 @@
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <filesystem>
 

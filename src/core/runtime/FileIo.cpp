@@ -1,4 +1,4 @@
-#include "core/shell/FileIo.h"
+#include "core/runtime/FileIo.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/snipe/LocalTime.h"
+#include "core/runtime/LocalTime.h"
 
 #include <ctime>
 

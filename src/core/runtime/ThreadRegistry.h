@@ -16,6 +16,11 @@ public:
     // Starts a detached, counted thread. Returns false (and runs nothing) once stopping.
     bool Start(std::function<void()> body);
 
+    // Starts a counted thread even while stopping: for the thread that delivers what the ending
+    // threads still report. It must end by itself once it has delivered. Only a thread that is
+    // itself counted (or the program before StopAll) may call it, so StopAll still waits for it.
+    bool StartDelivery(std::function<void()> body);
+
     bool Stopping() const;
     int Live() const;
 
@@ -35,6 +40,8 @@ public:
     void Reset();
 
 private:
+    bool Launch(std::function<void()> body, bool evenWhileStopping);
+
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable ended_;

@@ -6,12 +6,14 @@
 // needs under the lock and works on its copy. No lock is held across a network call or a
 // message. Window handles are ports (empty until the window exists).
 #pragma once
+#include "core/batch/BatchOptions.h"
 #include "core/batch/DomainInfo.h"
 #include "core/batch/DomainTable.h"
 #include "core/batch/PendingList.h"
 #include "core/interfaces/ApiInfo.h"
+#include "core/runtime/EventBus.h"
+#include "core/runtime/Ports.h"
 #include "core/settings/ImplementerSettings.h"
-#include "core/shell/Ports.h"
 #include "core/snipe/SnipeOptions.h"
 
 #include <array>
@@ -144,6 +146,7 @@ struct AppState {
     std::atomic<uint32_t> BatchGeneration{0};
     Int32Flag BatchThreadsLive{0};
     std::mutex BatchControlLock;
+    BatchOptions Batch;
     std::string Task1Log;
     std::string Task2Log;
     // Sizes of the entries in Task1Log/Task2Log, oldest first, so the bound drops whole entries.
@@ -172,6 +175,10 @@ struct AppState {
 
     // --- our own settings (defaults, then the settings database, then --set)
     SettingsTable Settings;
+
+    // Where both engines report their runs and attempts (the pages, the CLI's --json, the
+    // history). Last, so it is gone (its delivery ended) before anything it might be told about.
+    EventBus Events;
 
     // Task slot 1 or 2.
     TaskSlot Task(int number);

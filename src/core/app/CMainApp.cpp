@@ -1,8 +1,9 @@
-#include "core/shell/CMainApp.h"
+#include "core/app/CMainApp.h"
 
 #include "core/interfaces/ConfigFile.h"
-#include "core/shell/FileIo.h"
-#include "core/shell/ThreadRegistry.h"
+#include "core/interfaces/HttpClient.h"
+#include "core/runtime/FileIo.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <atomic>
 #include <cassert>
@@ -38,6 +39,13 @@ int CMainApp::Exit() {
         }
     }
     return saveResult_;
+}
+
+void UseNetworkSettings(const AppState& state) {
+    const std::string caFile = state.Settings.Get("ca_file");
+    if (!caFile.empty()) {
+        SetProcessCaFile(caFile);
+    }
 }
 
 CMainApp& App() {

@@ -1,4 +1,4 @@
-#include "core/shell/ThreadRegistry.h"
+#include "core/runtime/ThreadRegistry.h"
 
 #include <thread>
 
@@ -11,9 +11,17 @@ ThreadRegistry& Threads() {
 }
 
 bool ThreadRegistry::Start(std::function<void()> body) {
+    return Launch(std::move(body), false);
+}
+
+bool ThreadRegistry::StartDelivery(std::function<void()> body) {
+    return Launch(std::move(body), true);
+}
+
+bool ThreadRegistry::Launch(std::function<void()> body, bool evenWhileStopping) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_) {
+        if (stopping_ && !evenWhileStopping) {
             return false;
         }
         ++live_;

@@ -1,6 +1,6 @@
 // The one route for the program's message boxes, from any thread.
 #pragma once
-#include "core/shell/Ports.h"
+#include "core/runtime/Ports.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // the working directory, clears away what an earlier crash left of a save, and loads
 // system.xml; destruction stops every thread, then saves system.xml (unless told not to).
 #pragma once
-#include "core/shell/AppState.h"
+#include "core/app/AppState.h"
 
 #include <string>
 
@@ -32,6 +32,10 @@ private:
     bool exited_ = false;
     int saveResult_ = 0;
 };
+
+// Makes the network settings of `state` (the `ca_file` setting, when not empty) the process's:
+// run by the entry points once the settings are loaded and overridden.
+void UseNetworkSettings(const AppState& state);
 
 // The one application object of this run (the "current application pointer").
 CMainApp& App();

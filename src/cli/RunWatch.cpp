@@ -1,0 +1,32 @@
+#include "cli/RunWatch.h"
+
+#include "cli/EventJson.h"
+#include "core/runtime/ThreadRegistry.h"
+
+#include <cstdio>
+
+namespace regsniper::cli {
+
+void RunWatch::OnEvent(const EngineEvent& event) {
+    if (json_) {
+        const std::string line = EventJsonLine(event) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    }
+    const auto* ended = std::get_if<RunEnded>(&event);
+    if (ended == nullptr || ended->Engine != engine_ || ended->Task != task_) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        reason_ = ended->Reason;
+    }
+    Threads().WakeAll(); // the command's main thread waits for this
+}
+
+std::optional<RunEndReason> RunWatch::EndReason() const {
+    std::lock_guard lock(mutex_);
+    return reason_;
+}
+
+} // namespace regsniper::cli

@@ -1,0 +1,64 @@
+// The events of one engine run, told through the bus: its start, each attempt launched and
+// finished, and its one end. The end comes at the first of: a success that ends the run
+// (Finished with endsRun), or the launching over with no attempt of the run still in flight (then
+// with the launcher's reason). So RunEnded follows every attempt of the run except those still in
+// flight when a success ended it. The controller and the attempts of a run share one RunReport
+// (through a shared_ptr).
+#pragma once
+#include "core/runtime/EventBus.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace regsniper {
+
+class RunReport {
+public:
+    RunReport(EventBus& bus, EngineKind engine, int task);
+
+    // RunEnded{Refused} of a run that never started, under a number of its own.
+    static void Refused(EventBus& bus, EngineKind engine, int task, const std::string& message);
+
+    uint64_t Run() const { return run_; }
+
+    void Started(const std::string& domain, int64_t domainCount,
+                 std::vector<std::string> interfaces);
+
+    // An attempt goes out now: counted in flight until its Finished. Returns its number (1 for
+    // the run's first).
+    int64_t Launched(const std::string& domain, const std::string& interfaceName);
+
+    // A worker that will launch attempts one after another (a batch worker) holds the end back
+    // from before its thread starts until it is done, as an attempt in flight does.
+    void BeginWork();
+    void EndWork();
+
+    // The attempt numbered `event.Attempt` has its reply (Run and WallMs are filled in here).
+    // `endsRun`: its success ends the run now, with `message`, even when the launching was over
+    // already (a stopped snipe whose attempt in flight caught the domain).
+    void Finished(AttemptFinished event, bool endsRun = false, const std::string& message = {});
+
+    // No attempt will be launched any more, for `reason` (with the message shown, if any).
+    void LaunchingOver(RunEndReason reason, const std::string& message = {});
+
+private:
+    // Under mutex_: emits RunEnded once, when the run is over.
+    void EndIfOver(std::unique_lock<std::mutex>& lock);
+
+    EventBus& bus_;
+    const EngineKind engine_;
+    const int task_;
+    const uint64_t run_;
+    std::atomic<int64_t> launched_{0};
+
+    std::mutex mutex_;
+    int64_t inFlight_ = 0;
+    bool launching_ = true;
+    bool ended_ = false;
+    RunEndReason reason_ = RunEndReason::Stopped;
+    std::string message_;
+};
+
+} // namespace regsniper

@@ -1,0 +1,147 @@
+// snipe --json and batch --json: one JSON object per engine event per line, the exit code from
+// how the run ended.
+#include "core/interfaces/ConfigText.h"
+#include "support/CliRunner.h"
+#include "support/FakeRegistrar.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace regsniper;
+using namespace regsniper::test;
+using nlohmann::json;
+
+namespace {
+
+struct JsonWorkDir : TestWorkDir {
+    explicit JsonWorkDir(const ApiList& interfaces) {
+        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
+        Write("system.xml", WriteConfigText(interfaces, 0));
+    }
+};
+
+ApiInfo Api(const FakeRegistrar& registrar, const std::string& name) {
+    ApiInfo api;
+    api.InterFaceName = name;
+    api.CommonUrl = registrar.Url("/" + name + "?d=$DOMAIN$");
+    api.SuccessValue = "registered";
+    api.FailureValue = "taken";
+    return api;
+}
+
+// Every stdout line parsed; a line that is not JSON fails the test.
+std::vector<json> Lines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(json::parse(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> Names(const std::vector<json>& lines) {
+    std::vector<std::string> names;
+    for (const json& line : lines) {
+        names.push_back(line["event"]);
+    }
+    return names;
+}
+
+TEST(EventJson, ASnipeRunAsJsonLines) {
+    FakeRegistrar registrar;
+    registrar.SetScript([](const RecordedRequest&, size_t n) {
+        return FakeReply::Text(n >= 1 ? "registered" : "taken");
+    });
+    JsonWorkDir dir({Api(registrar, "a")});
+    const auto result = RunCli({"snipe", "--domain", "catch.com", "--interval", "1000", "--json"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "抢注成功\n任务1退出\n") << "messages stay on stderr";
+    const auto lines = Lines(result.Out);
+    ASSERT_EQ(Names(lines),
+              (std::vector<std::string>{"run_started", "attempt_launched", "attempt_finished",
+                                        "attempt_launched", "attempt_finished", "run_ended"}));
+    const json& started = lines[0];
+    EXPECT_EQ(started["engine"], "snipe");
+    EXPECT_EQ(started["task"], 1);
+    EXPECT_EQ(started["domain"], "catch.com");
+    EXPECT_EQ(started["domain_count"], 1);
+    EXPECT_EQ(started["interfaces"], json::array({"a"}));
+    EXPECT_EQ(lines[1]["attempt"], 1);
+    EXPECT_EQ(lines[1]["interface"], "a");
+    EXPECT_GT(lines[1]["monotonic_ns"].get<int64_t>(), 0);
+    const json& caught = lines[4];
+    EXPECT_EQ(caught["attempt"], 2);
+    EXPECT_EQ(caught["verdict"], "success");
+    EXPECT_EQ(caught["http_status"], 200);
+    EXPECT_EQ(caught["error"], "");
+    EXPECT_EQ(caught["reply_head"], "registered\r\n");
+    EXPECT_EQ(lines[2]["verdict"], "failure");
+    const json& ended = lines[5];
+    EXPECT_EQ(ended["reason"], "success");
+    EXPECT_EQ(ended["message"], "抢注成功");
+    for (const json& line : lines) {
+        EXPECT_EQ(line["run"], started["run"]);
+        EXPECT_GT(line["wall_ms"].get<int64_t>(), 0);
+    }
+}
+
+TEST(EventJson, TheRunEndDecidesTheExitCode) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("taken"));
+    JsonWorkDir dir({Api(registrar, "a")});
+    struct Case {
+        std::vector<std::string> Args;
+        int ExitCode;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {{"snipe", "--domain", "x.com", "--max-attempts", "1", "--json"}, 1, "limit"},
+        {{"snipe", "--domain", "x.com", "--interface", "a", "--task", "2", "--max-attempts", "2",
+          "--interval", "1000", "--json"},
+         1,
+         "limit"},
+        {{"batch", "a.com\nb.com", "--interval", "0", "--json"}, 0, "passes_done"},
+    };
+    for (const Case& c : cases) {
+        const auto result = RunCli(c.Args);
+        EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Err;
+        const auto lines = Lines(result.Out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()["event"], "run_ended");
+        EXPECT_EQ(lines.back()["reason"], c.Reason);
+    }
+}
+
+TEST(EventJson, ABatchRunAndARefusal) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("taken"));
+    {
+        JsonWorkDir dir({Api(registrar, "a"), Api(registrar, "b")});
+        const auto result = RunCli({"batch", "one.com", "--interval", "0", "--json"});
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        const auto lines = Lines(result.Out);
+        ASSERT_EQ(Names(lines),
+                  (std::vector<std::string>{"run_started", "attempt_launched", "attempt_finished",
+                                            "attempt_launched", "attempt_finished", "run_ended"}));
+        EXPECT_EQ(lines[0]["engine"], "batch");
+        EXPECT_EQ(lines[0]["task"], 0);
+        EXPECT_EQ(lines[0]["domain_count"], 1);
+        EXPECT_EQ(lines[0]["interfaces"], json::array({"a", "b"}));
+        EXPECT_EQ(lines[3]["interface"], "b");
+        EXPECT_EQ(lines[4]["domain"], "one.com");
+        EXPECT_EQ(lines[5]["reason"], "passes_done");
+    }
+    JsonWorkDir empty({});
+    const auto refused = RunCli({"batch", "one.com", "--json"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Out, R"({"engine":"batch","event":"run_ended","message":"没有接口",)"
+                           R"("reason":"refused","run":1,"task":0,"wall_ms":)" +
+                               std::to_string(Lines(refused.Out).at(0)["wall_ms"].get<int64_t>()) +
+                               "}\n");
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "core/runtime/EventBus.h"
+
+#include "core/runtime/ThreadRegistry.h"
+#include "support/EventRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace regsniper;
+using namespace regsniper::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+RunEnded Ended(uint64_t run) {
+    return RunEnded{run, EngineKind::Snipe, 1, RunEndReason::Stopped, {}, 0};
+}
+
+TEST(EventBus, AStuckConsumerCostsAFullQueueNotMemoryOrTime) {
+    Threads().Reset();
+    EventBus bus;
+    auto stuck = std::make_shared<EventRecorder>();
+    stuck->Hold();
+    bus.AddSink(stuck);
+    bus.Emit(Ended(0));
+    while (!stuck->Holding()) {
+        std::this_thread::sleep_for(1ms);
+    }
+    for (uint64_t run = 1; run <= EventBus::kQueueLimit + 10; ++run) {
+        bus.Emit(Ended(run));
+    }
+    EXPECT_EQ(bus.Dropped(), 10u);
+    stuck->Release();
+    ASSERT_TRUE(stuck->WaitForEnd(10s));
+    while (Threads().Live() != 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto events = stuck->Events();
+    ASSERT_EQ(events.size(), EventBus::kQueueLimit + 1);
+    for (size_t i = 0; i < events.size(); ++i) {
+        ASSERT_EQ(std::get<RunEnded>(events[i]).Run, i) << "in the order emitted";
+    }
+}
+
+TEST(EventBus, EventsFromManyThreadsReachEverySinkAndARemovedSinkNoMore) {
+    Threads().Reset();
+    EventBus bus;
+    auto first = std::make_shared<EventRecorder>();
+    auto second = std::make_shared<EventRecorder>();
+    bus.AddSink(first);
+    bus.AddSink(second);
+    std::vector<std::thread> emitters;
+    for (int t = 0; t < 4; ++t) {
+        emitters.emplace_back([&bus] {
+            for (int i = 0; i < 100; ++i) {
+                bus.Emit(Ended(bus.NewRun()));
+            }
+        });
+    }
+    for (auto& emitter : emitters) {
+        emitter.join();
+    }
+    while (Threads().Live() != 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(first->Events().size(), 400u);
+    EXPECT_EQ(second->Events().size(), 400u);
+    bus.RemoveSink(first);
+    bus.Emit(Ended(0));
+    while (second->Events().size() != 401u) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(first->Events().size(), 400u);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The events of snipe runs against the fake registrar: the sequence each way of ending gives,
+// and a consumer that blocks holding back no launch.
+#include "SnipeFixture.h"
+#include "core/snipe/ScheduledStart.h"
+#include "core/snipe/SnipeTask.h"
+#include "support/EventRecorder.h"
+#include "support/FakeRegistrar.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace regsniper;
+using namespace regsniper::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SnipeEventsTest : public SnipeFixture {
+protected:
+    SnipeEventsTest() {
+        State().Snipe.LaunchGap = 50ms; // far longer than a reply on 127.0.0.1 takes
+        State().Events.AddSink(events_);
+    }
+    ~SnipeEventsTest() override { events_->Release(); }
+
+    ApiInfo Api(const std::string& name) {
+        ApiInfo api;
+        api.InterFaceName = name;
+        api.CommonUrl = registrar_.Url("/" + name + "?d=$DOMAIN$");
+        api.SuccessValue = "OK";
+        api.FailureValue = "busy";
+        return api;
+    }
+
+    FakeRegistrar registrar_;
+    std::shared_ptr<EventRecorder> events_ = std::make_shared<EventRecorder>();
+};
+
+TEST_F(SnipeEventsTest, EachWayOfEndingGivesItsSequence) {
+    struct Case {
+        const char* Name;
+        std::string Domain;
+        int64_t Limit;
+        FakeRegistrar::Script Script;
+        std::function<void(AppState&)> Start;
+        std::vector<std::string> Expected;
+    };
+    const auto busyUntil = [](size_t successAt) {
+        return [successAt](const RecordedRequest&, size_t n) {
+            return FakeReply::Text(n + 1 >= successAt ? "OK" : "busy");
+        };
+    };
+    const auto start = [](AppState& state) { StartStopTask(state, 1); };
+    const std::vector<Case> cases = {
+        {"success on attempt 3",
+         "a.com",
+         0,
+         busyUntil(3),
+         start,
+         {"started", "launched 1", "finished 1 failure", "launched 2", "finished 2 failure",
+          "launched 3", "finished 3 success", "ended success 抢注成功"}},
+        {"the attempt limit",
+         "a.com",
+         2,
+         busyUntil(99),
+         start,
+         {"started", "launched 1", "finished 1 failure", "launched 2", "finished 2 failure",
+          "ended limit 任务1退出"}},
+        {"the limit waits for the attempts in flight",
+         "a.com",
+         2,
+         [](const RecordedRequest&, size_t) { return FakeReply::Text("busy").WithDelay(300ms); },
+         start,
+         {"started", "launched 1", "launched 2", "finished 1 failure", "finished 2 failure",
+          "ended limit 任务1退出"}},
+        {"a success in flight after the limit still counts",
+         "a.com",
+         1,
+         [](const RecordedRequest&, size_t) { return FakeReply::Text("OK").WithDelay(200ms); },
+         start,
+         {"started", "launched 1", "finished 1 success", "ended success 抢注成功"}},
+        {"refused without a domain",
+         "",
+         0,
+         busyUntil(1),
+         start,
+         {"ended refused 任务一未指定注册域名"}},
+        {"the scheduled start refuses as RunEnded",
+         "",
+         0,
+         busyUntil(1),
+         [](AppState& state) {
+             state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 1, 12, 0, 0}; };
+             state.Snipe.SchedulePoll = 1ms;
+             PressScheduleButton(state, {"5", "1", "12", "0"});
+         },
+         {"ended refused 任务一未指定注册域名", "ended refused 任务二未指定注册域名"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        events_ = std::make_shared<EventRecorder>();
+        State().Events.AddSink(events_);
+        registrar_.SetScript(c.Script);
+        State().Snipe.AttemptLimit = c.Limit;
+        GiveTask(1, c.Domain, {Api("a")}, 0);
+        c.Start(State());
+        ASSERT_TRUE(WaitUntil([&] { return events_->Lines().size() >= c.Expected.size(); }, 10s));
+        ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
+        EXPECT_EQ(events_->Lines(), c.Expected);
+        State().Events.RemoveSink(events_);
+        State().ScheduleToggle = 0;
+    }
+}
+
+TEST_F(SnipeEventsTest, AStopEndsTheRunAfterItsAttemptsWithTheirFacts) {
+    registrar_.SetReply(FakeReply::Text("busy"));
+    GiveTask(2, "b.com", {Api("a"), Api("b")}, 0);
+    StartStopTask(State(), 2);
+    ASSERT_TRUE(registrar_.WaitForRequests(3, 10s));
+    StopTask(State(), 2);
+    ASSERT_TRUE(events_->WaitForEnd(10s));
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
+    const std::vector<EngineEvent> all = events_->Events();
+    const auto& started = std::get<RunStarted>(all.front());
+    EXPECT_EQ(started.Engine, EngineKind::Snipe);
+    EXPECT_EQ(started.Task, 2);
+    EXPECT_EQ(started.Domain, "b.com");
+    EXPECT_EQ(started.Interfaces, (std::vector<std::string>{"a", "b"}));
+    const auto& ended = std::get<RunEnded>(all.back());
+    EXPECT_EQ(ended.Reason, RunEndReason::Stopped);
+    EXPECT_EQ(ended.Message, "任务2退出");
+    EXPECT_EQ(ended.Task, 2);
+    size_t launched = 0;
+    size_t finished = 0;
+    for (const EngineEvent& event : all) {
+        EXPECT_EQ(std::visit([](const auto& e) { return e.Run; }, event), started.Run);
+        if (const auto* l = std::get_if<AttemptLaunched>(&event)) {
+            EXPECT_EQ(l->Attempt, static_cast<int64_t>(++launched));
+            EXPECT_EQ(l->Interface, launched % 2 == 1 ? "a" : "b") << "interfaces take turns";
+        }
+        if (const auto* f = std::get_if<AttemptFinished>(&event)) {
+            ++finished;
+            EXPECT_EQ(f->HttpStatus, 200);
+            EXPECT_EQ(f->Error, "");
+            EXPECT_EQ(f->ReplyHead, "busy\r\n");
+            EXPECT_GT(f->Bytes, 4);
+            EXPECT_GE(f->FirstByteMs, 0);
+            EXPECT_GE(f->TotalMs, f->FirstByteMs);
+        }
+    }
+    EXPECT_EQ(launched, finished) << "every attempt of the run finished before its end";
+}
+
+TEST_F(SnipeEventsTest, AFailedExchangeSaysWhy) {
+    registrar_.SetReply(FakeReply::Text("gone").WithStatus(503));
+    State().Snipe.AttemptLimit = 1;
+    GiveTask(1, "c.com", {Api("a")}, 0);
+    StartStopTask(State(), 1);
+    ASSERT_TRUE(events_->WaitForEnd(10s));
+    const auto all = events_->Events();
+    const auto& finished = std::get<AttemptFinished>(all.at(2));
+    EXPECT_EQ(finished.HttpStatus, 503);
+    EXPECT_EQ(finished.Error, "HTTP 503");
+    EXPECT_EQ(finished.Verdict, AttemptVerdict::Unknown);
+}
+
+TEST_F(SnipeEventsTest, AConsumerThatBlocksHoldsBackNoLaunch) {
+    registrar_.SetReply(FakeReply::Text("busy"));
+    State().Snipe.AttemptLimit = 5;
+    events_->Hold();
+    GiveTask(1, "d.com", {Api("a")}, 0);
+    StartStopTask(State(), 1);
+    // Every launch happens while the consumer is stuck on the first event.
+    ASSERT_TRUE(registrar_.WaitForRequests(5, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return State().Task1Running == 0; }, 10s));
+    EXPECT_TRUE(events_->Holding());
+    EXPECT_TRUE(events_->Lines().empty());
+    events_->Release();
+    ASSERT_TRUE(events_->WaitForEnd(10s));
+    const auto lines = events_->Lines();
+    EXPECT_EQ(lines.front(), "started");
+    EXPECT_EQ(lines.back(), "ended limit 任务1退出");
+    EXPECT_EQ(lines.size(), 12u) << "nothing was lost";
+    EXPECT_EQ(State().Events.Dropped(), 0u);
+}
+
+} // namespace
