@@ -55,7 +55,12 @@ int RunAlert(const GlobalOptions& options, CliArgs& args) {
     return exitCode;
 }
 
-const RegisterCommand registration("alert", "alert test", RunAlert);
+const RegisterCommand registration({
+    "alert",
+    "sends a test alert to every enabled alert target",
+    {Operand("test", "the one action")},
+    RunAlert,
+});
 
 } // namespace
 

@@ -17,7 +17,6 @@
 #include "core/text/DomainName.h"
 
 #include <atomic>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -61,22 +60,6 @@ private:
     std::mutex mutex_;
 };
 
-int32_t TakeCount(CliArgs& args, const std::string& name, int32_t fallback, int32_t least,
-                  int32_t most) {
-    const auto text = args.TakeOption(name);
-    if (!text) {
-        return fallback;
-    }
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() || value < least ||
-        value > most) {
-        throw UsageError(name + " takes a whole number from " + std::to_string(least) + " to " +
-                         std::to_string(most));
-    }
-    return value;
-}
-
 // Puts every imported record of this machine's shard that is a registrable name into the
 // pending list; the others are counted and said once on stderr, not one message each.
 void FillPendingList(AppState& state, const std::optional<BatchShard>& shard) {
@@ -102,8 +85,8 @@ void FillPendingList(AppState& state, const std::optional<BatchShard>& shard) {
 std::atomic<int> interrupts{0};
 
 int RunBatch(const GlobalOptions& options, CliArgs& args) {
-    const int32_t passes = TakeCount(args, "--passes", 1, 1, INT32_MAX);
-    const int32_t interval = TakeCount(args, "--interval", -1, 0, kLongestCliInterval);
+    const auto passes = static_cast<int32_t>(args.TakeNumber("--passes").value_or(1));
+    const auto interval = args.TakeNumber("--interval");
     const auto shard = TakeShardOption(args);
     const bool json = args.TakeFlag("--json");
     const std::string argument = TakeImportArgument(args, "batch");
@@ -123,8 +106,8 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
                      static_cast<unsigned long long>(shard->Count));
         return 0;
     }
-    if (interval >= 0) {
-        state.BatchInterval = interval;
+    if (interval) {
+        state.BatchInterval = static_cast<int32_t>(*interval);
     }
     auto watch = std::make_shared<RunWatch>(EngineKind::Batch, 0, json);
     state.Events.AddSink(watch);
@@ -152,9 +135,19 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     return watch->EndReason() == RunEndReason::Refused ? 1 : 0;
 }
 
-const RegisterCommand
-    registration("batch", "batch PATH-OR-TEXT [--passes N] [--interval MS] [--shard I/N] [--json]",
-                 RunBatch);
+const RegisterCommand registration({
+    "batch",
+    "imports a list, puts its domains into the pending list and runs the batch engine on them",
+    {
+        Operand("PATH-OR-TEXT", "a list file, the list itself, or - to read it from stdin"),
+        Number("--passes", "N", {1, INT32_MAX}, "passes over the pending list, 1 by default"),
+        Number("--interval", "MS", {0, kLongestCliInterval},
+               "the gap between two domains, plus 100 ms; BatchInterval by default"),
+        ShardOption(),
+        Flag("--json", "print one JSON object per engine event instead of the cell writes"),
+    },
+    RunBatch,
+});
 
 } // namespace
 

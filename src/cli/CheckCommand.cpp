@@ -3,15 +3,16 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "cli/SourceOption.h"
 #include "core/lookup/ListCheck.h"
 #include "core/lookup/RegistryDate.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Encoding.h"
-#include "core/text/Numbers.h"
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -93,26 +94,19 @@ void PrintResult(const std::string& domain, const LookupResult& result, bool jso
 
 int RunCheck(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
-    const auto rate = args.TakeOption("--rate");
-    const auto sourceWord = args.TakeOption("--source");
+    const auto rate = args.TakeNumber("--rate");
+    const auto source = TakeSourceOption(args);
     const auto list = args.TakePositional();
     args.ExpectEmpty();
     if (!list) {
         throw UsageError("check needs a list file");
-    }
-    if (rate && ReadNumber(*rate) < 1) {
-        throw UsageError("--rate takes a number of queries a second, at least 1");
-    }
-    std::optional<LookupSource> source;
-    if (sourceWord && !(source = ParseLookupSource(*sourceWord))) {
-        throw UsageError("--source takes auto, rdap or whois");
     }
     const std::vector<std::string> domains = ListLines(*list);
 
     CliSession session(options);
     ListCheckOptions checkOptions = ConfiguredListCheckOptions();
     if (rate) {
-        checkOptions.RatePerServer = ReadNumber(*rate);
+        checkOptions.RatePerServer = static_cast<double>(*rate);
     }
     OnInterrupt([] {
         interrupted = true;
@@ -135,8 +129,18 @@ int RunCheck(const GlobalOptions& options, CliArgs& args) {
     return allAnswered && !interrupted ? 0 : 1;
 }
 
-const RegisterCommand
-    registration("check", "check LIST [--json] [--rate N] [--source auto|rdap|whois]", RunCheck);
+const RegisterCommand registration({
+    "check",
+    "the registration status of every domain of a list, one line each in list order",
+    {
+        Operand("LIST", "a list file, one domain a line, or - to read it from stdin"),
+        Flag("--json", "print one JSON object a line"),
+        Number("--rate", "N", {1, INT32_MAX},
+               "queries a second to one server, at most; lookup_rate_per_server by default"),
+        SourceOption(),
+    },
+    RunCheck,
+});
 
 } // namespace
 

@@ -52,7 +52,12 @@ int RunCheckUpdate(const GlobalOptions& options, CliArgs& args) {
     }
 }
 
-const RegisterCommand registration("check-update", "check-update [--yes]", RunCheckUpdate);
+const RegisterCommand registration({
+    "check-update",
+    "runs the desktop program's update check at once and says what it leads to",
+    {Flag("--yes", "start the updater when the version is newer (现在更新)")},
+    RunCheckUpdate,
+});
 
 } // namespace
 

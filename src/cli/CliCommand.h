@@ -1,38 +1,14 @@
-// The commands of regsniper-cli. Each command lives in a file of its own and registers itself
-// with a static RegisterCommand object.
+// The commands of regsniper-cli. Each command lives in a file of its own and registers itself,
+// with the operands and options it takes, through a static RegisterCommand object.
 #pragma once
-#include <optional>
-#include <stdexcept>
+#include "cli/CliOptions.h"
+
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace regsniper::cli {
-
-// A usage error: printed with the usage text, exit code 2.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The words after the command name, consumed by the command as it parses them.
-class CliArgs {
-public:
-    explicit CliArgs(std::vector<std::string> words) : words_(std::move(words)) {}
-
-    // Removes "--name" and says whether it was there.
-    bool TakeFlag(const std::string& name);
-    // Removes "--name VALUE" (or "--name=VALUE"); the last one given wins.
-    std::optional<std::string> TakeOption(const std::string& name);
-    // Removes every "--name VALUE", in order.
-    std::vector<std::string> TakeOptions(const std::string& name);
-    // Removes and returns the first word that is not an option (a lone "-" counts as a word).
-    std::optional<std::string> TakePositional();
-    // Throws UsageError when anything is left over.
-    void ExpectEmpty() const;
-
-private:
-    std::vector<std::string> words_;
-};
 
 struct GlobalOptions {
     std::string WorkDir;                                   // empty: current directory
@@ -41,16 +17,22 @@ struct GlobalOptions {
 
 using CommandFunction = int (*)(const GlobalOptions&, CliArgs&);
 
-struct CommandEntry {
-    std::string Name;
-    std::string Usage; // one line, after "regsniper-cli [options] "
-    CommandFunction Run;
+struct CommandSpec {
+    std::string Name;                // "import"; an action of a command: "interfaces add"
+    std::string Help;                // one line: what the command does
+    std::vector<OptionSpec> Options; // operands and options, in the order of the usage line
+    CommandFunction Run = nullptr;
 };
 
 struct RegisterCommand {
-    RegisterCommand(std::string name, std::string usage, CommandFunction run);
+    explicit RegisterCommand(CommandSpec command);
 };
 
-const std::vector<CommandEntry>& Commands();
+const std::vector<CommandSpec>& Commands();
+
+// The command named by the words from `first` on (an action, "interfaces add", before its
+// command, "interfaces"), and how many words its name has; null when none is.
+std::pair<const CommandSpec*, size_t> FindCommand(const std::vector<std::string>& words,
+                                                  size_t first);
 
 } // namespace regsniper::cli

@@ -33,7 +33,12 @@ int RunClock(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("clock", "clock", RunClock);
+const RegisterCommand registration({
+    "clock",
+    "asks the ntp_server setting's time server how far this machine's clock is off",
+    {},
+    RunClock,
+});
 
 } // namespace
 

@@ -38,8 +38,12 @@ int RunFetchDeleted(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("fetch-deleted", "fetch-deleted --day 今天|明天|后天|昨天",
-                                   RunFetchDeleted);
+const RegisterCommand registration({
+    "fetch-deleted",
+    "fetches the list of domains deleted on that day (the batch page's 获取) and prints them",
+    {Value("--day", "今天|明天|后天|昨天", "the day, as the page's day list names it").Required()},
+    RunFetchDeleted,
+});
 
 } // namespace
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 namespace regsniper::cli {
@@ -24,21 +24,6 @@ int64_t SinceMs(CliArgs& args) {
         throw UsageError("--since takes a date YYYY-MM-DD: " + *since);
     }
     return *start;
-}
-
-// --limit N, 100 rows without it, 0 for all; nullopt when not given.
-std::optional<int64_t> Limit(CliArgs& args) {
-    const auto given = args.TakeOption("--limit");
-    if (!given) {
-        return std::nullopt;
-    }
-    const std::string& text = *given;
-    int64_t limit = -1;
-    const char* end = text.data() + text.size();
-    if (std::from_chars(text.data(), end, limit).ptr != end || limit < 0) {
-        throw UsageError("--limit takes a number of rows (0: all): " + text);
-    }
-    return limit;
 }
 
 nlohmann::ordered_json OptionalNumber(const std::optional<double>& value) {
@@ -134,7 +119,7 @@ int RunHistory(const GlobalOptions& options, CliArgs& args) {
         filter.Verdict != "unknown") {
         throw UsageError("--verdict takes success, failure or unknown: " + filter.Verdict);
     }
-    const std::optional<int64_t> given = Limit(args);
+    const std::optional<int64_t> given = args.TakeNumber("--limit");
     int64_t limit = given.value_or(100);
     const bool json = args.TakeFlag("--json");
     const bool csv = args.TakeFlag("--csv");
@@ -180,11 +165,21 @@ int RunHistory(const GlobalOptions& options, CliArgs& args) {
     return failed ? 1 : 0;
 }
 
-const RegisterCommand
-    registration("history",
-                 "history [stats] [--domain D] [--interface NAME] [--since YYYY-MM-DD] "
-                 "[--verdict success|failure|unknown] [--limit N] [--json|--csv]",
-                 RunHistory);
+const RegisterCommand registration({
+    "history",
+    "the attempts of the history database, newest first, or with stats their figures",
+    {
+        OptionalOperand("stats", "figures per interface instead of the attempts"),
+        Value("--domain", "D", "only this domain's attempts"),
+        Value("--interface", "NAME", "only this interface's attempts"),
+        Value("--since", "YYYY-MM-DD", "only attempts from that day on"),
+        Value("--verdict", "success|failure|unknown", "only attempts with this verdict"),
+        Number("--limit", "N", {0, INT64_MAX}, "rows at most, 100 by default; 0 for all"),
+        Flag("--json", "one JSON object a line"),
+        Flag("--csv", "CSV with a header line"),
+    },
+    RunHistory,
+});
 
 } // namespace
 

@@ -6,9 +6,7 @@
 #include "cli/DomainListCli.h"
 #include "core/batch/DomainFilter.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
+#include <climits>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -17,63 +15,37 @@ namespace regsniper::cli {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Int32Flag AppState::*>, 7> kSuffixBoxes{{
-    {"COM", &AppState::SuffixCOM},
-    {"NET", &AppState::SuffixNET},
-    {"ORG", &AppState::SuffixORG},
-    {"CN", &AppState::SuffixCN},
-    {"INFO", &AppState::SuffixINFO},
-    {"CC", &AppState::SuffixCC},
-    {"其它", &AppState::SuffixOther},
-}};
-constexpr std::string_view kAllBox = "全部";
-
-std::optional<std::string> TakeNumber(CliArgs& args, const std::string& name) {
-    auto text = args.TakeOption(name);
-    int32_t value = 0;
-    if (text &&
-        std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc()) {
-        throw UsageError(name + " takes a whole number: " + *text);
-    }
-    return text;
-}
-
 // The boxes as the page's check-box commands leave them: "全部" ticks all eight, otherwise
 // exactly the named boxes are ticked.
-std::optional<std::vector<std::string>> TakeSuffixes(CliArgs& args) {
+std::optional<std::vector<size_t>> TakeSuffixes(CliArgs& args) {
     auto list = args.TakeOption("--suffix");
     if (!list) {
         return std::nullopt;
     }
-    std::vector<std::string> names;
+    std::vector<size_t> boxes;
     std::stringstream in(*list);
     for (std::string name; std::getline(in, name, ',');) {
-        bool known = name == kAllBox;
-        for (const auto& box : kSuffixBoxes) {
-            known = known || name == box.first;
+        const auto box = SuffixBoxByCaption(name);
+        if (!box) {
+            throw UsageError("--suffix takes " + SuffixCaptions() + ": " + name);
         }
-        if (!known) {
-            throw UsageError("--suffix takes COM, NET, ORG, CN, INFO, CC, 其它, 全部: " + name);
-        }
-        names.push_back(name);
+        boxes.push_back(*box);
     }
-    return names;
+    return boxes;
 }
 
-void SetSuffixBoxes(AppState& state, const std::vector<std::string>& names) {
-    const bool all = std::find(names.begin(), names.end(), kAllBox) != names.end();
-    state.SuffixAll = all ? 1 : 0;
-    for (const auto& [name, flag] : kSuffixBoxes) {
-        const bool ticked = all || std::find(names.begin(), names.end(), name) != names.end();
-        (state.*flag) = ticked ? 1 : 0;
+void SetSuffixBoxes(AppState& state, const std::vector<size_t>& boxes) {
+    TickSuffixBox(state, kAllSuffixBox, false);
+    for (const size_t box : boxes) {
+        TickSuffixBox(state, box, true);
     }
 }
 
 int RunImport(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
-    const auto minLength = TakeNumber(args, "--min-length");
-    const auto maxLength = TakeNumber(args, "--max-length");
-    const auto threshold = TakeNumber(args, "--threshold");
+    const auto minLength = args.TakeOption("--min-length");
+    const auto maxLength = args.TakeOption("--max-length");
+    const auto threshold = args.TakeOption("--threshold");
     const auto suffixes = TakeSuffixes(args);
     const auto condition = args.TakeOption("--condition");
     if (condition && !FilterKindFromItemText(*condition)) {
@@ -99,10 +71,22 @@ int RunImport(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("import",
-                                   "import PATH-OR-TEXT [--min-length N] [--max-length N] "
-                                   "[--suffix LIST] [--condition ITEM] [--threshold N] [--json]",
-                                   RunImport);
+constexpr NumberRange kAnyCount{0, INT32_MAX};
+
+const RegisterCommand registration({
+    "import",
+    "imports a list as the batch page's import box does, filters it, prints the all-domains view",
+    {
+        Operand("PATH-OR-TEXT", "a list file, the list itself, or - to read it from stdin"),
+        Number("--min-length", "N", kAnyCount, "the filter's shortest domain, in bytes"),
+        Number("--max-length", "N", kAnyCount, "the filter's longest domain, in bytes"),
+        Value("--suffix", "LIST", "the ticked suffix boxes, a comma list of " + SuffixCaptions()),
+        Value("--condition", "ITEM", "an item of the filter's condition list, such as 收录大于"),
+        Number("--threshold", "N", kAnyCount, "the condition's least value"),
+        Flag("--json", "print the view as a JSON array of objects"),
+    },
+    RunImport,
+});
 
 } // namespace
 

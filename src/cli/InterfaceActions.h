@@ -20,6 +20,10 @@ int RunInterfacesPresets(const GlobalOptions& options, CliArgs& args);
 int FinishEdit(AppState& state, const InterfaceEditResult& result);
 
 // The NAME word of `action`; a usage error without one.
-std::string TakeInterfaceName(CliArgs& args, const std::string& action, const char* needs = "");
+std::string TakeInterfaceName(CliArgs& args, const std::string& action);
+
+// What add (`adding`) and set take: NAME, the options that describe the record and, for add,
+// --preset, for set, --rename.
+std::vector<OptionSpec> EditOptionSpecs(bool adding);
 
 } // namespace regsniper::cli

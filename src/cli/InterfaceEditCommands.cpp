@@ -102,6 +102,29 @@ std::pair<std::string ApiInfo::*, std::string> ParseField(const std::string& wor
     return {field->Text, word.substr(equals + 1)};
 }
 
+} // namespace
+
+std::vector<OptionSpec> EditOptionSpecs(bool adding) {
+    std::vector<OptionSpec> options{
+        Operand("NAME", adding ? "the new interface's name" : "the first interface with this name"),
+        Value("--url", "URL", "the registration URL template (CommonUrl)"),
+        Flag("--get", "send GET"),
+        Value("--post", "DATA", "send POST with this body template (PostData)"),
+        Value("--success", "TEXT", "the text of a successful reply (SuccessValue)"),
+        Value("--failure", "TEXT", "the text of a refusal (FailureValue)"),
+        Value("--field", "KEY=VALUE", "set one of the fields " + FieldKeys()).Repeatable(),
+        Value("--option", "TAG=VALUE", "set one of the request options of system.xml").Repeatable(),
+    };
+    if (adding) {
+        options.push_back(Value("--preset", "ID", "start from a preset (interfaces presets)"));
+    } else {
+        options.push_back(Value("--rename", "NEW", "give it this name"));
+    }
+    return options;
+}
+
+namespace {
+
 RecordOptions TakeRecordOptions(CliArgs& args) {
     RecordOptions options;
     options.Url = args.TakeOption("--url");
@@ -127,11 +150,11 @@ std::string Quoted(const std::string& name) {
 
 } // namespace
 
-std::string TakeInterfaceName(CliArgs& args, const std::string& action, const char* needs) {
+std::string TakeInterfaceName(CliArgs& args, const std::string& action) {
     const auto name = args.TakePositional();
     args.ExpectEmpty();
     if (!name) {
-        throw UsageError("interfaces " + action + " needs NAME" + needs);
+        throw UsageError("interfaces " + action + " needs NAME");
     }
     return *name;
 }
@@ -164,7 +187,7 @@ int FinishEdit(AppState& state, const InterfaceEditResult& result) {
 int RunInterfacesAdd(const GlobalOptions& options, CliArgs& args) {
     const RecordOptions record = TakeRecordOptions(args);
     const auto presetId = args.TakeOption("--preset");
-    const std::string name = TakeInterfaceName(args, "add", " and --url URL (or --preset ID)");
+    const std::string name = TakeInterfaceName(args, "add");
     if (!record.Url && !presetId) {
         throw UsageError("interfaces add needs NAME and --url URL (or --preset ID)");
     }

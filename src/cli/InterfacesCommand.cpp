@@ -1,12 +1,11 @@
 // regsniper-cli interfaces [--json] | interfaces resave: the interfaces as the program loads them
-// from system.xml, or a load followed by a save; the other actions of the command (add, set,
-// delete, show, export, import) are in InterfaceActions.h.
+// from system.xml, or a load followed by a save; and the declarations of the command's other
+// actions (add, set, delete, show, export, import), which InterfaceActions.h runs.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/InterfaceActions.h"
 #include "cli/InterfaceJson.h"
 
-#include <array>
 #include <cstdio>
 #include <mutex>
 #include <string_view>
@@ -49,50 +48,82 @@ int PrintInterfaces(AppState& state, bool json) {
     return 0;
 }
 
-using Action = int (*)(const GlobalOptions&, CliArgs&);
-
-constexpr std::array<std::pair<std::string_view, Action>, 7> kActions{{
-    {"add", RunInterfacesAdd},
-    {"set", RunInterfacesSet},
-    {"delete", RunInterfacesDelete},
-    {"show", RunInterfacesShow},
-    {"export", RunInterfacesExport},
-    {"import", RunInterfacesImport},
-    {"presets", RunInterfacesPresets},
-}};
-
 int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
-    const auto action = args.TakePositional();
-    for (const auto& [name, run] : kActions) {
-        if (action == name) {
-            return run(options, args);
-        }
-    }
     const bool json = args.TakeFlag("--json");
     args.ExpectEmpty();
-    if (action && *action != "resave") {
-        throw UsageError("unknown interfaces action: " + *action);
-    }
-    if (action && json) {
-        throw UsageError("interfaces resave takes no --json");
-    }
     CliSession session(options);
-    if (action) {
-        return session.Save() ? 0 : 1;
-    }
     return PrintInterfaces(session.State(), json);
 }
 
-const RegisterCommand registration(
+int RunInterfacesResave(const GlobalOptions& options, CliArgs& args) {
+    args.ExpectEmpty();
+    CliSession session(options);
+    return session.Save() ? 0 : 1;
+}
+
+const OptionSpec kJson = Flag("--json", "print JSON");
+
+const RegisterCommand list({
     "interfaces",
-    "interfaces [--json] | interfaces resave\n"
-    "  interfaces add NAME (--url URL | --preset ID) [--get | --post DATA] [--success TEXT]\n"
-    "                [--failure TEXT] [--field KEY=VALUE]... [--option TAG=VALUE]...\n"
-    "  interfaces set NAME [the options of add] [--rename NEW]\n"
-    "  interfaces delete NAME | interfaces show NAME [--json] [--reveal]\n"
-    "  interfaces export FILE.json | interfaces import FILE.json [--replace]\n"
-    "  interfaces presets",
-    RunInterfaces);
+    "prints the interfaces of system.xml as the program loads them",
+    {kJson},
+    RunInterfaces,
+});
+const RegisterCommand resave({
+    "interfaces resave",
+    "loads system.xml and writes it back in the program's own layout",
+    {},
+    RunInterfacesResave,
+});
+const RegisterCommand add({
+    "interfaces add",
+    "appends a fresh interface (GET unless --post) and saves system.xml",
+    EditOptionSpecs(true),
+    RunInterfacesAdd,
+});
+const RegisterCommand set({
+    "interfaces set",
+    "changes what its options name on an interface and saves system.xml",
+    EditOptionSpecs(false),
+    RunInterfacesSet,
+});
+const RegisterCommand remove({
+    "interfaces delete",
+    "deletes an interface and saves system.xml",
+    {Operand("NAME", "the first interface with this name")},
+    RunInterfacesDelete,
+});
+const RegisterCommand show({
+    "interfaces show",
+    "prints the 23 fields of one interface, its secrets masked",
+    {
+        Operand("NAME", "the first interface with this name"),
+        kJson,
+        Flag("--reveal", "print the secrets as they are"),
+    },
+    RunInterfacesShow,
+});
+const RegisterCommand exportTo({
+    "interfaces export",
+    "writes every interface to a JSON file readable by its owner only",
+    {Operand("FILE.json", "the file to write")},
+    RunInterfacesExport,
+});
+const RegisterCommand importFrom({
+    "interfaces import",
+    "adds the interfaces of a JSON file, all or nothing, and saves system.xml",
+    {
+        Operand("FILE.json", "a file as export writes it, or the output of interfaces --json"),
+        Flag("--replace", "an interface of the file takes the place of the one with its name"),
+    },
+    RunInterfacesImport,
+});
+const RegisterCommand presets({
+    "interfaces presets",
+    "lists the interface presets that add --preset takes",
+    {},
+    RunInterfacesPresets,
+});
 
 } // namespace
 

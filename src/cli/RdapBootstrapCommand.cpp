@@ -63,8 +63,12 @@ int RunRdapBootstrap(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("rdap-bootstrap", "rdap-bootstrap show|update",
-                                   RunRdapBootstrap);
+const RegisterCommand registration({
+    "rdap-bootstrap",
+    "the RDAP bootstrap in force, or its replacement by the one at rdap_bootstrap_url",
+    {Operand("show|update", "show the one in force, or update it")},
+    RunRdapBootstrap,
+});
 
 } // namespace
 

@@ -32,8 +32,8 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     const bool dryRun = args.TakeFlag("--dry-run");
     const auto domain = args.TakePositional();
     args.ExpectEmpty();
-    if (!name || !domain) {
-        throw UsageError("register needs --interface NAME and a DOMAIN");
+    if (!domain) {
+        throw UsageError("register needs a DOMAIN");
     }
     CliSession session(options);
     const std::optional<ApiInfo> api = FindInterface(session.State(), *name);
@@ -59,8 +59,16 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("register", "register --interface NAME DOMAIN [--dry-run]",
-                                   RunRegister);
+const RegisterCommand registration({
+    "register",
+    "one registration attempt through an interface of system.xml, printing reply and verdict",
+    {
+        Value("--interface", "NAME", "the first interface with exactly this name").Required(),
+        Operand("DOMAIN", "the domain to register"),
+        Flag("--dry-run", "print the request instead of sending it"),
+    },
+    RunRegister,
+});
 
 } // namespace
 

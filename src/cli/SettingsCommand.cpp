@@ -50,7 +50,15 @@ int RunSettings(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("settings", "settings [--json] [--reveal]", RunSettings);
+const RegisterCommand registration({
+    "settings",
+    "prints the result of the settings load and every setting of our own with its value",
+    {
+        Flag("--json", "print one JSON object"),
+        Flag("--reveal", "print secret settings as they are"),
+    },
+    RunSettings,
+});
 
 } // namespace
 

@@ -4,6 +4,11 @@
 
 namespace regsniper::cli {
 
+OptionSpec ShardOption() {
+    return Value("--shard", "I/N",
+                 "only the domains of shard I of N (auto/N: I from JOB_COMPLETION_INDEX)");
+}
+
 std::optional<BatchShard> TakeShardOption(CliArgs& args) {
     const auto text = args.TakeOption("--shard");
     if (!text) {

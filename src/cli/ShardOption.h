@@ -7,6 +7,9 @@
 
 namespace regsniper::cli {
 
+// The declaration of --shard.
+OptionSpec ShardOption();
+
 // Removes "--shard I/N" (or auto/N, the index from JOB_COMPLETION_INDEX); nothing when absent.
 // A bad value is a usage error.
 std::optional<BatchShard> TakeShardOption(CliArgs& args);

@@ -36,20 +36,6 @@ struct SnipeRequest {
     bool Json = false;
 };
 
-// A whole decimal number in [lowest, highest], or a usage error naming the option.
-int32_t WholeNumber(const std::string& option, const std::string& text, int64_t lowest,
-                    int64_t highest) {
-    const bool digits =
-        !text.empty() && text.size() <= 10 &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const int64_t value = digits ? std::stoll(text) : -1;
-    if (!digits || value < lowest || value > highest) {
-        throw UsageError(option + " takes a number from " + std::to_string(lowest) + " to " +
-                         std::to_string(highest) + ": " + text);
-    }
-    return static_cast<int32_t>(value);
-}
-
 // "MM-DD HH:MM" into the four list texts of the scheduled start.
 ScheduleTexts ParseMoment(const std::string& text) {
     std::vector<std::string> parts(1);
@@ -66,7 +52,7 @@ ScheduleTexts ParseMoment(const std::string& text) {
         throw UsageError("--at takes \"MM-DD HH:MM\": " + text);
     }
     for (const std::string& part : parts) {
-        WholeNumber("--at", part, 0, 99);
+        ParseWholeNumber("--at", part, {0, 99});
     }
     return {parts[0], parts[1], parts[2], parts[3]};
 }
@@ -74,25 +60,15 @@ ScheduleTexts ParseMoment(const std::string& text) {
 SnipeRequest ParseRequest(CliArgs& args) {
     SnipeRequest request;
     request.Domain = args.TakeOption("--domain").value_or("");
-    if (const auto task = args.TakeOption("--task")) {
-        request.Task = WholeNumber("--task", *task, 1, 2);
-    }
+    request.Task = static_cast<int>(args.TakeNumber("--task").value_or(1));
     request.Interfaces = args.TakeOptions("--interface");
     request.Json = args.TakeFlag("--json");
-    if (const auto interval = args.TakeOption("--interval")) {
-        request.Interval =
-            WholeNumber("--interval", *interval, kShortestInterval, kLongestCliInterval);
-    }
+    request.Interval = args.TakeNumber("--interval");
     if (const auto at = args.TakeOption("--at")) {
         request.At = ParseMoment(*at);
     }
-    if (const auto most = args.TakeOption("--max-attempts")) {
-        request.MaxAttempts = WholeNumber("--max-attempts", *most, 1, INT32_MAX);
-    }
+    request.MaxAttempts = args.TakeNumber("--max-attempts");
     args.ExpectEmpty();
-    if (request.Domain.empty()) {
-        throw UsageError("snipe needs --domain");
-    }
     if (!IsRegistrableName(request.Domain)) {
         throw UsageError("--domain takes a domain name (letters, digits, hyphens, dots): " +
                          std::string(Utf8Prefix(request.Domain, 200)));
@@ -173,11 +149,22 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
 
-const RegisterCommand registration(
+const RegisterCommand registration({
     "snipe",
-    "snipe --domain D [--task 1|2] [--interface NAME]... [--interval MS] [--at \"MM-DD HH:MM\"] "
-    "[--max-attempts N] [--json]",
-    RunSnipe);
+    "runs one snipe task headless: its log entries on stdout, the program's messages on stderr",
+    {
+        Value("--domain", "D", "the domain to snipe").Required(),
+        Number("--task", "1|2", {1, 2}, "the task slot, 1 by default"),
+        Value("--interface", "NAME", "an interface to enable; every one when none is named")
+            .Repeatable(),
+        Number("--interval", "MS", {kShortestInterval, kLongestCliInterval},
+               "the gap between two launches, plus 100 ms; 6000 by default"),
+        Value("--at", "\"MM-DD HH:MM\"", "arm the scheduled start for that moment instead"),
+        Number("--max-attempts", "N", {1, INT32_MAX}, "stop after the N-th launch"),
+        Flag("--json", "print one JSON object per engine event instead of the log entries"),
+    },
+    RunSnipe,
+});
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // estimate and the source asked.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
+#include "cli/SourceOption.h"
 #include "core/lookup/DomainLookup.h"
 #include "core/lookup/RegistryDate.h"
 
@@ -17,23 +18,17 @@ namespace {
 
 int RunWhois(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
-    const auto sourceWord = args.TakeOption("--source");
+    const auto source = TakeSourceOption(args);
     const auto domain = args.TakePositional();
     args.ExpectEmpty();
     if (!domain) {
         throw UsageError("whois needs a domain");
     }
     CliSession session(options);
-    std::optional<LookupSource> source = ConfiguredLookupSource();
-    if (sourceWord) {
-        source = ParseLookupSource(*sourceWord);
-        if (!source) {
-            throw UsageError("--source takes auto, rdap or whois");
-        }
-    }
     DomainInfo record;
     record.Domain = *domain;
-    const LookupResult result = LookupDomain(record.Domain, *source);
+    const LookupResult result =
+        LookupDomain(record.Domain, source.value_or(ConfiguredLookupSource()));
     ApplyLookupFacts(result.Facts, record);
     if (!result.Facts.Answered) {
         std::fprintf(stderr, "%s\n", result.Facts.Error.c_str());
@@ -66,8 +61,16 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
-const RegisterCommand registration("whois", "whois DOMAIN [--source auto|rdap|whois] [--json]",
-                                   RunWhois);
+const RegisterCommand registration({
+    "whois",
+    "one look-up as the snipe page's 刷新 makes it, printing the facts it fills",
+    {
+        Operand("DOMAIN", "the domain to look up"),
+        SourceOption(),
+        Flag("--json", "print one JSON object"),
+    },
+    RunWhois,
+});
 
 } // namespace
 

@@ -1,9 +1,11 @@
 // regsniper-cli: the headless front end on the program's core.
 #include "cli/CliCommand.h"
+#include "cli/CliHelp.h"
 #include "cli/Interrupt.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/settings/ImplementerSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,22 +16,42 @@ using namespace regsniper::cli;
 
 namespace {
 
-void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: regsniper-cli [--workdir DIR] [--set KEY=VALUE]... COMMAND ...\n\n"
-                      "commands:\n");
-    for (const auto& command : Commands()) {
-        std::fprintf(out, "  %s\n", command.Usage.c_str());
+const std::vector<OptionSpec> kGlobalOptions{
+    Value("--workdir", "DIR", "the working directory to use instead of the usual one"),
+    Value("--set", "KEY=VALUE", "one of our settings for this run, over the stored value")
+        .Repeatable(),
+    Flag("--help", "this text; after a command, what that command takes (also -h here)"),
+};
+
+// The options before the command word: up to the first word that is no option, skipping the
+// values of the options that take one. "-h" among them stands for "--help".
+size_t CommandWordAt(std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < words.size() && (words[i].starts_with("--") || words[i] == "-h")) {
+        if (words[i] == "-h") {
+            words[i] = "--help";
+        }
+        const bool takesValue =
+            std::any_of(kGlobalOptions.begin(), kGlobalOptions.end(),
+                        [&](auto& o) { return o.Name == words[i] && !o.Value.empty(); });
+        i += takesValue ? 2 : 1;
     }
-    std::fprintf(out, "\nexit codes: 0 success, 1 failure, 2 usage error, 130 interrupted\n");
+    return std::min(i, words.size());
 }
 
-const CommandEntry* FindCommand(const std::string& name) {
-    for (const auto& command : Commands()) {
-        if (command.Name == name) {
-            return &command;
+GlobalOptions ReadGlobalOptions(CliArgs& args) {
+    GlobalOptions options;
+    options.WorkDir = args.TakeOption("--workdir").value_or("");
+    for (const std::string& value : args.TakeOptions("--set")) {
+        const size_t eq = value.find('=');
+        if (eq == std::string::npos || !IsKnownSetting(value.substr(0, eq))) {
+            throw UsageError("--set takes KEY=VALUE with a known key: " + value);
         }
+        options.Sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
     }
-    return nullptr;
+    args.TakeFlag("--help");
+    args.ExpectEmpty();
+    return options;
 }
 
 } // namespace
@@ -37,52 +59,36 @@ const CommandEntry* FindCommand(const std::string& name) {
 int main(int argc, char** argv) {
     HttpGlobalInit();
     HandleInterruptSignals();
-    GlobalOptions options;
     std::vector<std::string> words(argv + 1, argv + argc);
-    size_t i = 0;
     try {
-        for (; i < words.size(); ++i) {
-            const std::string& word = words[i];
-            if (word == "--help" || word == "-h") {
-                PrintUsage(stdout);
-                return 0;
-            }
-            if (word == "--workdir" || word == "--set") {
-                if (i + 1 >= words.size()) {
-                    throw UsageError(word + " needs a value");
-                }
-                const std::string& value = words[++i];
-                if (word == "--workdir") {
-                    options.WorkDir = value;
-                    continue;
-                }
-                const size_t eq = value.find('=');
-                if (eq == std::string::npos || !IsKnownSetting(value.substr(0, eq))) {
-                    throw UsageError("--set takes KEY=VALUE with a known key: " + value);
-                }
-                options.Sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-                continue;
-            }
-            break;
-        }
-        if (i >= words.size()) {
-            throw UsageError("no command given");
-        }
-        const CommandEntry* command = FindCommand(words[i]);
-        if (command == nullptr) {
-            throw UsageError("unknown command: " + words[i]);
-        }
-        CliArgs args(std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                              words.end()));
-        if (args.TakeFlag("--help")) {
-            std::printf("usage: regsniper-cli [options] %s\n", command->Usage.c_str());
+        const size_t at = CommandWordAt(words);
+        CliArgs global("", kGlobalOptions,
+                       {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)});
+        if (global.HelpAsked()) {
+            PrintUsage(stdout, kGlobalOptions);
             return 0;
         }
+        global.CheckUsage();
+        const GlobalOptions options = ReadGlobalOptions(global);
+        if (at >= words.size()) {
+            throw UsageError("no command given");
+        }
+        const auto [command, nameWords] = FindCommand(words, at);
+        if (command == nullptr) {
+            throw UsageError("unknown command: " + words[at]);
+        }
+        CliArgs args(command->Name, command->Options,
+                     {words.begin() + static_cast<std::ptrdiff_t>(at + nameWords), words.end()});
+        if (args.HelpAsked()) {
+            PrintCommandHelp(stdout, *command);
+            return 0;
+        }
+        args.CheckUsage();
         const int result = command->Run(options, args);
         return WasInterrupted() ? kInterruptedExitCode : result;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "regsniper-cli: %s\n\n", error.what());
-        PrintUsage(stderr);
+        PrintUsage(stderr, kGlobalOptions);
         return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "regsniper-cli: %s\n", error.what());

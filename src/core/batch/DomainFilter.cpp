@@ -11,21 +11,23 @@
 
 namespace regsniper {
 
+constexpr std::array<SuffixBox, kSuffixBoxCount> kSuffixBoxes{{
+    {"COM", &AppState::SuffixCOM, &FilterSettings::COM, {".com", ".COM"}},
+    {"NET", &AppState::SuffixNET, &FilterSettings::NET, {".NET", ".net"}},
+    {"ORG", &AppState::SuffixORG, &FilterSettings::ORG, {".ORG", ".org"}},
+    {"CN", &AppState::SuffixCN, &FilterSettings::CN, {".cn", ".CN"}},
+    {"INFO", &AppState::SuffixINFO, &FilterSettings::INFO, {".INFO", ".info"}},
+    {"CC", &AppState::SuffixCC, &FilterSettings::CC, {".CC", ".cc"}},
+    {"其它", &AppState::SuffixOther, &FilterSettings::Other, {}},
+    {"全部", &AppState::SuffixAll, &FilterSettings::All, {}},
+}};
+
 namespace {
 
-struct SuffixTest {
-    bool FilterSettings::*Flag;
-    std::string_view Texts[2];
-};
-
-constexpr std::array<SuffixTest, 6> kSuffixTests{{
-    {&FilterSettings::CN, {".cn", ".CN"}},
-    {&FilterSettings::COM, {".com", ".COM"}},
-    {&FilterSettings::NET, {".NET", ".net"}},
-    {&FilterSettings::ORG, {".ORG", ".org"}},
-    {&FilterSettings::INFO, {".INFO", ".info"}},
-    {&FilterSettings::CC, {".CC", ".cc"}},
-}};
+// The boxes before "其它" are the ones with suffix texts.
+constexpr size_t kTextBoxes = kOtherSuffixBox;
+static_assert(std::all_of(kSuffixBoxes.begin(), kSuffixBoxes.begin() + kTextBoxes,
+                          [](const SuffixBox& box) { return !box.Texts[1].empty(); }));
 
 // The item texts of the condition list in the order in which the "筛选" command tries them.
 constexpr std::array<std::pair<std::string_view, int32_t>, 7> kItemTexts{{
@@ -39,16 +41,16 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 7> kItemTexts{{
 }};
 
 // Where each suffix text first occurs in the domain (npos when nowhere), indexed like
-// kSuffixTests[k].Texts[j] at 2k + j. Every text begins with ".", so one walk over the dots of
+// kSuffixBoxes[k].Texts[j] at 2k + j. Every text begins with ".", so one walk over the dots of
 // the domain finds them all, first occurrences first.
-std::array<size_t, 12> FirstOccurrences(std::string_view domain) {
-    std::array<size_t, 12> first;
+std::array<size_t, 2 * kTextBoxes> FirstOccurrences(std::string_view domain) {
+    std::array<size_t, 2 * kTextBoxes> first;
     first.fill(std::string_view::npos);
     for (size_t dot = domain.find('.'); dot != std::string_view::npos;
          dot = domain.find('.', dot + 1)) {
         const std::string_view rest = domain.substr(dot);
         for (size_t t = 0; t < first.size(); ++t) {
-            const std::string_view text = kSuffixTests[t / 2].Texts[t % 2];
+            const std::string_view text = kSuffixBoxes[t / 2].Texts[t % 2];
             if (first[t] == std::string_view::npos && rest.size() > 1 && rest[1] == text[1] &&
                 rest.starts_with(text)) {
                 first[t] = dot;
@@ -63,9 +65,9 @@ bool PassesSuffix(std::string_view domain, const FilterSettings& s) {
         return true;
     }
     const auto first = FirstOccurrences(domain);
-    for (size_t k = 0; k < kSuffixTests.size(); ++k) {
+    for (size_t k = 0; k < kTextBoxes; ++k) {
         // The first occurrence counts, and it must not stand at the very start.
-        if ((s.*kSuffixTests[k].Flag) &&
+        if ((s.*kSuffixBoxes[k].Setting) &&
             ((first[2 * k] != std::string_view::npos && first[2 * k] > 0) ||
              (first[2 * k + 1] != std::string_view::npos && first[2 * k + 1] > 0))) {
             return true;
@@ -104,18 +106,38 @@ bool PassesMetric(const DomainTable& domains, size_t i, int32_t kind, int32_t th
 
 } // namespace
 
+std::optional<size_t> SuffixBoxByCaption(std::string_view caption) {
+    for (size_t box = 0; box < kSuffixBoxes.size(); ++box) {
+        if (kSuffixBoxes[box].Caption == caption) {
+            return box;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string SuffixCaptions() {
+    std::string captions;
+    for (const SuffixBox& box : kSuffixBoxes) {
+        captions += (captions.empty() ? "" : ", ") + std::string(box.Caption);
+    }
+    return captions;
+}
+
+void TickSuffixBox(AppState& state, size_t box, bool ticked) {
+    for (size_t i = 0; i < kSuffixBoxes.size(); ++i) {
+        if (i == box || box == kAllSuffixBox) {
+            state.*kSuffixBoxes[i].Flag = ticked ? 1 : 0;
+        }
+    }
+}
+
 FilterSettings FilterSettings::From(const AppState& state) {
     FilterSettings s;
     s.MinLength = state.MinLength;
     s.MaxLength = state.MaxLength;
-    s.CN = state.SuffixCN == 1;
-    s.COM = state.SuffixCOM == 1;
-    s.NET = state.SuffixNET == 1;
-    s.ORG = state.SuffixORG == 1;
-    s.INFO = state.SuffixINFO == 1;
-    s.CC = state.SuffixCC == 1;
-    s.Other = state.SuffixOther == 1;
-    s.All = state.SuffixAll == 1;
+    for (const SuffixBox& box : kSuffixBoxes) {
+        s.*box.Setting = state.*box.Flag == 1;
+    }
     return s;
 }
 

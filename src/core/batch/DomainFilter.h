@@ -3,14 +3,18 @@
 #pragma once
 #include "core/batch/DomainTable.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace regsniper {
 
 struct AppState;
+struct FilterSettings;
 
 // The metric conditions of the condition list, by their position in it.
 enum FilterKind : int32_t {
@@ -22,6 +26,27 @@ enum FilterKind : int32_t {
     kFilterFiled,       // "有备案"
     kFilterRegistrable, // "可注册"
 };
+
+// The suffix check boxes of the filter, in the batch page's order: the caption (also the word
+// the CLI takes), the state flag the box keeps, the filter's copy of it, and the texts the filter
+// looks for in a domain ("其它" and "全部" look for none).
+struct SuffixBox {
+    std::string_view Caption;
+    std::atomic<int32_t> AppState::*Flag;
+    bool FilterSettings::*Setting;
+    std::array<std::string_view, 2> Texts;
+};
+constexpr size_t kSuffixBoxCount = 8;
+extern const std::array<SuffixBox, kSuffixBoxCount> kSuffixBoxes;
+constexpr size_t kOtherSuffixBox = 6;
+constexpr size_t kAllSuffixBox = 7;
+
+// The box with that caption; none when no box has it.
+std::optional<size_t> SuffixBoxByCaption(std::string_view caption);
+// "COM, NET, ORG, CN, INFO, CC, 其它, 全部".
+std::string SuffixCaptions();
+// A click that leaves box `box` ticked or not: "全部" takes every box with it.
+void TickSuffixBox(AppState& state, size_t box, bool ticked);
 
 // The length range and suffix flags of the state, read once for a whole filter run.
 struct FilterSettings {

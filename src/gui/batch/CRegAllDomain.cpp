@@ -41,25 +41,13 @@ constexpr const char* kImportPrompt =
     "输入域名：\r\n1、拖入Varnolt软件导出结果\r\n文件“.xml”地址\r\n"
     "2、复制粘贴域名列表\r\n3、拖入txt文件";
 
-// The suffix boxes: caption, position and the flag each one keeps.
-struct SuffixBox {
-    const char* Caption;
-    QRect Rect;
-    Int32Flag AppState::*Flag;
+// Where the suffix boxes stand, in the order of kSuffixBoxes: two columns, four rows. Each box
+// reaches to the next column (the template's widths cut the captions short in our fonts).
+const std::array<QRect, kSuffixBoxCount> kSuffixBoxRects{
+    DuRect(173, 37, 42, 13), DuRect(217, 37, 40, 13), DuRect(173, 53, 42, 13),
+    DuRect(217, 53, 40, 13), DuRect(173, 69, 42, 13), DuRect(217, 69, 40, 13),
+    DuRect(173, 85, 42, 13), DuRect(217, 85, 40, 13),
 };
-// Each box reaches to the next column (the template's widths cut the captions short in our
-// fonts).
-const std::array<SuffixBox, 8> kSuffixBoxes{{
-    {"COM", DuRect(173, 37, 42, 13), &AppState::SuffixCOM},
-    {"NET", DuRect(217, 37, 40, 13), &AppState::SuffixNET},
-    {"ORG", DuRect(173, 53, 42, 13), &AppState::SuffixORG},
-    {"CN", DuRect(217, 53, 40, 13), &AppState::SuffixCN},
-    {"INFO", DuRect(173, 69, 42, 13), &AppState::SuffixINFO},
-    {"CC", DuRect(217, 69, 40, 13), &AppState::SuffixCC},
-    {"其它", DuRect(173, 85, 42, 13), &AppState::SuffixOther},
-    {"全部", DuRect(217, 85, 40, 13), &AppState::SuffixAll},
-}};
-constexpr int kAllBox = 7;
 
 constexpr const char* kConditions[] = {"全部",   "收录大于", "反链大于", "权重大于",
                                        "PR大于", "有备案",   "可注册"};
@@ -205,9 +193,11 @@ void CRegAllDomain::CreateFilterGroup() {
     Frame(this, DuRect(161, 14, 228, 101));
     Title(this, "重要信息筛选", DuRect(174, 23, 212, 11), "FilterTitle");
     for (size_t i = 0; i < kSuffixBoxes.size(); ++i) {
-        auto* box = new QCheckBox(U(kSuffixBoxes[i].Caption), this);
-        box->setObjectName(QString("Suffix_%1").arg(kSuffixBoxes[i].Caption));
-        box->setGeometry(kSuffixBoxes[i].Rect);
+        const std::string_view name = kSuffixBoxes[i].Caption;
+        const QString caption = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName("Suffix_" + caption);
+        box->setGeometry(kSuffixBoxRects[i]);
         connect(box, &QCheckBox::clicked, this, [this, i] { SuffixClicked(static_cast<int>(i)); });
         suffixBoxes_[i] = box;
     }
@@ -342,14 +332,7 @@ void CRegAllDomain::ShowFilterSettings() {
 }
 
 void CRegAllDomain::SuffixClicked(int box) {
-    const int32_t ticked = suffixBoxes_[box]->isChecked() ? 1 : 0;
-    if (box == kAllBox) {
-        for (const SuffixBox& suffix : kSuffixBoxes) {
-            (state_.*suffix.Flag) = ticked;
-        }
-    } else {
-        (state_.*kSuffixBoxes[box].Flag) = ticked;
-    }
+    TickSuffixBox(state_, static_cast<size_t>(box), suffixBoxes_[box]->isChecked());
     for (size_t i = 0; i < kSuffixBoxes.size(); ++i) {
         suffixBoxes_[i]->setChecked((state_.*kSuffixBoxes[i].Flag).load() != 0);
     }

@@ -2,6 +2,8 @@
 // all-domains list with their context menus, the start/stop buttons of the batch run and the
 // daily-list download controls.
 #pragma once
+#include "core/batch/DomainFilter.h"
+
 #include <QWidget>
 
 #include <array>
@@ -110,7 +112,7 @@ private:
     int pendingMenuRow_ = -1;
 
     // COM, NET, ORG, CN, INFO, CC, 其它, 全部
-    std::array<QCheckBox*, 8> suffixBoxes_{};
+    std::array<QCheckBox*, kSuffixBoxCount> suffixBoxes_{};
     QComboBox* conditionList_ = nullptr;
     QLineEdit* thresholdEdit_ = nullptr;
     QLineEdit* minLengthEdit_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/interfaces/ConfigText.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
+#include "support/FakeWhoisServer.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,9 @@ TEST(Interrupt, EveryWaitingCommandEndsWith130) {
     api.CommonUrl = silent.Url("/r?d=$DOMAIN$");
     const std::string file = WriteConfigText({api}, 0);
     dir.Write("system.xml", file);
-    const std::string port = std::to_string(silent.Port());
+    // A WHOIS server that reads the query and never answers.
+    FakeWhoisServer silentWhois(FakeWhoisServer::Silence());
+    const std::string port = std::to_string(silentWhois.Port());
     const std::vector<std::vector<std::string>> commands = {
         {"--set", "manifest_url=" + silent.Url("/"), "check-update"},
         {"--set", "deleted_list_server=" + silent.Url("/"), "fetch-deleted", "--day", "今天"},

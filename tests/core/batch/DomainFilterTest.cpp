@@ -86,6 +86,29 @@ TEST(FilterDomains, SuffixTestsFindTheTextAnywhereAfterTheFirstByte) {
     }
 }
 
+TEST(FilterDomains, AClickOnABoxSetsItsFlagAndTheFilterReadsThatBoxOnly) {
+    for (size_t box = 0; box < kSuffixBoxes.size(); ++box) {
+        SCOPED_TRACE(std::string(kSuffixBoxes[box].Caption));
+        AppState state;
+        TickSuffixBox(state, kAllSuffixBox, false);
+        TickSuffixBox(state, box, true);
+        const FilterSettings settings = FilterSettings::From(state);
+        for (size_t other = 0; other < kSuffixBoxes.size(); ++other) {
+            const bool ticked = other == box || box == kAllSuffixBox;
+            EXPECT_EQ(state.*kSuffixBoxes[other].Flag, ticked ? 1 : 0) << other;
+            EXPECT_EQ(settings.*kSuffixBoxes[other].Setting, ticked) << other;
+        }
+        TickSuffixBox(state, box, false);
+        EXPECT_EQ(state.SuffixCOM + state.SuffixNET + state.SuffixORG + state.SuffixCN +
+                      state.SuffixINFO + state.SuffixCC + state.SuffixOther + state.SuffixAll,
+                  0)
+            << "unticking the one box (or 全部) leaves none ticked";
+    }
+    EXPECT_EQ(SuffixCaptions(), "COM, NET, ORG, CN, INFO, CC, 其它, 全部") << "the page's order";
+    EXPECT_EQ(SuffixBoxByCaption("其它"), kOtherSuffixBox);
+    EXPECT_EQ(SuffixBoxByCaption("com"), std::nullopt);
+}
+
 TEST(FilterDomains, MetricConditionsAreAtLeastOnLeadingNumbers) {
     auto rec = [](const char* d, const char* indexed, const char* filing, const char* reg) {
         return DomainInfo{.Domain = d,
