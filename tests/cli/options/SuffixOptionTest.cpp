@@ -1,7 +1,7 @@
 // import --suffix against the filter: both go by the one table of suffix boxes, so the CLI keeps
 // what the page's boxes keep, box by box.
+#include "core/app/AppState.h"
 #include "core/batch/DomainFilter.h"
-#include "core/shell/AppState.h"
 #include "support/CliRunner.h"
 #include "support/TestWorkDir.h"
 
