@@ -3,7 +3,6 @@
 #include "core/batch/ImportBox.h"
 #include "core/text/Strings.h"
 
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -21,18 +20,6 @@ std::string ClxEdit::BoxText() const {
 
 void ClxEdit::SetBoxText(std::string_view text) {
     setPlainText(QString::fromStdString(ReplaceAll(text, "\r\n", "\n")));
-}
-
-void ClxEdit::keyPressEvent(QKeyEvent* event) {
-    const QString lower = event->text().toLower();
-    if (lower == event->text()) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent lowered(event->type(), event->key(), event->modifiers(), lower, event->isAutoRepeat(),
-                      static_cast<ushort>(event->count()));
-    QPlainTextEdit::keyPressEvent(&lowered);
-    event->setAccepted(lowered.isAccepted());
 }
 
 void ClxEdit::focusInEvent(QFocusEvent* event) {
@@ -54,7 +41,8 @@ void ClxEdit::insertFromMimeData(const QMimeData* source) {
         return;
     }
     if (source->hasText()) {
-        insertPlainText(source->text().toLower());
+        // Kept as pasted: the import lower-cases the domains it reads, and a path keeps its case.
+        insertPlainText(source->text());
     }
 }
 

@@ -1,6 +1,6 @@
-// The batch page's import box: a multi-line edit that turns every letter typed or pasted into
-// it to lower case, takes the path of a file dropped on it, and holds its text with CR LF line
-// ends as the import command reads it.
+// The batch page's import box: a multi-line edit that keeps what is typed or pasted as it is (the
+// import lower-cases the domains it reads; a path keeps its case), takes the path of a file
+// dropped on it, and holds its text with CR LF line ends as the import command reads it.
 #pragma once
 #include <QPlainTextEdit>
 
@@ -19,7 +19,6 @@ public:
     void SetBoxText(std::string_view text);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;

@@ -1,10 +1,10 @@
 // The batch page driven through its controls and menus: the import box, the filter group, the
 // two list views with their context menus, and a batch run against a registrar on 127.0.0.1.
 #include "gui/batch/CRegAllDomain.h"
+#include "core/app/CMainApp.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/DeletedList.h"
-#include "core/app/CMainApp.h"
 #include "gui/batch/ClxEdit.h"
 #include "support/FakeFileServer.h"
 #include "support/FakeRegistrar.h"
@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <ctime>
 #include <memory>
@@ -231,7 +233,7 @@ TEST_F(BatchPageTest, FilterGroupRunsTheConditionAndTheSuffixBoxesKeepTheirRules
     EXPECT_TRUE(Find<QCheckBox>(QString::fromUtf8("Suffix_全部"))->isChecked());
 }
 
-TEST_F(BatchPageTest, ImportBoxLowerCasesTypingAndPastingAndClearsThePromptOnFocus) {
+TEST_F(BatchPageTest, ImportBoxKeepsWhatIsTypedAndPastedAndClearsThePromptOnFocus) {
     EXPECT_NE(Box()->BoxText().find("输入域名：\r\n"), std::string::npos);
     page_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
@@ -241,9 +243,21 @@ TEST_F(BatchPageTest, ImportBoxLowerCasesTypingAndPastingAndClearsThePromptOnFoc
     QTest::keyClick(Box(), Qt::Key_Return);
     QApplication::clipboard()->setText("XYZ.NET");
     Box()->paste();
-    EXPECT_EQ(Box()->BoxText(), "abc.com\r\nxyz.net");
+    EXPECT_EQ(Box()->BoxText(), "ABC.Com\r\nXYZ.NET");
     Import();
-    EXPECT_EQ(Shown(), (QStringList{"abc.com", "xyz.net"}));
+    EXPECT_EQ(Shown(), (QStringList{"abc.com", "xyz.net"})); // domains lower-cased on import
+}
+
+TEST_F(BatchPageTest, AMixedCasePathTypedIntoTheBoxIsOpened) {
+    std::filesystem::create_directories(dir_.File("Lists"));
+    dir_.Write("Lists/Mixed.TXT", "First.COM\r\n");
+    page_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+    Box()->setFocus();
+    QTest::keyClicks(Box(), QString::fromStdString(dir_.File("Lists/Mixed.TXT").string()));
+    Import();
+    EXPECT_EQ(Shown(), QStringList{"first.com"});
+    EXPECT_TRUE(messages_.Texts().empty());
 }
 
 TEST_F(BatchPageTest, ImportWithThePromptStillThereEmptiesTheBoxAndSaysSo) {
