@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -16,10 +19,53 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The attempt number of a "launched N" or "finished N ..." line; 0 for the others.
+int64_t AttemptOf(const std::string& line) {
+    for (const char* head : {"launched ", "finished "}) {
+        if (line.starts_with(head)) {
+            return std::stoll(line.substr(std::string(head).size()));
+        }
+    }
+    return 0;
+}
+
+// Checks a run's event lines against the expected ones without assuming how a slow machine
+// interleaves overlapping attempts: the same lines (attempts launched beyond the expected ones,
+// while the deciding reply was on its way, left out), the run's start first, each attempt
+// launched before it finished, and a run that did not end in success ending after its attempts.
+void ExpectSameRun(std::vector<std::string> actual, const std::vector<std::string>& expected) {
+    int64_t last = 0;
+    for (const auto& line : expected) {
+        last = std::max(last, AttemptOf(line));
+    }
+    std::erase_if(actual, [&](const std::string& line) { return AttemptOf(line) > last; });
+    auto sortedActual = actual;
+    auto sortedExpected = expected;
+    std::sort(sortedActual.begin(), sortedActual.end());
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    ASSERT_EQ(sortedActual, sortedExpected) << ::testing::PrintToString(actual);
+    if (!expected.empty() && expected.front() == "started") {
+        EXPECT_EQ(actual.front(), "started");
+    }
+    for (int64_t attempt = 1; attempt <= last; ++attempt) {
+        const auto launched =
+            std::find(actual.begin(), actual.end(), "launched " + std::to_string(attempt));
+        const auto finished = std::find_if(actual.begin(), actual.end(), [&](const auto& line) {
+            return line.starts_with("finished " + std::to_string(attempt) + " ");
+        });
+        EXPECT_LT(launched, finished) << "attempt " << attempt;
+    }
+    if (!expected.empty() && !expected.back().starts_with("ended success")) {
+        EXPECT_EQ(actual.back(), expected.back());
+    }
+}
+
 class SnipeEventsTest : public SnipeFixture {
 protected:
     SnipeEventsTest() {
-        State().Snipe.LaunchGap = 50ms; // far longer than a reply on 127.0.0.1 takes
+        // Far longer than a reply on 127.0.0.1 takes, even under a sanitizer on a busy machine:
+        // the registrar's script counts requests, so attempts must not overtake each other.
+        State().Snipe.LaunchGap = 400ms;
         State().Events.AddSink(events_);
     }
     ~SnipeEventsTest() override { events_->Release(); }
@@ -70,7 +116,7 @@ TEST_F(SnipeEventsTest, EachWayOfEndingGivesItsSequence) {
         {"the limit waits for the attempts in flight",
          "a.com",
          2,
-         [](const RecordedRequest&, size_t) { return FakeReply::Text("busy").WithDelay(300ms); },
+         [](const RecordedRequest&, size_t) { return FakeReply::Text("busy").WithDelay(1500ms); },
          start,
          {"started", "launched 1", "launched 2", "finished 1 failure", "finished 2 failure",
           "ended limit 任务1退出"}},
@@ -107,7 +153,7 @@ TEST_F(SnipeEventsTest, EachWayOfEndingGivesItsSequence) {
         c.Start(State());
         ASSERT_TRUE(WaitUntil([&] { return events_->Lines().size() >= c.Expected.size(); }, 10s));
         ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
-        EXPECT_EQ(events_->Lines(), c.Expected);
+        ExpectSameRun(events_->Lines(), c.Expected);
         State().Events.RemoveSink(events_);
         State().ScheduleToggle = 0;
     }

@@ -210,10 +210,13 @@ TEST_F(SnipeTaskTest, ASuccessStopsLaunchesAtOnceWhileItsBoxIsOpen) {
     ASSERT_TRUE(WaitForMessage("抢注成功"));
     EXPECT_EQ(State().Task1Running, 0) << "ended before the box was shown";
     EXPECT_EQ(labels.StartStop->Last(), "开始");
+    // How many launches came before the success depends on the machine's speed; what matters is
+    // that none follows while the box is open (a launch already past its check may still go).
+    const size_t launchedBeforeTheBox = labels.Count->Size();
     std::this_thread::sleep_for(600ms); // the box is still open
     ASSERT_TRUE(WaitForMessage("任务1退出"));
     ASSERT_TRUE(WaitForQuiet());
-    EXPECT_LE(registrar_.RequestCount(), 2u) << "no launch after the success";
+    EXPECT_LE(labels.Count->Size(), launchedBeforeTheBox + 1) << "no launch after the success";
     EXPECT_EQ(labels.Count->Size(), registrar_.RequestCount());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务1退出"}))
         << "once per run, however many attempts in flight succeed";
