@@ -116,7 +116,7 @@ int OpenConnection(const std::string& path, HistoryDb::Mode mode, sqlite3*& db,
     }
     if (code != SQLITE_OK) {
         error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         db = nullptr;
     }
     return code;
@@ -125,7 +125,7 @@ int OpenConnection(const std::string& path, HistoryDb::Mode mode, sqlite3*& db,
 } // namespace
 
 HistoryDb::~HistoryDb() {
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
 }
 
 std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,

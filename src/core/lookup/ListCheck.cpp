@@ -19,11 +19,10 @@ struct ServerQueue {
     std::vector<size_t> Indexes;
 };
 
-// One server's worker: the queries are planned one interval apart, counted from the plan rather
-// than from when a sleep happened to end, so that waking late does not add up over a long list;
-// a worker that fell behind by a whole interval starts planning afresh instead of catching up in
-// a burst. A rate-limit answer pauses the server and asks the same domain again, a few times at
-// most.
+// One server's worker: the queries are planned one interval apart, counted from the plan so that
+// short delays do not add up over a long list, but never closer than one interval to the query
+// before: a late wake-up moves the plan rather than catching up in a burst. A rate-limit answer
+// pauses the server and asks the same domain again, a few times at most.
 void CheckServer(const ServerQueue& queue, const std::vector<std::string>& domains,
                  const ListCheckOptions& options, const ListCheckHooks& hooks,
                  const std::atomic<bool>& cancel,
@@ -36,9 +35,9 @@ void CheckServer(const ServerQueue& queue, const std::vector<std::string>& domai
             if (cancel || !hooks.SleepUntil(planned, cancel)) {
                 return;
             }
-            if (const Clock::time_point start = hooks.Now(); start - planned > interval) {
-                planned = start;
-            }
+            // A late wake-up moves the plan: the next query still waits a whole interval, so the
+            // server never sees two queries closer than the rate allows.
+            planned = std::max(planned, hooks.Now());
             const LookupResult result = hooks.Lookup(domains[index], queue.Route);
             planned += interval;
             if (result.Facts.RateLimited) {
