@@ -119,8 +119,7 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
     Series series[] = {
         {"SubmitRegistration",
          [&] {
-             return JudgeReply(api, SubmitRegistration(api, "abc.com")) ==
-                    AttemptVerdict::Success;
+             return JudgeReply(api, SubmitRegistration(api, "abc.com")) == AttemptVerdict::Success;
          }},
         {"bare libcurl loop", [&] { return BareLibcurl(url); }},
         {"curl command line", [&] { return CurlCommandLine(url); }},

@@ -3,9 +3,9 @@
 // page, offscreen. Also the filter run that precedes it in "筛选", for comparison.
 //
 //   gui_batch_view_refresh [ROWS] [RUNS]     (defaults 1000000 and 10)
+#include "core/app/CMainApp.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainFilter.h"
-#include "core/app/CMainApp.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "support/TestWorkDir.h"
 

@@ -3,8 +3,8 @@
 // real page, offscreen.
 //
 //   gui_history_model [ATTEMPTS] [RUNS]     (defaults 1000000 and 10)
-#include "core/history/HistoryRecorder.h"
 #include "core/app/CMainApp.h"
+#include "core/history/HistoryRecorder.h"
 #include "gui/history/HistoryModel.h"
 #include "gui/history/HistoryPage.h"
 #include "support/HistoryEvents.h"

@@ -8,10 +8,10 @@
 //
 // Each figure is taken in a fresh process (the program starts once per process):
 //   gui_startup_exit [RUNS]     (default 5; offscreen unless QT_QPA_PLATFORM says otherwise)
+#include "core/app/CMainApp.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/interfaces/Registration.h"
-#include "core/app/CMainApp.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/shell/CMainDlg.h"

@@ -6,9 +6,9 @@
 // growth of its peak resident memory; awk runs the equivalent selection on the same file.
 //
 //   import_filter [LINES]
+#include "core/app/AppState.h"
 #include "core/batch/DomainFilter.h"
 #include "core/batch/ImportBox.h"
-#include "core/app/AppState.h"
 
 #include <chrono>
 #include <cstdio>

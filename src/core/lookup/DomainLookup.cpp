@@ -1,7 +1,7 @@
 #include "core/lookup/DomainLookup.h"
 
-#include "core/lookup/RdapClient.h"
 #include "core/app/CMainApp.h"
+#include "core/lookup/RdapClient.h"
 #include "core/snipe/Whois.h"
 
 namespace regsniper {

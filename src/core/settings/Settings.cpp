@@ -1,7 +1,7 @@
 #include "core/settings/Settings.h"
 
-#include "core/settings/ADO_STS.h"
 #include "core/runtime/Messages.h"
+#include "core/settings/ADO_STS.h"
 #include "core/text/Encoding.h"
 
 namespace regsniper {
