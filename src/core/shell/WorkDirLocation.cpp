@@ -2,9 +2,9 @@
 
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/settings/Settings.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/Messages.h"
+#include "core/settings/Settings.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,9 +2,9 @@
 
 #include "core/alerts/AlertDelivery.h"
 #include "core/alerts/AlertSink.h"
-#include "core/settings/SettingsWriter.h"
 #include "core/app/CMainApp.h"
 #include "core/runtime/Messages.h"
+#include "core/settings/SettingsWriter.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "gui/history/HistoryPage.h"
 
-#include "core/history/HistoryText.h"
 #include "core/app/CMainApp.h"
+#include "core/history/HistoryText.h"
 #include "core/runtime/Messages.h"
 #include "gui/history/AlertSettingsGroup.h"
 #include "gui/history/HistoryChart.h"

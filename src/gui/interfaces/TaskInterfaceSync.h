@@ -4,8 +4,8 @@
 // snipe page needs no "接口重载" after an edit. A running task has collected its positions at its
 // start; there a deleted interface is only switched off, so no position moves under it.
 #pragma once
-#include "core/interfaces/ApiInfo.h"
 #include "core/app/AppState.h"
+#include "core/interfaces/ApiInfo.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "gui/shell/CDialig_news.h"
 
 #include "core/interfaces/HttpClient.h"
-#include "core/shell/NoticeLinks.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/shell/NoticeLinks.h"
 #include "core/text/Encoding.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/WidgetTargets.h"
