@@ -20,9 +20,13 @@ json ToJson(const RunStarted& e) {
 }
 
 json ToJson(const AttemptLaunched& e) {
-    return {{"event", "attempt_launched"},  {"run", e.Run},         {"domain", e.Domain},
-            {"interface", e.Interface},     {"attempt", e.Attempt}, {"wall_ms", e.WallMs},
-            {"monotonic_ns", e.MonotonicNs}};
+    json line = {{"event", "attempt_launched"},  {"run", e.Run},         {"domain", e.Domain},
+                 {"interface", e.Interface},     {"attempt", e.Attempt}, {"wall_ms", e.WallMs},
+                 {"monotonic_ns", e.MonotonicNs}};
+    if (e.SinceMomentMs) {
+        line["since_moment_ms"] = *e.SinceMomentMs;
+    }
+    return line;
 }
 
 json ToJson(const AttemptFinished& e) {

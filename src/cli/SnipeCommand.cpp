@@ -1,12 +1,13 @@
 // regsniper-cli snipe: runs one snipe task headless, printing each log entry as it is appended
 // (with --json: each engine event as a JSON line instead) and the program's messages on stderr.
 // The run's end decides: exit 0 when it ended by a success, 1 otherwise (refused start, attempt
-// limit reached, Ctrl-C, expired schedule).
+// limit reached, Ctrl-C).
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
 #include "cli/RunWatch.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/text/DomainName.h"
@@ -32,29 +33,30 @@ struct SnipeRequest {
     std::vector<std::string> Interfaces;
     std::optional<int32_t> Interval;
     std::optional<ScheduleTexts> At;
+    std::string ArmedLine; // "armed for MM-DD HH:MM:SS[.mmm], lead N ms"
     std::optional<int32_t> MaxAttempts;
     bool Json = false;
 };
 
-// "MM-DD HH:MM" into the four list texts of the scheduled start.
-ScheduleTexts ParseMoment(const std::string& text) {
-    std::vector<std::string> parts(1);
-    for (const char c : text) {
-        if (c == '-' || c == ' ' || c == ':') {
-            parts.emplace_back();
-        } else {
-            parts.back() += c;
-        }
+// "MM-DD HH:MM[:SS[.mmm]]" and the lead into the texts of the scheduled start's lists. A moment
+// that can never fire from now, or a lead out of range, is a usage error.
+ScheduleTexts ParseMoment(const std::string& text, const std::string& leadText,
+                          std::string& armedLine) {
+    std::string error;
+    const auto moment = ParseDropMoment(text, error);
+    if (!moment || !PlaceDropMoment(*moment, CurrentLocalTime(), error)) {
+        throw UsageError("--at: " + error);
     }
-    const bool shaped =
-        parts.size() == 4 && text.find('-') < text.find(' ') && text.find(' ') < text.find(':');
-    if (!shaped) {
-        throw UsageError("--at takes \"MM-DD HH:MM\": " + text);
+    const auto lead = ParseLead(leadText, error);
+    if (!lead) {
+        throw UsageError("--lead: " + error);
     }
-    for (const std::string& part : parts) {
-        ParseWholeNumber("--at", part, {0, 99});
-    }
-    return {parts[0], parts[1], parts[2], parts[3]};
+    armedLine = "armed for " + FormatDropMoment(*moment) + ", lead " +
+                std::to_string(lead->count()) + " ms\n";
+    return {std::to_string(moment->Month),      std::to_string(moment->Day),
+            std::to_string(moment->Hour),       std::to_string(moment->Minute),
+            std::to_string(moment->Second),     std::to_string(lead->count()),
+            std::to_string(moment->Millisecond)};
 }
 
 SnipeRequest ParseRequest(CliArgs& args) {
@@ -64,8 +66,13 @@ SnipeRequest ParseRequest(CliArgs& args) {
     request.Interfaces = args.TakeOptions("--interface");
     request.Json = args.TakeFlag("--json");
     request.Interval = args.TakeNumber("--interval");
-    if (const auto at = args.TakeOption("--at")) {
-        request.At = ParseMoment(*at);
+    const auto at = args.TakeOption("--at");
+    const auto lead = args.TakeOption("--lead");
+    if (lead && !at) {
+        throw UsageError("--lead goes with --at");
+    }
+    if (at) {
+        request.At = ParseMoment(*at, lead.value_or("0"), request.ArmedLine);
     }
     request.MaxAttempts = args.TakeNumber("--max-attempts");
     args.ExpectEmpty();
@@ -133,6 +140,10 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     });
 
     if (request.At) {
+        // Said before arming: a moment already reached fires at once.
+        std::FILE* said = request.Json ? stderr : stdout; // the JSON lines stay alone on stdout
+        std::fputs(request.ArmedLine.c_str(), said);
+        std::fflush(said);
         PressScheduleButton(state, *request.At);
     } else {
         StartStopTask(state, request.Task);
@@ -159,7 +170,9 @@ const RegisterCommand registration({
             .Repeatable(),
         Number("--interval", "MS", {kShortestInterval, kLongestCliInterval},
                "the gap between two launches, plus 100 ms; 6000 by default"),
-        Value("--at", "\"MM-DD HH:MM\"", "arm the scheduled start for that moment instead"),
+        Value("--at", "\"MM-DD HH:MM[:SS[.mmm]]\"",
+              "arm the scheduled start for that moment instead"),
+        Value("--lead", "MS", "with --at: fire that many milliseconds (0-5000) before the moment"),
         Number("--max-attempts", "N", {1, INT32_MAX}, "stop after the N-th launch"),
         Flag("--json", "print one JSON object per engine event instead of the log entries"),
     },

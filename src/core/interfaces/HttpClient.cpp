@@ -129,6 +129,7 @@ struct Exchange {
     bool Post = false;
     std::string_view Headers;
     std::string_view Body;
+    std::string_view ResolveEntry = {};
 };
 
 struct Outcome {
@@ -287,6 +288,10 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
     Outcome outcome;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
     HeaderList headers = MakeHeaderList(exchange.Headers);
+    const HeaderList resolve(
+        exchange.ResolveEntry.empty()
+            ? nullptr
+            : curl_slist_append(nullptr, std::string(exchange.ResolveEntry).c_str()));
     if (!easy || !headers) {
         outcome.Code = CURLE_OUT_OF_MEMORY;
         outcome.Error = curl_easy_strerror(outcome.Code);
@@ -300,6 +305,7 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
     curl_easy_setopt(easy.get(), CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, OnBodyBytes);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy.get(), CURLOPT_RESOLVE, resolve.get());
     if (exchange.Post) {
         curl_easy_setopt(easy.get(), CURLOPT_POST, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE,
@@ -338,8 +344,8 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
 // byte of the request can have reached the server, since a second registration order costs
 // real money.
 Outcome Perform(const std::string& url, bool https, bool post, std::string_view headers,
-                std::string_view body, const BodySink& sink) {
-    Exchange exchange{EffectiveUrl(url, https), post, headers, body};
+                std::string_view body, const BodySink& sink, std::string_view resolveEntry = {}) {
+    Exchange exchange{EffectiveUrl(url, https), post, headers, body, resolveEntry};
     if (exchange.Url.empty()) {
         return {CURLE_URL_MALFORMAT, 0, curl_easy_strerror(CURLE_URL_MALFORMAT)};
     }
@@ -383,16 +389,18 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
                     HttpExchangeFacts* facts) {
     ReplyLineWriter lines(reply);
     size_t kept = 0;
-    const Outcome outcome = Perform(request.URL, request.IsHttps, request.IsPost, request.Headers,
-                                    request.Body, [&](long status, std::string_view chunk) {
-                                        if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
-                                            return false; // completed; the reply stays empty
-                                        }
-                                        chunk = chunk.substr(0, kLongestReply - kept);
-                                        kept += chunk.size();
-                                        lines.Add(chunk);
-                                        return kept < kLongestReply;
-                                    });
+    const Outcome outcome = Perform(
+        request.URL, request.IsHttps, request.IsPost, request.Headers, request.Body,
+        [&](long status, std::string_view chunk) {
+            if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
+                return false; // completed; the reply stays empty
+            }
+            chunk = chunk.substr(0, kLongestReply - kept);
+            kept += chunk.size();
+            lines.Add(chunk);
+            return kept < kLongestReply;
+        },
+        request.ResolveEntry);
     std::string why;
     int result = 0;
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {

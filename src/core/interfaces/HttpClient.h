@@ -35,6 +35,9 @@ struct HttpRequestInfo {
     std::string Body;    // POST only, sent unchanged
     // The body of a non-2xx reply is kept like a 2xx one, for verdict rules that read it.
     bool KeepErrorReply = false;
+    // "host:port:address" (ResolveAhead) for a request made ready before a scheduled moment: the
+    // host is not looked up again. Empty: looked up when connecting.
+    std::string ResolveEntry = {};
 };
 
 // The most reply body bytes one registration exchange keeps; the transfer ends there and the

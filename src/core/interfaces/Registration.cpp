@@ -59,7 +59,10 @@ HttpRequestInfo RegistrationRequest(const ApiInfo& api, std::string_view domain,
 }
 
 RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain) {
-    const HttpRequestInfo request = RegistrationRequest(api, domain, NewAttemptContext());
+    return SendRegistration(RegistrationRequest(api, domain, NewAttemptContext()));
+}
+
+RegistrationReply SendRegistration(const HttpRequestInfo& request) {
     RegistrationReply reply;
     const bool completed = SendHttpRequest(request, reply.Text, &reply.Reason, &reply.Facts) == 0;
     // Verdict rules read the status of a completed exchange only.

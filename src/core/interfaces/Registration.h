@@ -34,6 +34,9 @@ struct RegistrationReply {
 // settings page cannot change it mid-request.
 RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain);
 
+// Sends a request built ahead (a scheduled start's prepared one) and returns the reply.
+RegistrationReply SendRegistration(const HttpRequestInfo& request);
+
 // The interface's verdict rules (by default its two marker texts) applied to the reply: success
 // only for a completed 2xx exchange, failure or pending on whatever reply was kept, otherwise
 // unknown.

@@ -3,6 +3,7 @@
 // decides anything by comparing message texts. Emitting an event never blocks an engine.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +41,9 @@ struct AttemptLaunched {
     int64_t Attempt = 0; // 1 for the first attempt of this run
     int64_t WallMs = 0;
     int64_t MonotonicNs = 0;
+    // Of an attempt of a run the scheduled start began: its launch minus the chosen moment, in
+    // milliseconds (negative with a lead).
+    std::optional<double> SinceMomentMs = {};
 };
 
 struct AttemptFinished {

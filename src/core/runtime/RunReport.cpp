@@ -15,13 +15,15 @@ void RunReport::Started(const std::string& domain, int64_t domainCount,
                          WallClockMs()});
 }
 
-int64_t RunReport::Launched(const std::string& domain, const std::string& interfaceName) {
+int64_t RunReport::Launched(const std::string& domain, const std::string& interfaceName,
+                            std::optional<double> sinceMomentMs) {
     {
         std::lock_guard lock(mutex_);
         ++inFlight_;
     }
     const int64_t attempt = ++launched_;
-    bus_.Emit(AttemptLaunched{run_, domain, interfaceName, attempt, WallClockMs(), MonotonicNs()});
+    bus_.Emit(AttemptLaunched{run_, domain, interfaceName, attempt, WallClockMs(), MonotonicNs(),
+                              sinceMomentMs});
     return attempt;
 }
 

@@ -28,7 +28,9 @@ public:
 
     // An attempt goes out now: counted in flight until its Finished. Returns its number (1 for
     // the run's first).
-    int64_t Launched(const std::string& domain, const std::string& interfaceName);
+    // `sinceMomentMs`: the launch relative to the scheduled moment, for a run that began there.
+    int64_t Launched(const std::string& domain, const std::string& interfaceName,
+                     std::optional<double> sinceMomentMs = {});
 
     // A worker that will launch attempts one after another (a batch worker) holds the end back
     // from before its thread starts until it is done, as an attempt in flight does.

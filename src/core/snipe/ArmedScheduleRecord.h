@@ -18,6 +18,7 @@ struct ArmedScheduleView {
         ClockOffset;               // true time minus local time, once measured
     bool SleepHeld = false;        // the machine is kept from suspending
     bool SleepUnavailable = false; // no sleep inhibitor could be had here
+    bool Prepared = false; // the requests are built and the hosts looked up (prepare_seconds)
 };
 
 // The view of the arming that made ScheduleToggle `armed`; an arming replaced by a newer one

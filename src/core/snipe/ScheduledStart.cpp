@@ -3,16 +3,22 @@
 #include "core/app/AppState.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/shell/SleepInhibitor.h"
 #include "core/snipe/DropMoment.h"
+#include "core/snipe/MomentStart.h"
 #include "core/snipe/SnipeTask.h"
+#include "core/snipe/SntpClient.h"
 #include "core/text/Numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace regsniper {
 
 namespace {
 
-using std::chrono::milliseconds;
-using std::chrono::system_clock;
+using namespace std::chrono;
 
 // What one arming waits for, read from the page's texts when the button was pressed.
 struct ArmedMoment {
@@ -26,8 +32,9 @@ struct ArmedMoment {
 std::optional<ArmedMoment> ReadArmedMoment(const ScheduleTexts& texts, const LocalTime& now,
                                            std::string& error) {
     ArmedMoment armed;
-    armed.Moment = {ReadNumber(texts.Month),  ReadNumber(texts.Day),    ReadNumber(texts.Hour),
-                    ReadNumber(texts.Minute), ReadNumber(texts.Second), ReadNumber(texts.Millisecond)};
+    armed.Moment = {ReadNumber(texts.Month),  ReadNumber(texts.Day),
+                    ReadNumber(texts.Hour),   ReadNumber(texts.Minute),
+                    ReadNumber(texts.Second), ReadNumber(texts.Millisecond)};
     if (!CheckDropMomentFields(armed.Moment, error)) {
         return std::nullopt;
     }
@@ -41,10 +48,32 @@ std::optional<ArmedMoment> ReadArmedMoment(const ScheduleTexts& texts, const Loc
     return armed;
 }
 
+using Starts = std::array<std::shared_ptr<MomentStart>, 2>;
+
+// Both tasks made ready for the moment (see MomentStart).
+Starts PrepareBothTasks(AppState& state, const ArmedMoment& moment,
+                        system_clock::time_point firesAt) {
+    Starts starts;
+    for (int task = 1; task <= 2; ++task) {
+        auto start = std::make_shared<MomentStart>(MomentOfSettings(state, moment.At, firesAt));
+        PrepareTask(state, task, *start);
+        starts[static_cast<size_t>(task - 1)] = std::move(start);
+    }
+    return starts;
+}
+
 // Starts both tasks before anything is said: a refusal of task 1 waiting in its box must not
-// hold task 2 back.
-void StartBothTasks(AppState& state) {
-    const std::string refusals[] = {TryStartTask(state, 1), TryStartTask(state, 2)};
+// hold task 2 back. A task whose domain or interfaces changed since the preparation is made
+// ready again first.
+void StartBothTasks(AppState& state, Starts& starts) {
+    std::string refusals[2];
+    for (int task = 1; task <= 2; ++task) {
+        MomentStart& start = *starts[static_cast<size_t>(task - 1)];
+        if (!StillPrepared(state, task, start)) {
+            PrepareTask(state, task, start);
+        }
+        refusals[task - 1] = TryStartTask(state, task, starts[static_cast<size_t>(task - 1)]);
+    }
     for (const std::string& refusal : refusals) {
         if (!refusal.empty()) {
             ShowMessage(refusal);
@@ -52,14 +81,70 @@ void StartBothTasks(AppState& state) {
     }
 }
 
-// The timer thread of the arming that made ScheduleToggle `armed`.
+// A note in the log of each task that has a domain (the ones the moment may start).
+void TellTasks(AppState& state, const std::string& note) {
+    for (int task = 1; task <= 2; ++task) {
+        TaskSlot slot = state.Task(task);
+        bool hasDomain = false;
+        {
+            std::lock_guard lock(state.TasksLock);
+            hasDomain = !slot.Domain.Domain.empty();
+        }
+        if (hasDomain) {
+            AppendTaskNote(state, task, note + "\r\n");
+        }
+    }
+}
+
+// The clock check of the `ntp_server` setting, when there is one and time for it before the
+// moment: the offset measured, or nothing (the clock is left as it is) with the reason logged.
+std::optional<microseconds> CheckClock(AppState& state, system_clock::time_point firesAt) {
+    const std::string server = state.Settings.Get("ntp_server");
+    if (server.empty() || system_clock::now() + kSntpTimeout >= firesAt) {
+        return std::nullopt;
+    }
+    const SntpResult result = QuerySntp(server);
+    if (result.Status != SntpStatus::Ok) {
+        TellTasks(state, "时钟检查失败,按本机时钟定时: " + result.Error);
+        return std::nullopt;
+    }
+    TellTasks(state, "时钟偏差 " + FormatClockOffset(result.Offset));
+    return result.Offset;
+}
+
+// The timer thread of the arming that made ScheduleToggle `armed`: keeps the machine awake,
+// makes both tasks ready `prepare_seconds` before the moment (clock check first), then sleeps
+// to the moment and starts them.
 void ScheduledStartThread(AppState& state, int32_t armed, const ArmedMoment& moment) {
     const auto disarmed = [&] { return state.ScheduleToggle.load() != armed; };
-    const auto firesAt = FiringDeadline(moment.At, moment.Lead, {});
-    const WakeReason wake = state.Snipe.SleepUntil(firesAt, disarmed);
+    const SleepInhibitor awake("a scheduled start is armed", state.SleepInhibitorWarned);
+    state.ScheduleView.Update(armed, [&](ArmedScheduleView& view) {
+        view.SleepHeld = awake.Held();
+        view.SleepUnavailable = !awake.Held();
+    });
+    if (!awake.Warning().empty()) {
+        TellTasks(state, awake.Warning());
+    }
+    auto firesAt = FiringDeadline(moment.At, moment.Lead, {});
+    const auto prepareAt =
+        firesAt - seconds(std::max(0, state.Settings.GetNumber("prepare_seconds")));
+    Starts starts;
+    WakeReason wake = state.Snipe.SleepUntil(prepareAt, disarmed);
+    if (wake == WakeReason::Reached) {
+        if (const auto offset = CheckClock(state, firesAt)) {
+            firesAt = FiringDeadline(moment.At, moment.Lead, *offset);
+            state.ScheduleView.Update(armed, [&](ArmedScheduleView& view) {
+                view.FiresAt = firesAt;
+                view.ClockOffset = duration_cast<milliseconds>(*offset);
+            });
+        }
+        starts = PrepareBothTasks(state, moment, firesAt);
+        state.ScheduleView.Update(armed, [](ArmedScheduleView& view) { view.Prepared = true; });
+        wake = state.Snipe.SleepUntil(firesAt, disarmed);
+    }
     state.ScheduleView.Clear(armed);
     if (wake == WakeReason::Reached && !disarmed()) {
-        StartBothTasks(state);
+        StartBothTasks(state, starts);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/shell/SleepInhibitor.h"
+#include "core/snipe/MomentStart.h"
 #include "core/snipe/TaskLog.h"
 
 #include <algorithm>
@@ -77,6 +79,8 @@ std::vector<int> EnabledPositions(AppState& state, const TaskSlot& slot) {
 struct AttemptInput {
     ApiInfo Api;
     std::string Domain;
+    std::optional<HttpRequestInfo> Prepared = {}; // built ahead of a scheduled moment
+    std::optional<double> SinceMomentMs = {};     // in a run the scheduled start began
 };
 std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot, int position) {
     AttemptInput input;
@@ -109,11 +113,15 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
                  int64_t attempt, const AttemptInput& input) {
     TaskSlot slot = state.Task(task);
     const ApiInfo& api = input.Api;
-    const RegistrationReply reply = SubmitRegistration(api, input.Domain);
+    const RegistrationReply reply =
+        input.Prepared ? SendRegistration(*input.Prepared) : SubmitRegistration(api, input.Domain);
     const AttemptVerdict verdict = JudgeReply(api, reply);
     const bool success = verdict == AttemptVerdict::Success;
-    const std::string entry =
+    std::string entry =
         FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict, reply.Reason);
+    if (input.SinceMomentMs) {
+        entry += MomentLine(*input.SinceMomentMs);
+    }
     bool firstSuccess = false;
     {
         std::lock_guard lock(state.TasksLock);
@@ -139,9 +147,12 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
 }
 
 // Body of a task's controller thread for run number `run`: launches the attempts of the
-// interfaces at `positions` on an absolute schedule.
+// interfaces at `positions` on an absolute schedule. A run the scheduled start began (`start`)
+// first fires its burst: each prepared interface at once, as many times as the burst has
+// attempts, spaced as it says; the task's own pace follows one step after the last of them.
 void SnipeController(AppState& state, int task, int32_t run, const Report& report,
-                     const std::vector<int>& positions) {
+                     const std::vector<int>& positions,
+                     const std::shared_ptr<const MomentStart>& start) {
     TaskSlot slot = state.Task(task);
     const int64_t limit = state.Snipe.AttemptLimit;
     const auto stopped = [&] { return !IsCurrent(slot, run); };
@@ -155,52 +166,90 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
             ShowMessage(ExitMessage(task));
         }
     };
-    auto launchAt = Clock::now();
     int32_t launched = 0;
-    for (int cycle = 1; cycle <= kLastCycle; ++cycle) {
-        for (const int position : positions) {
-            if (Threads().Stopping()) {
-                // The program is ending: no message, nothing more to launch.
-                report->LaunchingOver(RunEndReason::Stopped);
-                return;
+    // Launches one attempt (none for an interface gone from the array); false when the run's
+    // launching is over.
+    const auto launch = [&](int cycle, std::optional<AttemptInput> input) {
+        if (Threads().Stopping()) {
+            // The program is ending: no message, nothing more to launch.
+            report->LaunchingOver(RunEndReason::Stopped);
+            return false;
+        }
+        if (stopped()) {
+            finish(RunEndReason::Stopped); // by the button or by a success
+            return false;
+        }
+        if (!input) {
+            return true;
+        }
+        if (start) {
+            input->SinceMomentMs = SinceMomentMs(*start, std::chrono::system_clock::now());
+        }
+        SetText(slot.CountLabel, std::to_string(++launched));
+        const int64_t attempt =
+            report->Launched(input->Domain, input->Api.InterFaceName, input->SinceMomentMs);
+        if (!Threads().Start([&state, task, cycle, run, report, attempt, input] {
+                SnipeWorker(state, task, cycle, run, report, attempt, *input);
+            })) {
+            RegistrationReply none;
+            none.Reason = NoThreadMessage(task);
+            report->Finished(AttemptFinishedEvent(input->Domain, input->Api.InterFaceName, attempt,
+                                                  none, AttemptVerdict::Unknown));
+            const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
+            report->LaunchingOver(RunEndReason::Stopped,
+                                  ended ? NoThreadMessage(task) : std::string());
+            if (ended) {
+                ShowMessage(NoThreadMessage(task));
             }
-            if (stopped()) {
-                finish(RunEndReason::Stopped); // by the button or by a success
-                return;
+            return false;
+        }
+        if (limit > 0 && launched >= limit) {
+            finish(RunEndReason::LimitReached);
+            return false;
+        }
+        return true;
+    };
+    const auto step = [&] {
+        return std::chrono::milliseconds(std::max(0, slot.Interval.load())) + state.Snipe.LaunchGap;
+    };
+    // The machine stays awake while the task runs; taken after the moment's burst, so asking
+    // for it costs the burst nothing. Where none can be had the armed scheduled start is the
+    // one that says so: a running task has the user at the machine.
+    std::optional<SleepInhibitor> awake;
+    std::atomic<bool> toldAlready{true};
+    const auto stayAwake = [&] { awake.emplace("a snipe task runs", toldAlready); };
+    int firstCycle = 1;
+    auto launchAt = Clock::now();
+    if (!start) {
+        stayAwake();
+    } else {
+        for (int burst = 0; burst < start->BurstCount; ++burst) {
+            if (burst > 0) {
+                state.Snipe.SleepUntil(start->FiresAt + burst * start->BurstSpacing, stopped);
             }
-            const auto input = CopyAttemptInput(state, slot, position);
-            if (!input) {
-                continue;
-            }
-            SetText(slot.CountLabel, std::to_string(++launched));
-            const int64_t attempt = report->Launched(input->Domain, input->Api.InterFaceName);
-            if (!Threads().Start([&state, task, cycle, run, report, attempt, input] {
-                    SnipeWorker(state, task, cycle, run, report, attempt, *input);
-                })) {
-                RegistrationReply none;
-                none.Reason = NoThreadMessage(task);
-                report->Finished(AttemptFinishedEvent(input->Domain, input->Api.InterFaceName,
-                                                      attempt, none, AttemptVerdict::Unknown));
-                const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
-                report->LaunchingOver(RunEndReason::Stopped,
-                                      ended ? NoThreadMessage(task) : std::string());
-                if (ended) {
-                    ShowMessage(NoThreadMessage(task));
+            for (const PreparedInterface& prepared : start->Interfaces) {
+                const auto& request = prepared.Requests[static_cast<size_t>(burst)];
+                if (!launch(burst + 1, AttemptInput{prepared.Api, start->Domain, request})) {
+                    return;
                 }
-                return;
             }
-            if (limit > 0 && launched >= limit) {
-                finish(RunEndReason::LimitReached);
+        }
+        stayAwake();
+        firstCycle = start->BurstCount + 1;
+        launchAt = Clock::now() + step();
+        Threads().SleepUntil(launchAt, stopped);
+    }
+    for (int cycle = firstCycle; cycle <= kLastCycle; ++cycle) {
+        for (const int position : positions) {
+            if (!launch(cycle, CopyAttemptInput(state, slot, position))) {
                 return;
             }
             // The next launch is fixed from this launch's planned moment, so the time the
             // launches themselves take never adds up. After a stall longer than a whole step
             // (a suspended machine) the schedule restarts from now instead of firing a burst.
-            const auto step = std::chrono::milliseconds(std::max(0, slot.Interval.load())) +
-                              state.Snipe.LaunchGap;
-            launchAt += step;
+            launchAt += step();
             const auto now = Clock::now();
-            if (now > launchAt + step) {
+            if (now > launchAt + step()) {
                 launchAt = now;
             }
             Threads().SleepUntil(launchAt, stopped);
@@ -226,7 +275,7 @@ void StartTask(AppState& state, int task) {
     }
 }
 
-std::string TryStartTask(AppState& state, int task) {
+std::string TryStartTask(AppState& state, int task, std::shared_ptr<const MomentStart> start) {
     TaskSlot slot = state.Task(task);
     if (slot.Running.load() != 0) {
         return {};
@@ -256,8 +305,8 @@ std::string TryStartTask(AppState& state, int task) {
     }
     auto report = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
     report->Started(domain, 1, InterfaceNames(state, slot, positions));
-    if (!Threads().Start([&state, task, run, report, positions] {
-            SnipeController(state, task, run, report, positions);
+    if (!Threads().Start([&state, task, run, report, positions, start] {
+            SnipeController(state, task, run, report, positions, start);
         })) {
         EndRun(state, slot, run);
         // While the program is stopping nothing is started, and nothing needs saying.
@@ -279,6 +328,13 @@ void StopTask(AppState& state, int task) {
         slot.Running.store(0);
     }
     Threads().WakeAll();
+}
+
+void AppendTaskNote(AppState& state, int task, std::string_view note) {
+    TaskSlot slot = state.Task(task);
+    std::lock_guard lock(state.TasksLock);
+    AppendBounded(slot.Log, slot.LogSizes, note, state.Snipe.LogLimit);
+    SetText(slot.LogFeed, note);
 }
 
 std::string StepInterval(AppState& state, int task, int step) {

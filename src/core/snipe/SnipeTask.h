@@ -19,12 +19,14 @@
 // launch gap.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace regsniper {
 
 struct AppState;
+struct MomentStart;
 
 inline constexpr std::string_view kStartCaption = "开始";
 inline constexpr std::string_view kStopCaption = "停止";
@@ -38,12 +40,18 @@ void StartTask(AppState& state, int task);
 
 // StartTask without showing anything: returns the refusal (or the report of a thread that could
 // not be started), empty when the task runs. The scheduled start uses it to start both tasks
-// before any message is shown. A refusal is also told as RunEnded{Refused}.
-std::string TryStartTask(AppState& state, int task);
+// before any message is shown, with the requests it made ready (`start`: see MomentStart). A
+// refusal is also told as RunEnded{Refused}.
+std::string TryStartTask(AppState& state, int task,
+                         std::shared_ptr<const MomentStart> start = nullptr);
 
 // Stops a running task; its controller ends at once with "任务N退出". Attempts in flight still
 // finish and log their replies, but start nothing.
 void StopTask(AppState& state, int task);
+
+// Appends a note (a clock check, an unavailable sleep inhibitor) to the task's log, as an
+// attempt's entry is appended.
+void AppendTaskNote(AppState& state, int task, std::string_view note);
 
 // The speed control: a step of -1 shortens the interval by 1000 ms (not below 1000), +1
 // lengthens it; returns the speed label "%d/分钟" (60000 / interval). Any other step only

@@ -3,6 +3,7 @@
 #include "core/text/TextLimits.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace regsniper {
 
@@ -36,6 +37,12 @@ std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
     entry.append(interfaceName).append("\r\n").append(verdict).append("\r\n结果\r\n");
     entry.append(reply).append(":\r\n");
     return AppendReason(entry, reason);
+}
+
+std::string MomentLine(double sinceMomentMs) {
+    char text[64];
+    std::snprintf(text, sizeof text, "定时偏移:%+.3fms\r\n", sinceMomentMs);
+    return text;
 }
 
 void AppendBounded(std::string& log, std::deque<size_t>& sizes, std::string_view entry,

@@ -18,6 +18,10 @@ std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
                            std::string_view reply, AttemptVerdict verdict,
                            std::string_view reason = {});
 
+// The line an entry of a run the scheduled start began ends with: its launch relative to the
+// chosen moment, "定时偏移:+0.420ms".
+std::string MomentLine(double sinceMomentMs);
+
 // Appends `entry` to `log` (whose entry sizes `sizes` keeps, oldest first). When the log grows
 // beyond `limit` bytes, whole old entries are dropped until it is at most seven eighths of the
 // limit, so the copy that shortening costs happens rarely; the newest entry always stays.

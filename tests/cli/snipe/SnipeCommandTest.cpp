@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -117,15 +118,83 @@ TEST(SnipeCommand, AScheduledStartAlreadyReachedStartsAtOnce) {
     EXPECT_EQ(result.Err.size(), std::string("任务二未指定注册域名\n抢注成功\n任务1退出\n").size());
 }
 
+// The local wall clock `ahead` from now, as --at takes it: "MM-DD HH:MM:SS.mmm".
+std::string MomentFromNow(std::chrono::milliseconds ahead) {
+    const auto at = std::chrono::system_clock::now() + ahead;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[40];
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch() %
+                                                                          std::chrono::seconds(1))
+                        .count();
+    const size_t length = std::strftime(text, sizeof text, "%m-%d %H:%M:%S", &local);
+    std::snprintf(text + length, sizeof text - length, ".%03d", static_cast<int>(ms));
+    return text;
+}
+
+TEST(SnipeCommand, AMomentToTheMillisecondFiresThereAndSaysWhatItIsArmedFor) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("registered"));
+    SnipeWorkDir dir({Api(registrar, "a")});
+    std::string moment = MomentFromNow(1200ms);
+    if (moment.ends_with(".000")) {
+        moment.resize(moment.size() - 4); // the form the armed line shows
+    }
+    const auto result = RunCli({"snipe", "--domain", "timed.com", "--at", moment, "--json"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err.rfind("armed for " + moment + ", lead 0 ms\n", 0), 0u) << result.Err;
+    bool launched = false;
+    std::istringstream out(result.Out);
+    for (std::string line; std::getline(out, line);) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["event"] == "attempt_launched") {
+            launched = true;
+            // The launch never comes before the moment; how soon after is the benchmark's.
+            EXPECT_GE(event["since_moment_ms"].get<double>(), 0.0) << line;
+        }
+    }
+    EXPECT_TRUE(launched) << result.Out;
+    EXPECT_EQ(registrar.RequestCount(), 1u);
+}
+
 TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {
     FakeRegistrar registrar;
     SnipeWorkDir dir({Api(registrar, "a")});
     struct Case {
         std::vector<std::string> Args;
         int ExitCode;
+        std::string Says = {}; // part of the usage error
     };
+    const std::string inAnHour = MomentFromNow(1h);
     const std::vector<Case> cases = {
         {{"snipe"}, 2},
+        // Moments that can never fire and leads out of range.
+        {{"snipe", "--domain", "x.com", "--at", "05-20 10:60"},
+         2,
+         "--at: minute 60 never comes: it runs 00-59"},
+        {{"snipe", "--domain", "x.com", "--at", "05-20 25:61"},
+         2,
+         "--at: hour 25 never comes: it runs 00-23"},
+        {{"snipe", "--domain", "x.com", "--at", "05-20 10:30:60"},
+         2,
+         "--at: second 60 never comes: it runs 00-59"},
+        {{"snipe", "--domain", "x.com", "--at", "04-31 10:00"},
+         2,
+         "--at: 04-31 never comes: the month has no day 31"},
+        {{"snipe", "--domain", "x.com", "--at", MomentFromNow(std::chrono::hours(24 * 8))},
+         2,
+         "longer than the timer waits"},
+        {{"snipe", "--domain", "x.com", "--at", "05-20 10:30.5"},
+         2,
+         "is not of the form MM-DD HH:MM[:SS[.mmm]]"},
+        {{"snipe", "--domain", "x.com", "--at", inAnHour, "--lead", "5001"},
+         2,
+         "--lead: the lead \"5001\" is not a whole number of milliseconds 0-5000"},
+        {{"snipe", "--domain", "x.com", "--at", inAnHour, "--lead", "-5"},
+         2,
+         "is not a whole number of milliseconds"},
+        {{"snipe", "--domain", "x.com", "--lead", "30"}, 2, "--lead goes with --at"},
         {{"snipe", "--domain", "x.com", "--interval", "999"}, 2},
         {{"snipe", "--domain", "x.com", "--task", "3"}, 2},
         {{"snipe", "--domain", "x.com", "--at", "tomorrow"}, 2},
@@ -137,7 +206,9 @@ TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {
         {{"snipe", "--domain", "$EMAIL$"}, 2},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RunCli(c.Args).ExitCode, c.ExitCode) << c.Args.back();
+        const auto result = RunCli(c.Args);
+        EXPECT_EQ(result.ExitCode, c.ExitCode) << c.Args.back();
+        EXPECT_TRUE(Contains(result.Err, c.Says)) << result.Err;
         EXPECT_EQ(registrar.RequestCount(), 0u) << c.Args.back();
     }
     dir.Write("system.xml", WriteConfigText({}, 0));

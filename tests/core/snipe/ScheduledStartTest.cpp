@@ -108,7 +108,9 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     UseClock(At(2026, 5, 20, 10, 0), 60);
     PressScheduleButton(State(), {"05", "20", "10", "30"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    EXPECT_EQ(clock_->LastSeen(), At(2026, 5, 20, 10, 30));
+    // The look that reaches 10:30 ends the wait for the preparation (3 s before), the next one
+    // the wait for the moment.
+    EXPECT_EQ(clock_->LastSeen(), At(2026, 5, 20, 10, 31));
     EXPECT_EQ(State().Task1Running, 1);
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"});
     EXPECT_EQ(task2.StartStop->Texts(), std::vector<std::string>{"停止"});
@@ -121,15 +123,16 @@ TEST_F(ScheduledStartTest, AMomentAlreadyReachedFiresAtOnce) {
     UseClock(At(2026, 5, 20, 10, 10), 1);
     PressScheduleButton(State(), {"05", "20", "09", "50"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    // One look at arming, one at the first poll; not at 10:50 when the minute reaches 50.
-    EXPECT_EQ(clock_->LastSeen(), (LocalTime{2026, 5, 20, 10, 10, 1}));
+    // One look at arming, one for the preparation, one for the moment; not at 10:50 when the
+    // minute reaches 50.
+    EXPECT_EQ(clock_->LastSeen(), (LocalTime{2026, 5, 20, 10, 10, 2}));
 }
 
 TEST_F(ScheduledStartTest, NextJanuaryIsNotThisDecember) {
     UseClock(At(2026, 12, 28, 0, 0), 24 * 3600);
     PressScheduleButton(State(), {"01", "02", "00", "00"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    EXPECT_EQ(clock_->LastSeen(), At(2027, 1, 2, 0, 0));
+    EXPECT_EQ(clock_->LastSeen(), At(2027, 1, 3, 0, 0)) << "a day per look: prepared on the 2nd";
 }
 
 TEST_F(ScheduledStartTest, MomentsThatCanNeverFireAreRefusedWhenArming) {

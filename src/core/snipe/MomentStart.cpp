@@ -1,0 +1,95 @@
+#include "core/snipe/MomentStart.h"
+
+#include "core/app/AppState.h"
+#include "core/interfaces/Registration.h"
+#include "core/interfaces/ResolveAhead.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace regsniper {
+
+namespace {
+
+using namespace std::chrono;
+
+struct TaskCopy {
+    std::string Domain;
+    std::vector<std::pair<int, ApiInfo>> Enabled; // position and record
+};
+
+TaskCopy CopyTask(AppState& state, int task) {
+    TaskSlot slot = state.Task(task);
+    TaskCopy copy;
+    {
+        std::lock_guard lock(state.InterfacesLock);
+        for (size_t i = 0; i < slot.Interfaces.size(); ++i) {
+            if (slot.Interfaces[i].Enabled) {
+                copy.Enabled.emplace_back(static_cast<int>(i), slot.Interfaces[i]);
+            }
+        }
+    }
+    std::lock_guard lock(state.TasksLock);
+    copy.Domain = slot.Domain.Domain;
+    return copy;
+}
+
+} // namespace
+
+MomentStart MomentOfSettings(const AppState& state, system_clock::time_point moment,
+                             system_clock::time_point firesAt) {
+    MomentStart start;
+    start.Moment = moment;
+    start.FiresAt = firesAt;
+    start.BurstCount = std::max(1, state.Settings.GetNumber("burst_count"));
+    start.BurstSpacing = milliseconds(std::max(0, state.Settings.GetNumber("burst_spacing_ms")));
+    return start;
+}
+
+void PrepareTask(AppState& state, int task, MomentStart& start) {
+    TaskCopy copy = CopyTask(state, task);
+    start.Domain = std::move(copy.Domain);
+    start.Interfaces.clear();
+    if (start.Domain.empty()) {
+        return;
+    }
+    for (auto& [position, api] : copy.Enabled) {
+        PreparedInterface prepared{position, std::move(api), {}};
+        std::string resolved;
+        for (int attempt = 0; attempt < start.BurstCount; ++attempt) {
+            // The computed values of each request are those of its launch.
+            AttemptContext context = NewAttemptContext();
+            context.UnixMillis =
+                duration_cast<milliseconds>(
+                    (start.FiresAt + attempt * start.BurstSpacing).time_since_epoch())
+                    .count();
+            HttpRequestInfo request = RegistrationRequest(prepared.Api, start.Domain, context);
+            if (attempt == 0) {
+                resolved = ResolveAhead(request.URL).Entry;
+            }
+            request.ResolveEntry = resolved;
+            prepared.Requests.push_back(std::move(request));
+        }
+        start.Interfaces.push_back(std::move(prepared));
+    }
+}
+
+bool StillPrepared(AppState& state, int task, const MomentStart& start) {
+    const TaskCopy now = CopyTask(state, task);
+    if (now.Domain != start.Domain || now.Enabled.size() != start.Interfaces.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < now.Enabled.size(); ++i) {
+        if (now.Enabled[i].first != start.Interfaces[i].Position ||
+            now.Enabled[i].second != start.Interfaces[i].Api) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double SinceMomentMs(const MomentStart& start, system_clock::time_point at) {
+    return duration<double, std::milli>(at - start.Moment).count();
+}
+
+} // namespace regsniper

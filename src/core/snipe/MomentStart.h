@@ -1,0 +1,51 @@
+// A task started by the scheduled start at its moment: the requests of its enabled interfaces
+// made ready before the moment (templates expanded for the task's domain, hosts looked up), the
+// burst it fires, and the instant its launches are told relative to.
+#pragma once
+#include "core/interfaces/ApiInfo.h"
+#include "core/interfaces/HttpClient.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace regsniper {
+
+struct AppState;
+
+struct PreparedInterface {
+    int Position = 0; // in the task's interface array
+    ApiInfo Api;      // the record the requests were built from
+    // One request per attempt of the burst, each with its own computed values (timestamps at
+    // its launch, nonces), the host's address handed on so nothing is looked up at the moment.
+    std::vector<HttpRequestInfo> Requests;
+};
+
+struct MomentStart {
+    std::chrono::system_clock::time_point Moment;  // the instant the user chose
+    std::chrono::system_clock::time_point FiresAt; // the first launch: less the lead, corrected
+    int BurstCount = 1;
+    std::chrono::milliseconds BurstSpacing{0};
+    std::string Domain;
+    std::vector<PreparedInterface> Interfaces; // the enabled ones, in array order
+};
+
+// The burst as the settings give it: burst_count attempts (at least 1) per interface, spaced by
+// burst_spacing_ms (at least 0).
+MomentStart MomentOfSettings(const AppState& state, std::chrono::system_clock::time_point moment,
+                             std::chrono::system_clock::time_point firesAt);
+
+// Makes task `task` ready for `start` (its Moment, FiresAt and burst already set): copies the
+// domain and the enabled interfaces under their locks, builds each burst request and looks up
+// each host. Empty Interfaces when the task has no domain or no enabled interface (its start
+// will refuse).
+void PrepareTask(AppState& state, int task, MomentStart& start);
+
+// Whether the task's domain and enabled interfaces are still those `start` was prepared from;
+// when not, the start is prepared again (a change made after the preparation is honoured).
+bool StillPrepared(AppState& state, int task, const MomentStart& start);
+
+// Milliseconds from the moment to `at` (negative before it, as with a lead).
+double SinceMomentMs(const MomentStart& start, std::chrono::system_clock::time_point at);
+
+} // namespace regsniper
