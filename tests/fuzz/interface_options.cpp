@@ -6,14 +6,13 @@
 //   1  header lines merged into a block ("block" US "line" LF "line" ...): every line ends in
 //      CR LF, and merging the same one-line headers again changes nothing
 //   2  the option tags of a block: what the writer writes for them reads back the same options,
-//      unless a value holds one of the option tags itself (values are stored verbatim)
+//      unless a value holds tag text (values are stored verbatim)
 //
 //   scripts/fuzz.sh runs it on tests/fuzz/corpus/interface_options
 #include "core/interfaces/ComputedPlaceholders.h"
 #include "core/interfaces/HeaderLines.h"
 #include "core/interfaces/RequestOptionTags.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,17 +64,11 @@ void CheckHeaderMerge(std::string_view text) {
     }
 }
 
-bool HoldsAnOptionTag(const RequestOptions& options) {
-    static constexpr std::array<std::string_view, 12> kTags{
-        "RequestHeader",   "BodyType",       "OwnContentType", "ParamEncoding",
-        "UrlEncodeFields", "SuccessRule",    "FailureRule",    "PendingRule",
-        "PendingValue",    "KeepErrorReply", "MaxPerSecond",   "MaxPerMinute"};
+// Values are stored verbatim, so one that holds tag text may be taken for a tag.
+bool HoldsTagText(const RequestOptions& options) {
     for (const auto& [tag, value] : RequestOptionValues(options)) {
-        for (const std::string_view other : kTags) {
-            if (value.find("<" + std::string(other) + ">") != std::string::npos ||
-                value.find("</" + std::string(other) + ">") != std::string::npos) {
-                return true;
-            }
+        if (value.find('<') != std::string::npos) {
+            return true;
         }
     }
     return false;
@@ -84,7 +77,7 @@ bool HoldsAnOptionTag(const RequestOptions& options) {
 void CheckOptionTags(std::string_view block) {
     const RequestOptions options = ReadRequestOptionTags(block);
     const std::string written = WriteRequestOptionTags(options);
-    if (!HoldsAnOptionTag(options)) {
+    if (!HoldsTagText(options)) {
         Require(ReadRequestOptionTags("<RegYear>1</RegYear>\r\n" + written) == options);
     }
 }
