@@ -150,7 +150,8 @@ public:
     // Arms for `moment` (whole seconds only when `minuteLists`, as the page's lists give it)
     // and hands over the arrivals of the run's `attempts` requests.
     std::vector<Instant> Arm(FirstByteServer& server, int interfaces, int attempts, Instant moment,
-                             std::chrono::milliseconds lead) {
+                             std::chrono::milliseconds lead,
+                             std::chrono::seconds arrivalLimit = kArrivalLimit) {
         AppState& state = State();
         ApiList list;
         for (int i = 0; i < interfaces; ++i) {
@@ -186,7 +187,7 @@ public:
                                   std::to_string(lead.count()),
                                   std::to_string(ms)};
         PressScheduleButton(state, texts);
-        auto arrivals = server.TakeArrivals(static_cast<size_t>(attempts), kArrivalLimit);
+        auto arrivals = server.TakeArrivals(static_cast<size_t>(attempts), arrivalLimit);
         while (state.Task1Running.load() != 0 || Threads().Live() != 0) {
             Threads().SleepFor(5ms);
         }
@@ -272,7 +273,7 @@ void ArmedFigures(FirstByteServer& http, FirstByteServer& https, int rounds) {
     const Instant minute = std::chrono::time_point_cast<std::chrono::minutes>(
                                RealClock::now() + std::chrono::seconds(5)) +
                            std::chrono::minutes(1);
-    const auto arrivals = program.Arm(http, 1, 1, minute, 0ms);
+    const auto arrivals = program.Arm(http, 1, 1, minute, 0ms, std::chrono::seconds(90));
     Print("armed to the minute (1 round), HTTP cold",
           arrivals.empty() ? std::vector<double>{} : std::vector<double>{Ms(arrivals[0] - minute)},
           "the lists' path");
