@@ -97,7 +97,6 @@ TEST(DeclaredOptions, ANumberWithSomethingAfterItIsRefusedInAnyPosition) {
         {"batch", "--interval=500ms", "list.txt"},
         {"snipe", "--domain", "a.com", "--interval", "1000ms"},
         {"snipe", "--task", "2nd", "--domain", "a.com"},
-        {"snipe", "--domain", "a.com", "--at", "12-3x 10:00"},
     };
     for (const auto& words : lines) {
         const auto result = RunCli(words);
@@ -105,6 +104,13 @@ TEST(DeclaredOptions, ANumberWithSomethingAfterItIsRefusedInAnyPosition) {
         EXPECT_NE(result.Err.find(" takes a whole number from "), std::string::npos) << result.Err;
         EXPECT_EQ(result.Out, "");
     }
+    // A moment is read by its own form.
+    const auto moment = RunCli({"snipe", "--domain", "a.com", "--at", "12-3x 10:00"});
+    EXPECT_EQ(moment.ExitCode, 2);
+    EXPECT_NE(moment.Err.find("--at: the moment \"12-3x 10:00\" is not of the form"),
+              std::string::npos)
+        << moment.Err;
+    EXPECT_EQ(moment.Out, "");
 }
 
 } // namespace
