@@ -45,9 +45,9 @@ struct FieldRange {
 };
 
 constexpr FieldRange kRanges[] = {
-    {"month", &DropMoment::Month, 1, 12},   {"day", &DropMoment::Day, 1, 31},
-    {"hour", &DropMoment::Hour, 0, 23},     {"minute", &DropMoment::Minute, 0, 59},
-    {"second", &DropMoment::Second, 0, 59}, {"millisecond", &DropMoment::Millisecond, 0, 999},
+    {"月", &DropMoment::Month, 1, 12},  {"日", &DropMoment::Day, 1, 31},
+    {"小时", &DropMoment::Hour, 0, 23}, {"分钟", &DropMoment::Minute, 0, 59},
+    {"秒", &DropMoment::Second, 0, 59}, {"毫秒", &DropMoment::Millisecond, 0, 999},
 };
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
@@ -99,8 +99,7 @@ std::optional<DropMoment> ParseDropMoment(std::string_view text, std::string& er
         }
     }
     if (!wellFormed || !rest.empty()) {
-        error =
-            "the moment \"" + std::string(whole) + "\" is not of the form MM-DD HH:MM[:SS[.mmm]]";
+        error = "时间 \"" + std::string(whole) + "\" 格式应为 MM-DD HH:MM[:SS[.mmm]]";
         return std::nullopt;
     }
     moment.Month = *month;
@@ -117,8 +116,8 @@ bool CheckDropMomentFields(const DropMoment& moment, std::string& error) {
     for (const FieldRange& range : kRanges) {
         const int value = moment.*range.Field;
         if (value < range.Low || value > range.High) {
-            error = std::string(range.Name) + " " + TwoDigits(value) + " never comes: it runs " +
-                    TwoDigits(range.Low) + "-" + TwoDigits(range.High);
+            error = std::string(range.Name) + " " + TwoDigits(value) + " 不存在：" + range.Name +
+                    "为 " + TwoDigits(range.Low) + "-" + TwoDigits(range.High);
             return false;
         }
     }
@@ -129,8 +128,8 @@ std::optional<milliseconds> ParseLead(std::string_view text, std::string& error)
     std::string_view rest = text;
     const auto value = TakeDigits(rest, 5);
     if (!value || !rest.empty() || *value > kLongestLead.count()) {
-        error = "the lead \"" + std::string(text) + "\" is not a whole number of milliseconds 0-" +
-                std::to_string(kLongestLead.count());
+        error = "提前(毫秒)应为 0-" + std::to_string(kLongestLead.count()) + " 的整数：\"" +
+                std::string(text) + "\"";
         return std::nullopt;
     }
     return milliseconds(*value);
@@ -154,15 +153,14 @@ std::optional<PlacedMoment> PlaceDropMoment(const DropMoment& moment, const Loca
     const std::string date = TwoDigits(moment.Month) + "-" + TwoDigits(moment.Day);
     if (!target) {
         error = moment.Month == 2 && moment.Day == 29
-                    ? "02-29 never comes: the year it falls in is a common year"
-                    : date + " never comes: the month has no day " + TwoDigits(moment.Day);
+                    ? "02-29 不存在：该年不是闰年"
+                    : date + " 不存在：该月没有 " + TwoDigits(moment.Day) + " 日";
         return std::nullopt;
     }
     PlacedMoment placed{*target, moment.Millisecond};
     placed.At.Second = moment.Second;
     if (SecondsBetween(now, placed.At) > duration_cast<seconds>(kLongestScheduleWait).count()) {
-        error = FormatDropMoment(moment) + " " + std::to_string(placed.At.Year) +
-                " lies more than 7 days ahead, longer than the timer waits";
+        error = "定时超过 7 天：" + FormatDropMoment(moment) + " " + std::to_string(placed.At.Year);
         return std::nullopt;
     }
     return placed;

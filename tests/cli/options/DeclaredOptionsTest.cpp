@@ -107,8 +107,7 @@ TEST(DeclaredOptions, ANumberWithSomethingAfterItIsRefusedInAnyPosition) {
     // A moment is read by its own form.
     const auto moment = RunCli({"snipe", "--domain", "a.com", "--at", "12-3x 10:00"});
     EXPECT_EQ(moment.ExitCode, 2);
-    EXPECT_NE(moment.Err.find("--at: the moment \"12-3x 10:00\" is not of the form"),
-              std::string::npos)
+    EXPECT_NE(moment.Err.find("--at: 时间 \"12-3x 10:00\" 格式应为"), std::string::npos)
         << moment.Err;
     EXPECT_EQ(moment.Out, "");
 }
