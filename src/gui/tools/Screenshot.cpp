@@ -44,6 +44,19 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
     return saved;
 }
 
+// The interface page with "高级设置" on: the request options in place of the contact fields.
+bool SaveAdvancedInterfaceSettings(CMainDlg& dialog, const QString& folder) {
+    dialog.Tabs()->setCurrentIndex(CMainDlg::InterfaceTab);
+    auto* advanced = dialog.VisiblePage()->findChild<QAbstractButton*>("AdvancedButton");
+    if (advanced == nullptr) {
+        return false;
+    }
+    advanced->click();
+    const bool saved = Save(dialog, folder, "12-interfaces-advanced");
+    advanced->click();
+    return saved;
+}
+
 // Three interfaces aimed at a closed port of this machine, so a run shows its verdicts without
 // reaching anyone.
 void AddSampleInterfaces(AppState& state) {
@@ -156,6 +169,7 @@ int main(int argc, char** argv) {
                 dialog.Tabs()->setCurrentIndex(tab);
                 ok = Save(dialog, folder, names[tab]) && ok;
             }
+            ok = SaveAdvancedInterfaceSettings(dialog, folder) && ok;
             dialog.ShowDialUpPage();
             ok = Save(dialog, folder, "6-dialup") && ok;
             CAboutDlg about(QString::fromStdString(App().State.Settings.Get("caption")), &dialog);
