@@ -80,7 +80,7 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
                             {tr("自定义"), static_cast<int>(BodyType::Own)}});
     ownContentTypeEdit_ = new QLineEdit(this);
     ownContentTypeEdit_->setObjectName("OwnContentTypeEdit");
-    ownContentTypeEdit_->setPlaceholderText(tr("Content-Type"));
+    ownContentTypeEdit_->setPlaceholderText("Content-Type");
     connect(bodyTypeCombo_, &QComboBox::currentIndexChanged, this,
             &RequestOptionsPanel::FollowBodyType);
     addRow(tr("请求体类型"), bodyTypeCombo_, ownContentTypeEdit_);
