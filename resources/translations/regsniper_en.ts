@@ -648,6 +648,14 @@ HTTP status: 200,201 or 200-299</translation>
         <source>频率上限</source>
         <translation>Rate limit</translation>
     </message>
+    <message>
+        <source>预热连接</source>
+        <translation>Warm connection</translation>
+    </message>
+    <message>
+        <source>定时开抢时提前建好连接（TCP 和 TLS 握手），到点只发出请求</source>
+        <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::RequestPreviewDialog</name>

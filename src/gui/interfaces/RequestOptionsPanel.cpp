@@ -117,6 +117,11 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
     keepErrorReplyCheck_ = new QCheckBox(tr("非2xx回复也交给规则判断"), this);
     keepErrorReplyCheck_->setObjectName("KeepErrorReplyCheck");
     grid->addWidget(keepErrorReplyCheck_, row++, 0, 1, 2);
+    warmConnectionCheck_ = new QCheckBox(tr("预热连接"), this);
+    warmConnectionCheck_->setObjectName("WarmConnectionCheck");
+    warmConnectionCheck_->setToolTip(
+        tr("定时开抢时提前建好连接（TCP 和 TLS 握手），到点只发出请求"));
+    grid->addWidget(warmConnectionCheck_, row++, 0, 1, 2);
 
     perSecondSpin_ = LimitSpin(this, "MaxPerSecondSpin", tr(" 次/秒"));
     perMinuteSpin_ = LimitSpin(this, "MaxPerMinuteSpin", tr(" 次/分钟"));
@@ -144,6 +149,7 @@ void RequestOptionsPanel::Show(const RequestOptions& options) {
     Choose(pendingKindCombo_, options.Pending.Kind);
     pendingValueEdit_->setText(QString::fromStdString(options.Pending.Text));
     keepErrorReplyCheck_->setChecked(options.KeepErrorReply);
+    warmConnectionCheck_->setChecked(options.WarmConnection);
     perSecondSpin_->setValue(options.MaxPerSecond);
     perMinuteSpin_->setValue(options.MaxPerMinute);
 }
@@ -163,6 +169,7 @@ void RequestOptionsPanel::Read(RequestOptions& options) const {
     options.Pending.Kind = Chosen<RuleKind>(pendingKindCombo_);
     options.Pending.Text = pendingValueEdit_->text().toStdString();
     options.KeepErrorReply = keepErrorReplyCheck_->isChecked();
+    options.WarmConnection = warmConnectionCheck_->isChecked();
     options.MaxPerSecond = perSecondSpin_->value();
     options.MaxPerMinute = perMinuteSpin_->value();
 }

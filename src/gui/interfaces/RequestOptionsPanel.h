@@ -1,6 +1,7 @@
 // The "高级设置" panel of the interface page: every request option of an interface beyond its
 // templates (own header lines, body type, parameter encoding, automatic URL encoding, the kinds
-// of the verdict rules and the pending rule, keeping error replies, the rate limits). It shows
+// of the verdict rules and the pending rule, keeping error replies, the rate limits, the warm
+// connection). It shows
 // and reads options only; saving and the checks stay with the page and the core's editor.
 #pragma once
 #include "core/interfaces/RequestOptions.h"
@@ -38,6 +39,7 @@ private:
     QComboBox* pendingKindCombo_ = nullptr;
     QLineEdit* pendingValueEdit_ = nullptr;
     QCheckBox* keepErrorReplyCheck_ = nullptr;
+    QCheckBox* warmConnectionCheck_ = nullptr;
     QSpinBox* perSecondSpin_ = nullptr;
     QSpinBox* perMinuteSpin_ = nullptr;
 };

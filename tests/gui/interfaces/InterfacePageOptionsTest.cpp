@@ -70,6 +70,7 @@ TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
     Find<QCheckBox>("KeepErrorReplyCheck")->setChecked(true);
     Find<QSpinBox>("MaxPerSecondSpin")->setValue(2);
     Find<QSpinBox>("MaxPerMinuteSpin")->setValue(30);
+    Find<QCheckBox>("WarmConnectionCheck")->setChecked(true);
     EXPECT_TRUE(page_->HasUnsavedEdits());
     Click("SaveButton");
     EXPECT_TRUE(messages_.Texts().empty());
@@ -86,6 +87,7 @@ TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
     expected.KeepErrorReply = true;
     expected.MaxPerSecond = 2;
     expected.MaxPerMinute = 30;
+    expected.WarmConnection = true;
     const ApiList saved = SavedInterfaces();
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0].Options, expected);
@@ -99,6 +101,7 @@ TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
     Choose("alpha");
     EXPECT_FALSE(page_->HasUnsavedEdits());
     EXPECT_EQ(Edit("PendingValueEdit")->text(), "queu(ed|ing)");
+    EXPECT_NE(SavedFile().find("<WarmConnection>True</WarmConnection>\r\n"), std::string::npos);
 }
 
 TEST_F(InterfaceOptionsTest, AnInterfaceWithoutOptionsSavesAsItAlwaysDid) {
