@@ -25,6 +25,7 @@ RequestPreviewDialog::RequestPreviewDialog(QWidget* parent, const QString& domai
     auto* layout = new QVBoxLayout(this);
     auto* caption =
         new QLabel(tr("注册 %1 时将发送的请求（未发送，密钥已隐藏）：").arg(domain), this);
+    caption->setTextFormat(Qt::PlainText); // the domain is what the user typed
     caption->setWordWrap(true);
     layout->addWidget(caption);
     auto* text = new QPlainTextEdit(request, this);
