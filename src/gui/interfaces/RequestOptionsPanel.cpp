@@ -63,8 +63,11 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
         grid->addLayout(fields, row++, 1);
     };
 
-    grid->addWidget(new QLabel(tr("请求头（每行一个“名称: 值”，同名的固定请求头被替换）"), this),
-                    row++, 0, 1, 2);
+    auto* headersCaption =
+        new QLabel(tr("请求头（每行一个“名称: 值”，同名的固定请求头被替换）"), this);
+    // Wrapped, so a long translation does not widen the column at the other's cost.
+    headersCaption->setWordWrap(true);
+    grid->addWidget(headersCaption, row++, 0, 1, 2);
     headersEdit_ = new QPlainTextEdit(this);
     headersEdit_->setObjectName("HeadersEdit");
     headersEdit_->setMinimumHeight(fontMetrics().height() * 3);

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <mutex>
 
@@ -164,8 +166,11 @@ int main(int argc, char** argv) {
             dialog.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
                                            : CMainDlg::DefaultSize());
             dialog.show();
-            const char* names[] = {"1-snipe", "2-batch", "3-interfaces", "4-tutorial", "5-skin"};
-            for (int tab = 0; tab < dialog.Tabs()->count(); ++tab) {
+            // One name per tab, in the order of CMainDlg::Tab; the history tab came last, so its
+            // number does too and the older pictures keep their names.
+            const std::array<const char*, CMainDlg::SkinTab + 1> names{
+                "1-snipe", "2-batch", "3-interfaces", "13-history", "4-tutorial", "5-skin"};
+            for (int tab = 0; tab < std::min<int>(dialog.Tabs()->count(), names.size()); ++tab) {
                 dialog.Tabs()->setCurrentIndex(tab);
                 ok = Save(dialog, folder, names[tab]) && ok;
             }
