@@ -1,10 +1,11 @@
 // A fresh program in a throw-away working directory, with the snipe engine's waits shortened
 // and the program's messages recorded, each holding its caller like a desktop box.
 #pragma once
-#include "core/interfaces/ConfigText.h"
 #include "core/app/CMainApp.h"
+#include "core/interfaces/ConfigText.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/TestWorkDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -89,14 +90,7 @@ protected:
 
     // Waits (bounded) until `done` holds.
     template <class Condition> static bool WaitUntil(Condition done, std::chrono::seconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return test::WaitUntil(done, limit);
     }
     std::vector<std::string> Messages() const { return messages_->Texts(); }
     // Ends the program as its exit does: every thread stopped, system.xml written.
