@@ -1,6 +1,7 @@
 // snipe --json and batch --json: one JSON object per engine event per line, the exit code from
 // how the run ended.
 #include "core/interfaces/ConfigText.h"
+#include "core/interfaces/VerdictRules.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
 #include "support/ProgramDir.h"
@@ -130,6 +131,45 @@ TEST(EventJson, ABatchRunAndARefusal) {
                            R"("reason":"refused","run":1,"task":0,"wall_ms":)" +
                                std::to_string(Lines(refused.Out).at(0)["wall_ms"].get<int64_t>()) +
                                "}\n");
+}
+
+TEST(EventJson, PendingRepliesAndAnInterfaceTakenOutOfTheRun) {
+    FakeRegistrar registrar;
+    registrar.SetScript([](const RecordedRequest& request, size_t) {
+        return request.Target.starts_with("/a?") ? FakeReply::Text("no").WithStatus(401)
+                                                 : FakeReply::Text("queued");
+    });
+    ApiInfo queued = Api(registrar, "b");
+    queued.Options.Pending = {RuleKind::Marker, "queued"};
+    JsonWorkDir dir({Api(registrar, "a"), queued});
+
+    const auto batch = RunCli({"batch", "one.com\ntwo.com", "--interval", "200", "--json"});
+    EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
+    EXPECT_EQ(batch.Err, "接口a的账号被注册商拒绝（HTTP 401），本次运行不再使用\n");
+    const auto lines = Lines(batch.Out);
+    ASSERT_EQ(Names(lines),
+              (std::vector<std::string>{"run_started", "attempt_launched", "interface_held",
+                                        "attempt_finished", "attempt_launched", "attempt_finished",
+                                        "attempt_launched", "attempt_finished", "run_ended"}));
+    const json& held = lines[2];
+    EXPECT_EQ(held["interface"], "a");
+    EXPECT_EQ(held["domain"], "one.com");
+    EXPECT_EQ(held["attempt"], 1);
+    EXPECT_EQ(held["kind"], "removed");
+    EXPECT_EQ(held["wait_ms"], 0);
+    EXPECT_EQ(held["http_status"], 401);
+    EXPECT_EQ(held["run"], lines[0]["run"]);
+    EXPECT_GT(held["wall_ms"].get<int64_t>(), 0);
+    EXPECT_EQ(lines[6]["domain"], "two.com") << "the refused interface is not tried again";
+    EXPECT_EQ(lines[6]["interface"], "b");
+    EXPECT_EQ(lines[5]["verdict"], "pending");
+    EXPECT_EQ(lines[7]["verdict"], "pending");
+    EXPECT_EQ(lines[8]["reason"], "passes_done");
+
+    const auto snipe =
+        RunCli({"snipe", "--domain", "x.com", "--interface", "b", "--max-attempts", "1", "--json"});
+    EXPECT_EQ(snipe.ExitCode, 1) << "a queued order is no success";
+    EXPECT_EQ(Lines(snipe.Out).at(2)["verdict"], "pending");
 }
 
 } // namespace
