@@ -141,7 +141,7 @@ TEST(EventJson, PendingRepliesAndAnInterfaceTakenOutOfTheRun) {
     });
     ApiInfo queued = Api(registrar, "b");
     queued.Options.Pending = {RuleKind::Marker, "queued"};
-    JsonWorkDir dir({Api(registrar, "a"), queued});
+    ProgramDir dir({Api(registrar, "a"), queued});
 
     const auto batch = RunCli({"batch", "one.com\ntwo.com", "--interval", "200", "--json"});
     EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
