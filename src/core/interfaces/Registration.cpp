@@ -64,15 +64,12 @@ RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& doma
 
 RegistrationReply SendRegistration(const HttpRequestInfo& request) {
     RegistrationReply reply;
-    const bool completed = SendHttpRequest(request, reply.Text, &reply.Reason, &reply.Facts) == 0;
-    // Verdict rules read the status of a completed exchange only.
-    reply.Status = completed ? reply.Facts.Status : 0;
-    reply.RetryAfter = reply.Facts.RetryAfter;
+    reply.Exchanged = SendHttpRequest(request, reply.Text, &reply.Reason, &reply.Facts) == 0;
     return reply;
 }
 
 AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
-    return JudgeResponse(reply.Status, reply.Text,
+    return JudgeResponse(reply.Status(), reply.Text,
                          VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue));
 }
 
