@@ -116,10 +116,11 @@ TEST_F(SnipePageTest, ARunCountsItsAttemptsUntilTheRegistrarSaysYes) {
     EXPECT_NE(log.find("第1次抢注\n使用接口:Fake\n"), std::string::npos);
     EXPECT_NE(log.find("result=REGISTERED"), std::string::npos);
 
-    // A refresh empties the count of the idle task.
+    // The count of the run stays through a refresh of the page.
+    const QString count = Group(1).AttemptCount()->text();
     page.hide();
     page.show();
-    EXPECT_EQ(Text(Group(1).AttemptCount()), "");
+    EXPECT_EQ(Group(1).AttemptCount()->text(), count);
 }
 
 TEST_F(SnipePageTest, StopButtonStopsARunningTask) {
