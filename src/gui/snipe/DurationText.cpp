@@ -15,13 +15,13 @@ QString TwoDigits(long long value) {
 QString DurationText(std::chrono::milliseconds span) {
     using namespace std::chrono;
     const long long ms = std::max<long long>(0, span.count());
-    if (ms < 60'000) {
-        // Tenths shown are the tenths still to go, so "0.0" only shows at the moment itself.
-        const long long tenths = (ms + 99) / 100;
+    // Rounded up: what is shown is still to go, so "0.0" only shows at the moment itself.
+    const long long tenths = (ms + 99) / 100;
+    if (tenths < 600) {
         return QCoreApplication::translate("regsniper::DurationText", "%1 秒")
             .arg(QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10));
     }
-    const long long seconds = ms / 1000;
+    const long long seconds = (ms + 999) / 1000;
     const long long days = seconds / 86'400;
     const long long hours = seconds / 3600 % 24;
     const long long minutes = seconds / 60 % 60;
