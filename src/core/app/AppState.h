@@ -14,6 +14,7 @@
 #include "core/runtime/EventBus.h"
 #include "core/runtime/Ports.h"
 #include "core/settings/ImplementerSettings.h"
+#include "core/snipe/ArmedScheduleRecord.h"
 #include "core/snipe/SnipeOptions.h"
 
 #include <array>
@@ -171,6 +172,8 @@ struct AppState {
 
     std::string DeletedListDate; // guarded by DomainsLock
     Int32Flag ScheduleToggle{0};
+    ArmedScheduleRecord ScheduleView; // what the armed timer waits for; empty when disarmed
+    std::atomic<bool> SleepInhibitorWarned{false}; // an unavailable inhibitor was told once
     Port<RefreshTarget> SnipePage;
 
     // --- our own settings (defaults, then the settings database, then --set)

@@ -47,7 +47,7 @@ struct FieldRange {
 constexpr FieldRange kRanges[] = {
     {"month", &DropMoment::Month, 1, 12},   {"day", &DropMoment::Day, 1, 31},
     {"hour", &DropMoment::Hour, 0, 23},     {"minute", &DropMoment::Minute, 0, 59},
-    {"second", &DropMoment::Second, 0, 59},
+    {"second", &DropMoment::Second, 0, 59}, {"millisecond", &DropMoment::Millisecond, 0, 999},
 };
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
@@ -107,15 +107,22 @@ std::optional<DropMoment> ParseDropMoment(std::string_view text, std::string& er
     moment.Day = *day;
     moment.Hour = *hour;
     moment.Minute = *minute;
+    if (!CheckDropMomentFields(moment, error)) {
+        return std::nullopt;
+    }
+    return moment;
+}
+
+bool CheckDropMomentFields(const DropMoment& moment, std::string& error) {
     for (const FieldRange& range : kRanges) {
         const int value = moment.*range.Field;
         if (value < range.Low || value > range.High) {
             error = std::string(range.Name) + " " + TwoDigits(value) + " never comes: it runs " +
                     TwoDigits(range.Low) + "-" + TwoDigits(range.High);
-            return std::nullopt;
+            return false;
         }
     }
-    return moment;
+    return true;
 }
 
 std::optional<milliseconds> ParseLead(std::string_view text, std::string& error) {

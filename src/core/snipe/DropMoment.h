@@ -28,6 +28,10 @@ struct DropMoment {
 // year and is checked by PlaceDropMoment. Empty with `error` set when refused.
 std::optional<DropMoment> ParseDropMoment(std::string_view text, std::string& error);
 
+// The range check of ParseDropMoment, for a moment put together from separate fields (the
+// page's lists). False with `error` set when a field lies outside its range.
+bool CheckDropMomentFields(const DropMoment& moment, std::string& error);
+
 // The lead in whole milliseconds, 0 to kLongestLead. Empty with `error` set when refused.
 std::optional<std::chrono::milliseconds> ParseLead(std::string_view text, std::string& error);
 

@@ -3,6 +3,7 @@
 // engine thread starts; the program never changes them.
 #pragma once
 #include "core/runtime/LocalTime.h"
+#include "core/shell/PreciseWake.h"
 
 #include <chrono>
 #include <cstddef>
@@ -27,11 +28,11 @@ struct SnipeOptions {
     // WHOIS: the time-out of the connect, of the send and of the whole reply.
     std::chrono::milliseconds WhoisTimeout{20000};
 
-    // Scheduled start: the pause between two looks at the clock, how many looks an armed
-    // schedule makes at most (about a week), and the clock it looks at.
-    std::chrono::milliseconds SchedulePoll{98};
-    int64_t SchedulePollLimit = 6'048'000;
+    // Scheduled start: the wall clock the moment is placed on, and the wait to an instant of the
+    // real-time clock (tests let a simulated clock decide when that instant has come).
     std::function<LocalTime()> LocalClock = CurrentLocalTime;
+    std::function<WakeReason(std::chrono::system_clock::time_point, const std::function<bool()>&)>
+        SleepUntil = SleepUntilRealTime;
 };
 
 } // namespace regsniper

@@ -2,6 +2,7 @@
 #include "SnipeFixture.h"
 #include "core/snipe/SnipeTask.h"
 #include "support/FakeWhoisServer.h"
+#include "support/LocalClockWait.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,7 @@ TEST(ScheduleTarget, ComparesPointsInTime) {
 class ScheduledStartTest : public SnipeFixture {
 protected:
     ScheduledStartTest() {
-        State().Snipe.SchedulePoll = 1ms;
-        State().Snipe.SchedulePollLimit = 2000;
+        FollowLocalClock(State().Snipe);
         // Attempts go to a closed port: they fail at once and never succeed.
         ApiInfo api;
         api.InterFaceName = "api";
@@ -126,40 +126,100 @@ TEST_F(ScheduledStartTest, AMomentAlreadyReachedFiresAtOnce) {
 }
 
 TEST_F(ScheduledStartTest, NextJanuaryIsNotThisDecember) {
-    UseClock(At(2026, 12, 14, 0, 0), 24 * 3600);
-    PressScheduleButton(State(), {"01", "20", "00", "00"});
+    UseClock(At(2026, 12, 28, 0, 0), 24 * 3600);
+    PressScheduleButton(State(), {"01", "02", "00", "00"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    EXPECT_EQ(clock_->LastSeen(), At(2027, 1, 20, 0, 0));
+    EXPECT_EQ(clock_->LastSeen(), At(2027, 1, 2, 0, 0));
 }
 
-TEST_F(ScheduledStartTest, UnreachableMomentsExpireWithoutStartingAnything) {
+TEST_F(ScheduledStartTest, MomentsThatCanNeverFireAreRefusedWhenArming) {
+    ScopedMessageRecorder messages; // refusals are said on the arming thread: no box hold here
     struct Case {
         const char* Name;
-        LocalTime Start;
-        int64_t Step;
+        LocalTime Now;
         ScheduleTexts Texts;
+        const char* Refusal;
     };
     const std::vector<Case> cases = {
-        {"December armed in January", At(2026, 1, 10, 0, 0), 3600, {"12", "20", "00", "00"}},
-        {"minute 60", At(2026, 5, 20, 10, 0), 60, {"05", "20", "10", "60"}},
-        {"31 April", At(2026, 4, 1, 0, 0), 3600, {"04", "31:", "00", "00"}},
+        {"further ahead than a week",
+         At(2026, 1, 10, 0, 0),
+         {"12", "20", "00", "00"},
+         "12-20 00:00:00 2026 lies more than 7 days ahead, longer than the timer waits"},
+        {"minute 60",
+         At(2026, 5, 20, 10, 0),
+         {"05", "20", "10", "60"},
+         "minute 60 never comes: it runs 00-59"},
+        {"31 April",
+         At(2026, 4, 1, 0, 0),
+         {"04", "31:", "00", "00"},
+         "04-31 never comes: the month has no day 31"},
+        {"29 February of a common year",
+         At(2027, 2, 27, 0, 0),
+         {"02", "29", "00", "00"},
+         "02-29 never comes: the year it falls in is a common year"},
+        {"second 60",
+         At(2026, 5, 20, 10, 0),
+         {"05", "20", "10", "30", "60"},
+         "second 60 never comes: it runs 00-59"},
+        {"lead beyond 5 s",
+         At(2026, 5, 20, 10, 0),
+         {"05", "20", "10", "30", "00", "5001"},
+         "the lead \"5001\" is not a whole number of milliseconds 0-5000"},
+        {"lead not a number",
+         At(2026, 5, 20, 10, 0),
+         {"05", "20", "10", "30", "00", "-3"},
+         "the lead \"-3\" is not a whole number of milliseconds 0-5000"},
     };
-    State().Snipe.SchedulePoll = 0ms; // 2000 looks at once, covering weeks of the clock
+    std::vector<std::string> refusals;
     for (const auto& c : cases) {
-        UseClock(c.Start, c.Step);
-        PressScheduleButton(State(), c.Texts);
-        EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s)) << c.Name;
-        EXPECT_EQ(State().Task1Running, 0) << c.Name;
-        EXPECT_EQ(State().Task2Running, 0) << c.Name;
-        PressScheduleButton(State(), c.Texts); // back to disarmed for the next case
+        UseClock(c.Now, 0);
+        EXPECT_EQ(PressScheduleButton(State(), c.Texts), kArmCaption) << c.Name;
+        EXPECT_EQ(State().ScheduleToggle, 0) << c.Name;
+        EXPECT_FALSE(ArmedSchedule(State())) << c.Name;
+        refusals.push_back(c.Refusal);
     }
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(messages.Texts(), refusals);
+    EXPECT_EQ(Threads().Live(), 0);
+}
+
+TEST_F(ScheduledStartTest, TheArmedViewShowsTheMomentAndTheDeadlineLessTheLead) {
+    UseClock(At(2026, 5, 20, 10, 0), 0);
+    EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30", "15", "250"}), kDisarmCaption);
+    const auto view = ArmedSchedule(State());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->MomentText, "05-20 10:30:15");
+    PlacedMoment moment{{2026, 5, 20, 10, 30, 15}, 0};
+    EXPECT_EQ(view->FiresAt, ToRealTime(moment) - 250ms);
+    EXPECT_FALSE(view->ClockOffset) << "no clock check without ntp_server";
+
+    clock_->Set({2026, 5, 20, 10, 30, 14}); // the lead is not yet reached a second earlier
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(State().Task1Running, 0);
+    clock_->Set({2026, 5, 20, 10, 30, 15});
+    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return !ArmedSchedule(State()); }, 5s)) << "fired: no view";
+}
+
+TEST_F(ScheduledStartTest, DisarmingEndsThePreciseWaitAtOnce) {
+    State().Snipe.SleepUntil = SleepUntilRealTime; // the real clock: the moment is an hour away
+    State().Snipe.LocalClock = CurrentLocalTime;
+    const LocalTime now = CurrentLocalTime();
+    const ScheduleTexts texts{std::to_string(now.Month), std::to_string(now.Day),
+                              std::to_string((now.Hour + 1) % 24), std::to_string(now.Minute)};
+    if (now.Hour == 23) {
+        GTEST_SKIP() << "an hour ahead lies on the next day";
+    }
+    ASSERT_EQ(PressScheduleButton(State(), texts), kDisarmCaption);
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 1; }, 5s));
+    EXPECT_EQ(PressScheduleButton(State(), texts), kArmCaption);
+    EXPECT_FALSE(ArmedSchedule(State())) << "the view goes with the disarm";
+    EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 5s)) << "the timer ended";
+    EXPECT_EQ(State().Task1Running, 0);
 }
 
 TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     auto task1 = WatchTask(1);
     UseClock(At(2026, 5, 20, 10, 0), 0); // the clock stands still until the test moves it
-    State().Snipe.SchedulePollLimit = 1'000'000;
     EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30"}), kDisarmCaption);
     EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30"}), kArmCaption);
     EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 5s)) << "disarmed timer ends";
@@ -181,7 +241,6 @@ TEST_F(ScheduledStartTest, ArmingLeavesRunningTasksAloneAndTheMomentStartsOnlyId
     StartStopTask(State(), 2);
     ASSERT_EQ(State().Task1Running, 1);
     UseClock(At(2026, 5, 20, 10, 0), 0);
-    State().Snipe.SchedulePollLimit = 1'000'000;
     PressScheduleButton(State(), {"05", "20", "10", "30"});
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(State().Task1Running, 1) << "a live snipe is not stopped by arming";

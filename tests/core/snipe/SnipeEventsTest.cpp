@@ -5,6 +5,7 @@
 #include "core/snipe/SnipeTask.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
+#include "support/LocalClockWait.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(SnipeEventsTest, EachWayOfEndingGivesItsSequence) {
          busyUntil(1),
          [](AppState& state) {
              state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 1, 12, 0, 0}; };
-             state.Snipe.SchedulePoll = 1ms;
+             test::FollowLocalClock(state.Snipe);
              PressScheduleButton(state, {"5", "1", "12", "0"});
          },
          {"ended refused 任务一未指定注册域名", "ended refused 任务二未指定注册域名"}},

@@ -6,6 +6,7 @@
 #include "gui/snipe/CRegOneDomain.h"
 #include "gui/snipe/SnipeTaskGroup.h"
 #include "support/FakeRegistrar.h"
+#include "support/LocalClockWait.h"
 #include "support/TestWorkDir.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ protected:
         using namespace std::chrono_literals;
         State().Snipe.WhoisTimeout = 300ms;
         State().Snipe.LaunchGap = 5ms;
-        State().Snipe.SchedulePoll = 5ms;
+        FollowLocalClock(State().Snipe);
     }
     ~SnipePageTest() override {
         page_.reset();
