@@ -604,6 +604,26 @@ Failure text: a text the reply carries when it failed, e.g. &quot;registration f
         <source>提前(毫秒)</source>
         <translation>Lead (ms)</translation>
     </message>
+    <message>
+        <source>已定时: %1 (还有 %2)</source>
+        <translation>Armed for %1 (%2 to go)</translation>
+    </message>
+    <message>
+        <source>已定时: %1 (已到时)</source>
+        <translation>Armed for %1 (time reached)</translation>
+    </message>
+    <message>
+        <source>时钟偏差 %1 ms</source>
+        <translation>clock offset %1 ms</translation>
+    </message>
+    <message>
+        <source>已阻止系统休眠</source>
+        <translation>the machine is kept awake</translation>
+    </message>
+    <message>
+        <source>无法阻止系统休眠: 计算机可能在定时前休眠</source>
+        <translation>cannot keep the machine awake: it may suspend before the moment</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::SnipeTaskGroup</name>

@@ -5,6 +5,7 @@
 #include "core/snipe/ScheduledStart.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/UiLanguage.h"
+#include "gui/snipe/DurationText.h"
 #include "gui/snipe/ElidedLabel.h"
 #include "gui/snipe/SnipeLooks.h"
 
@@ -15,6 +16,10 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <optional>
+#include <string>
 
 namespace regsniper {
 
@@ -140,13 +145,46 @@ QComboBox* ScheduleGroup::List(QHBoxLayout* row, const char* name, const QString
 // window need not pause while the timer reads them: arming returns at once.
 void ScheduleGroup::OnArm() {
     const auto text = [](QComboBox* list) { return list->currentText().toStdString(); };
-    const ScheduleTexts texts{text(month_), text(day_), text(hour_), text(minute_)};
+    ScheduleTexts texts;
+    texts.Month = text(month_);
+    texts.Day = text(day_);
+    texts.Hour = text(hour_);
+    texts.Minute = text(minute_);
+    texts.Second = text(second_);
+    texts.LeadMs = std::to_string(lead_->value());
     arm_->setText(CoreText(PressScheduleButton(App().State, texts)));
     ShowArmedStatus();
 }
 
+// Counts down while armed; stops (and says nothing) once disarmed.
 void ScheduleGroup::ShowArmedStatus() {
-    status_->clear();
+    const std::optional<ArmedScheduleView> armed = ArmedSchedule(App().State);
+    if (!armed) {
+        status_->clear();
+        countdown_->stop();
+        return;
+    }
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(armed->FiresAt - system_clock::now());
+    const QString moment = QString::fromStdString(armed->MomentText);
+    QStringList parts{left > milliseconds(0)
+                          ? tr("已定时: %1 (还有 %2)").arg(moment, DurationText(left))
+                          : tr("已定时: %1 (已到时)").arg(moment)};
+    if (armed->ClockOffset) {
+        const long long offset = armed->ClockOffset->count();
+        parts << tr("时钟偏差 %1 ms")
+                     .arg((offset >= 0 ? QStringLiteral("+") : QString()) +
+                          QString::number(offset));
+    }
+    if (armed->SleepHeld) {
+        parts << tr("已阻止系统休眠");
+    } else if (armed->SleepUnavailable) {
+        parts << tr("无法阻止系统休眠: 计算机可能在定时前休眠");
+    }
+    status_->setText(parts.join(QStringLiteral("  ·  ")));
+    if (!countdown_->isActive()) {
+        countdown_->start();
+    }
 }
 
 } // namespace regsniper

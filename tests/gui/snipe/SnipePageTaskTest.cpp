@@ -158,9 +158,10 @@ TEST_F(SnipePageTest, ARunningTaskShowsOnItsButtonAndCountsDownToTheNextLaunch) 
     EXPECT_NE(Group(1).StartStop()->styleSheet(), idleFace);
     EXPECT_FALSE(Group(2).StartStop()->property("running").toBool()) << "task 2 is idle";
     EXPECT_TRUE(WaitFor([&] { return Text(Group(1).NextLaunchValue()) != ""; }));
-    // The next launch lies one interval (a minute) plus the launch gap after the first.
+    // The next launch lies one interval (a minute) plus the launch gap (5 ms) after the first;
+    // whole seconds are rounded up.
     const std::string next = Text(Group(1).NextLaunchValue());
-    EXPECT_TRUE(next == "下次 1:00" || next.starts_with("下次 59.")) << next;
+    EXPECT_TRUE(next == "下次 1:01" || next == "下次 1:00" || next.starts_with("下次 59.")) << next;
     EXPECT_EQ(Text(Group(2).NextLaunchValue()), "");
 
     Click(Group(1).StartStop());
