@@ -535,6 +535,39 @@ Documentation: %2</translation>
     </message>
 </context>
 <context>
+    <name>regsniper::CRegOneDomain</name>
+    <message>
+        <source>输入抢注域名:</source>
+        <translation>Domain to snipe:</translation>
+    </message>
+    <message>
+        <source>任务1</source>
+        <translation>Task 1</translation>
+    </message>
+    <message>
+        <source>任务2</source>
+        <translation>Task 2</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>Submit</translation>
+    </message>
+    <message>
+        <source>使用提示：1、家用电脑注册速度为5-40次/秒，如果小于5次/秒的速度，请更换电脑提高抢注速度。<byte value="xd"/>
+2、抢注电脑的配置（主要CPU核数）+网速+抢注电脑放置位置（美国服务器最佳）X 抢注电脑的多少=抢注成功率大小<byte value="xd"/>
+3、根据众多会员抢注结果的分析：一台国内家用电脑适合抢注《备案域名，权重域名、高PR域名，6数字，三拼、5杂等》类似级别的域名。<byte value="xd"/>
+【如果您少于30台电脑同时抢注，请不要浪费时间去抢注4数字，4字母等类似高品质域名】<byte value="xd"/>
+4、本工具适合穷人和长期域名投资者。网络上花钱抢注平台，抢注成功率虽然高，但是好域名抢注到以后，是出价高的人获得，域名的最终利润属于抢注平台<byte value="xd"/>
+【本工具秒杀：手动抢注，网页刷新提交抢注】【定时抢注：免去熬夜之苦】【抢注成功的域名归你所有，无需在竞价购买】</source>
+        <translation>Hints: 1. A home computer registers at 5-40 attempts per second; below 5 per second, use a faster computer.
+2. Your chance of success = the computer&apos;s power (mainly its CPU cores) + network speed + where it stands (a server in the USA is best) × the number of computers sniping.
+3. From the results of many members: one home computer in China suits names such as registered-site (备案) names, names with weight or a high PR, 6 digits, three pinyin syllables or 5 mixed characters.
+[With fewer than 30 computers sniping at once, do not waste your time on 4 digits, 4 letters and names of that quality]
+4. This tool is for the frugal and for long-term domain investors. Paid sniping services catch more, but a good name they catch goes to the highest bidder, and the profit stays with the service.
+[Sniping with this tool: by hand, or submitted as fast as a page reload] [Scheduled start: no more sleepless nights] [A name you catch is yours, no auction to win]</translation>
+    </message>
+</context>
+<context>
     <name>regsniper::CTeachVideo</name>
     <message>
         <source>视频使用教程</source>
@@ -547,6 +580,17 @@ Documentation: %2</translation>
     <message>
         <source>复制教程地址</source>
         <translation>Copy address</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::DurationText</name>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1天 %2</source>
+        <translation>%1 d %2</translation>
     </message>
 </context>
 <context>
@@ -670,6 +714,139 @@ HTTP status: 200,201 or 200-299</translation>
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::ScheduleGroup</name>
+    <message>
+        <source>定时抢注</source>
+        <translation>Scheduled start</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start at</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>mo</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>d</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>提前(毫秒)</source>
+        <translation>Lead (ms)</translation>
+    </message>
+    <message>
+        <source>已定时: %1 (还有 %2)</source>
+        <translation>Armed for %1 (%2 to go)</translation>
+    </message>
+    <message>
+        <source>已定时: %1 (已到时)</source>
+        <translation>Armed for %1 (time reached)</translation>
+    </message>
+    <message>
+        <source>时钟偏差 %1 ms</source>
+        <translation>clock offset %1 ms</translation>
+    </message>
+    <message>
+        <source>已阻止系统休眠</source>
+        <translation>the machine is kept awake</translation>
+    </message>
+    <message>
+        <source>无法阻止系统休眠: 计算机可能在定时前休眠</source>
+        <translation>cannot keep the machine awake: it may suspend before the moment</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::SnipeTaskGroup</name>
+    <message>
+        <source>任务%1</source>
+        <translation>Task %1</translation>
+    </message>
+    <message>
+        <source>域名:</source>
+        <translation>Domain:</translation>
+    </message>
+    <message>
+        <source>状态:</source>
+        <translation>State:</translation>
+    </message>
+    <message>
+        <source>抢注接口数:</source>
+        <translation>Interfaces:</translation>
+    </message>
+    <message>
+        <source>抢注次数:</source>
+        <translation>Attempts:</translation>
+    </message>
+    <message>
+        <source>下次 %1</source>
+        <translation>next in %1</translation>
+    </message>
+    <message>
+        <source>注册日期:</source>
+        <translation>Registered:</translation>
+    </message>
+    <message>
+        <source>删除日期:</source>
+        <translation>Expires:</translation>
+    </message>
+    <message>
+        <source>注册商:</source>
+        <translation>Registrar:</translation>
+    </message>
+    <message>
+        <source>域名状态:</source>
+        <translation>Domain status:</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>接口重载</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>信
+息</source>
+        <translation>L
+o
+g</translation>
+    </message>
+    <message>
+        <source>预计删除: %1 (估计)</source>
+        <translation>Expected drop: %1 (estimate)</translation>
+    </message>
+    <message>
+        <source>运行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <translation>Idle</translation>
     </message>
 </context>
 <context>

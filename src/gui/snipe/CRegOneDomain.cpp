@@ -1,11 +1,12 @@
 #include "gui/snipe/CRegOneDomain.h"
 
 #include "core/app/CMainApp.h"
+#include "core/runtime/EventBus.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "core/snipe/Whois.h"
-#include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/UiLanguage.h"
 #include "gui/shell/WidgetTargets.h"
 #include "gui/snipe/CDialogRegInfoShow.h"
 #include "gui/snipe/HorizontalUpDown.h"
@@ -13,63 +14,90 @@
 #include "gui/snipe/SnipeLooks.h"
 #include "gui/snipe/SnipeTaskGroup.h"
 #include "gui/snipe/UsageHint.h"
+#include "gui/snipe/WidgetEventSink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <set>
 
 namespace regsniper {
 
 namespace {
-// Rows of the page, top to bottom, in dialog units.
-constexpr int kInputRow = 4;
-constexpr int kTask1Row = 22;
-constexpr int kTask2Row = 100;
-constexpr int kScheduleRow = 178;
-constexpr int kHintRow = 214;
-constexpr int kHintHeight = 80;
-constexpr int kLeft = 4;
+// How often the time to the next launch is shown afresh: tenths of a second show.
+constexpr int kNextLaunchTickMs = 100;
+
+bool Running(int task) {
+    return App().State.Task(task).Running.load() != 0;
+}
 
 QString StartCaption(int task) {
-    const bool running = App().State.Task(task).Running.load() != 0;
-    return QString::fromUtf8(running ? kStopCaption : kStartCaption);
+    return CoreText(std::string(Running(task) ? kStopCaption : kStartCaption));
+}
+
+// Lets through what the page counts launches by: the snipe runs' starts and ends and their
+// launches. Runs on the dispatcher's thread, one event at a time.
+auto SnipeRunsOnly() {
+    return [runs = std::set<uint64_t>()](const EngineEvent& event) mutable {
+        if (const auto* started = std::get_if<RunStarted>(&event)) {
+            if (started->Engine == EngineKind::Snipe) {
+                runs.insert(started->Run);
+                return true;
+            }
+        } else if (const auto* launched = std::get_if<AttemptLaunched>(&event)) {
+            return runs.contains(launched->Run);
+        } else if (const auto* ended = std::get_if<RunEnded>(&event)) {
+            return ended->Engine == EngineKind::Snipe && runs.erase(ended->Run) > 0;
+        }
+        return false;
+    };
 }
 } // namespace
 
 CRegOneDomain::CRegOneDomain(QWidget* parent) : QWidget(parent), usageHint_(kSnipeUsageHint) {
     setObjectName("CRegOneDomain");
     setFont(SongTiFont(12));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(3);
     CreateInputRow();
-    groups_ = {new SnipeTaskGroup(1, kLeft, kTask1Row, this),
-               new SnipeTaskGroup(2, kLeft, kTask2Row, this)};
+    layout->addLayout(inputRow_);
+    groups_ = {new SnipeTaskGroup(1, this), new SnipeTaskGroup(2, this)};
     for (SnipeTaskGroup* group : groups_) {
+        layout->addWidget(group);
         ConnectGroup(group);
-        group->SpeedValue()->setText(
-            QString::fromStdString(StepInterval(App().State, group->Task(), 0)));
-        group->StartStopCaption()->setText(StartCaption(group->Task()));
+        group->SpeedValue()->setText(CoreText(StepInterval(App().State, group->Task(), 0)));
+        ShowStartStop(group);
     }
-    schedule_ = new ScheduleGroup(kLeft, kScheduleRow, App().State.Snipe.LocalClock(), this);
+    schedule_ = new ScheduleGroup(App().State.Snipe.LocalClock(), this);
+    layout->addWidget(schedule_);
 
     hint_ = new QLabel(this);
     hint_->setObjectName("UsageHint");
-    hint_->setGeometry(DuRect(kLeft + 4, kHintRow, 519, kHintHeight));
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A label breaks lines at LF; the CR of each CR LF would show as a box.
-    hint_->setText(QString::fromStdString(usageHint_).remove(QLatin1Char('\r')));
+    hint_->setText(tr(kSnipeUsageHint).remove(QLatin1Char('\r')));
     SetTextColour(hint_, kBlackColour);
+    layout->addWidget(hint_, 1);
 
     App().State.CurrentTask.store(1);
     logWindow_ = new CDialogRegInfoShow(this);
     ConnectPorts();
+    ListenToEngine();
 }
 
 CRegOneDomain::~CRegOneDomain() {
     AppState& state = App().State;
+    state.Events.RemoveSink(events_);
     for (int task : {1, 2}) {
         state.Task(task).CountLabel.Clear();
         state.Task(task).StartLabel.Clear();
@@ -77,23 +105,25 @@ CRegOneDomain::~CRegOneDomain() {
 }
 
 void CRegOneDomain::CreateInputRow() {
-    inputCaption_ = new QLabel(QStringLiteral("输入抢注域名:"), this);
+    inputRow_ = new QHBoxLayout;
+    inputRow_->setSpacing(6);
+    inputCaption_ = new QLabel(tr("输入抢注域名:"), this);
     inputCaption_->setObjectName("InputCaption");
-    inputCaption_->setGeometry(DuRect(kLeft + 4, kInputRow - 1, 100, 17));
     inputCaption_->setFont(SongTiFont(20, true, true));
     SetTextColour(inputCaption_, kCaptionColour);
+    inputRow_->addWidget(inputCaption_);
     input_ = new QLineEdit(this);
     input_->setObjectName("DomainInput");
-    input_->setGeometry(DuRect(kLeft + 106, kInputRow, 220, 14));
-    task1_ = new QRadioButton(QStringLiteral("任务1"), this);
+    inputRow_->addWidget(input_, 1);
+    task1_ = new QRadioButton(tr("任务1"), this);
     task1_->setObjectName("Task1Radio");
-    task1_->setGeometry(DuRect(kLeft + 334, kInputRow, 40, 14));
-    task2_ = new QRadioButton(QStringLiteral("任务2"), this);
+    inputRow_->addWidget(task1_);
+    task2_ = new QRadioButton(tr("任务2"), this);
     task2_->setObjectName("Task2Radio");
-    task2_->setGeometry(DuRect(kLeft + 378, kInputRow, 40, 14));
-    submit_ = new QPushButton(QStringLiteral("提交"), this);
+    inputRow_->addWidget(task2_);
+    submit_ = new QPushButton(tr("提交"), this);
     submit_->setObjectName("Submit");
-    submit_->setGeometry(DuRect(kLeft + 424, kInputRow, 50, 14));
+    inputRow_->addWidget(submit_);
     connect(task1_, &QRadioButton::clicked, this, [this] { OnTaskChosen(1); });
     connect(task2_, &QRadioButton::clicked, this, [this] { OnTaskChosen(2); });
     connect(submit_, &QPushButton::clicked, this, &CRegOneDomain::OnSubmit);
@@ -109,26 +139,67 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
     connect(group->Whois(), &QPushButton::clicked, this, [this, group] { OnWhois(group); });
     connect(group->Speed(), &HorizontalUpDown::Stepped, this,
             [this, group](int step) { OnSpeedStep(group, step); });
-    connect(group->StartStop(), &QToolButton::clicked, this, [group, task] {
+    connect(group->StartStop(), &QToolButton::clicked, this, [this, group, task] {
         StartStopTask(App().State, task);
         // A start that was refused or whose thread could not run leaves the task idle: once the
-        // engine's own caption writes have landed, the caption shows the task's flag.
-        PostToWidget<QLabel>(group->StartStopCaption(),
-                             [task](QLabel& caption) { caption.setText(StartCaption(task)); });
+        // engine's own caption writes have landed, the button shows the task's flag.
+        PostToWidget<CRegOneDomain>(this,
+                                    [group](CRegOneDomain& page) { page.ShowStartStop(group); });
     });
     connect(group->Info(), &QPushButton::clicked, this,
             [this, task] { logWindow_->ShowLog(TaskLogCopy(App().State, task)); });
 }
 
 // The engine writes the attempt counts and start/stop captions from its own threads; each
-// write is posted to this thread and lands on the label while it exists.
+// write is posted to this thread and lands on the label while it exists. The button's face
+// follows each caption write, which the engine makes whenever a task starts or ends.
 void CRegOneDomain::ConnectPorts() {
     AppState& state = App().State;
     for (SnipeTaskGroup* group : groups_) {
         TaskSlot slot = state.Task(group->Task());
         slot.CountLabel.Set(MakeTextTarget<QLabel>(group->AttemptCount()));
-        slot.StartLabel.Set(MakeTextTarget<QLabel>(group->StartStopCaption()));
+        slot.StartLabel.Set(MakeTextTarget<SnipeTaskGroup>(
+            group, [](SnipeTaskGroup& target, const QString& caption) {
+                target.ShowStartStop(CoreText(caption.toStdString()), Running(target.Task()));
+            }));
     }
+}
+
+void CRegOneDomain::ListenToEngine() {
+    nextLaunchTicker_ = new QTimer(this);
+    nextLaunchTicker_->setInterval(kNextLaunchTickMs);
+    connect(nextLaunchTicker_, &QTimer::timeout, this, &CRegOneDomain::ShowNextLaunches);
+    events_ = std::make_shared<WidgetEventSink<CRegOneDomain>>(
+        this, SnipeRunsOnly(),
+        [](CRegOneDomain& page, const EngineEvent& event) { page.OnEngineEvent(event); });
+    App().State.Events.AddSink(events_);
+}
+
+void CRegOneDomain::OnEngineEvent(const EngineEvent& event) {
+    launches_.OnEvent(event);
+    ShowNextLaunches();
+}
+
+// Ticks while a task has a launch ahead; stops once neither has.
+void CRegOneDomain::ShowNextLaunches() {
+    AppState& state = App().State;
+    bool ahead = false;
+    for (SnipeTaskGroup* group : groups_) {
+        const auto step = std::chrono::milliseconds(state.Task(group->Task()).Interval.load()) +
+                          state.Snipe.LaunchGap;
+        const auto left = launches_.UntilNextLaunch(group->Task(), MonotonicNs(), step);
+        group->ShowNextLaunch(left);
+        ahead = ahead || left.has_value();
+    }
+    if (ahead && !nextLaunchTicker_->isActive()) {
+        nextLaunchTicker_->start();
+    } else if (!ahead) {
+        nextLaunchTicker_->stop();
+    }
+}
+
+void CRegOneDomain::ShowStartStop(SnipeTaskGroup* group) {
+    group->ShowStartStop(StartCaption(group->Task()), Running(group->Task()));
 }
 
 void CRegOneDomain::showEvent(QShowEvent* event) {
@@ -145,7 +216,7 @@ void CRegOneDomain::OnShownOrHidden() {
     FillInterfaceCombos();
     RefreshSnipePage();
     for (SnipeTaskGroup* group : groups_) {
-        group->StartStopCaption()->setText(StartCaption(group->Task()));
+        ShowStartStop(group);
     }
     const bool first = App().State.CurrentTask.load() != 2;
     task1_->setChecked(first);
@@ -222,8 +293,9 @@ void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
 }
 
 void CRegOneDomain::OnSpeedStep(SnipeTaskGroup* group, int step) {
-    group->SpeedValue()->setText(
-        QString::fromStdString(StepInterval(App().State, group->Task(), step)));
+    group->SpeedValue()->setText(CoreText(StepInterval(App().State, group->Task(), step)));
+    // The next launch moves with the new interval.
+    ShowNextLaunches();
 }
 
 } // namespace regsniper

@@ -1,20 +1,27 @@
 // The snipe page ("单个抢注" tab): the domain input for the current task, the groups of task 1
 // and task 2, the scheduled start and the usage hint. Everything it shows comes from the
 // application state; the engine writes the attempt counts and start/stop captions through the
-// state's ports.
+// state's ports, and its events tell the page when each task launched last, from which the page
+// counts down to the next launch.
 #pragma once
 #include <QWidget>
 
+#include "gui/snipe/LaunchClock.h"
+
 #include <array>
+#include <memory>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace regsniper {
 
+struct EventSink;
 class CDialogRegInfoShow;
 class ScheduleGroup;
 class SnipeTaskGroup;
@@ -49,6 +56,10 @@ private:
     void CreateInputRow();
     void ConnectGroup(SnipeTaskGroup* group);
     void ConnectPorts();
+    void ListenToEngine();
+    void OnEngineEvent(const EngineEvent& event);
+    void ShowNextLaunches();
+    void ShowStartStop(SnipeTaskGroup* group);
     void OnShownOrHidden();
     void OnTaskChosen(int task);
     void OnSubmit();
@@ -59,6 +70,7 @@ private:
     void OnSpeedStep(SnipeTaskGroup* group, int step);
 
     std::string usageHint_;
+    QHBoxLayout* inputRow_ = nullptr;
     QLabel* inputCaption_ = nullptr;
     QLineEdit* input_ = nullptr;
     QRadioButton* task1_ = nullptr;
@@ -68,6 +80,9 @@ private:
     ScheduleGroup* schedule_ = nullptr;
     QLabel* hint_ = nullptr;
     CDialogRegInfoShow* logWindow_ = nullptr;
+    LaunchClock launches_;
+    QTimer* nextLaunchTicker_ = nullptr;
+    std::shared_ptr<EventSink> events_;
 };
 
 } // namespace regsniper

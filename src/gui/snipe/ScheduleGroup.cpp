@@ -3,20 +3,30 @@
 #include "core/app/CMainApp.h"
 #include "core/runtime/LocalTime.h"
 #include "core/snipe/ScheduledStart.h"
-#include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/UiLanguage.h"
+#include "gui/snipe/DurationText.h"
+#include "gui/snipe/ElidedLabel.h"
 #include "gui/snipe/SnipeLooks.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <optional>
+#include <string>
 
 namespace regsniper {
 
 namespace {
-constexpr int kGroupWidth = 527;
-constexpr int kGroupHeight = 34;
-constexpr int kRow = 13;
+constexpr int kLongestLeadMs = 5000;
+// How often the armed line counts down: tenths of a second show.
+constexpr int kCountdownMs = 100;
 
 QString TwoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -43,59 +53,91 @@ void SelectByPrefix(QComboBox* list, int value) {
         list->setCurrentIndex(match);
     }
 }
+
+bool Armed() {
+    return App().State.ScheduleToggle.load() % 2 != 0;
+}
 } // namespace
 
-ScheduleGroup::ScheduleGroup(int x, int y, const LocalTime& now, QWidget* parent)
-    : QGroupBox(parent) {
+ScheduleGroup::ScheduleGroup(const LocalTime& now, QWidget* parent) : QGroupBox(parent) {
     setObjectName("ScheduleGroup");
-    setGeometry(DuRect(x, y, kGroupWidth, kGroupHeight));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    layout->addLayout(row);
 
     auto* icon = new QLabel(this);
-    icon->setGeometry(DuRect(10, 8, 20, 20));
-    icon->setPixmap(ScheduleIcon().pixmap(DuSize(20, 20)));
-    auto* title = new QLabel(QStringLiteral("定时抢注"), this);
+    icon->setObjectName("ScheduleIcon");
+    const int side = fontMetrics().height() + 6;
+    icon->setPixmap(ScheduleIcon().pixmap(QSize(side, side)));
+    row->addWidget(icon);
+    auto* title = new QLabel(tr("定时抢注"), this);
     title->setObjectName("ScheduleTitle");
-    title->setGeometry(DuRect(36, kRow, 40, 11));
     SetTextColour(title, kValueColour);
-    auto* startTime = new QLabel(QStringLiteral("开始时间"), this);
+    row->addWidget(title);
+    auto* startTime = new QLabel(tr("开始时间"), this);
     startTime->setObjectName("ScheduleStartTime");
-    startTime->setGeometry(DuRect(80, kRow, 40, 11));
     SetTextColour(startTime, kCountColour);
+    row->addWidget(startTime);
 
     QStringList days = Numbers(1, 30);
     days << QStringLiteral("31:");
-    month_ = List("ScheduleMonth", Numbers(1, 12), 124, "月");
-    day_ = List("ScheduleDay", days, 174, "日");
-    hour_ = List("ScheduleHour", Numbers(0, 23), 224, "时");
-    minute_ = List("ScheduleMinute", Numbers(0, 60), 274, "分");
+    month_ = List(row, "ScheduleMonth", Numbers(1, 12), tr("月"));
+    day_ = List(row, "ScheduleDay", days, tr("日"));
+    hour_ = List(row, "ScheduleHour", Numbers(0, 23), tr("时"));
+    minute_ = List(row, "ScheduleMinute", Numbers(0, 60), tr("分"));
+    // Seconds start at "00": left alone, the moment is the minute, as it always was.
+    second_ = List(row, "ScheduleSecond", Numbers(0, 59), tr("秒"));
     SetTextColour(month_, kBlackColour);
     SelectByPrefix(month_, now.Month);
     SelectByPrefix(day_, now.Day);
     SelectByPrefix(hour_, now.Hour);
     SelectByPrefix(minute_, now.Minute);
 
-    const bool armed = App().State.ScheduleToggle.load() % 2 != 0;
-    arm_ = new QPushButton(QString::fromUtf8(armed ? kDisarmCaption : kArmCaption), this);
+    row->addSpacing(4);
+    auto* leadCaption = new QLabel(tr("提前(毫秒)"), this);
+    leadCaption->setObjectName("ScheduleLeadCaption");
+    row->addWidget(leadCaption);
+    lead_ = new QSpinBox(this);
+    lead_->setObjectName("ScheduleLead");
+    lead_->setRange(0, kLongestLeadMs);
+    lead_->setValue(0);
+    row->addWidget(lead_);
+    row->addStretch(1);
+
+    arm_ = new QPushButton(CoreText(std::string(Armed() ? kDisarmCaption : kArmCaption)), this);
     arm_->setObjectName("ScheduleArm");
-    arm_->setGeometry(DuRect(330, kRow - 3, 90, 17));
     arm_->setFont(HeiTiFont(15, 900, true));
     // Its light blue text on a light face of its own: a skin's coloured button face would
     // swallow that text.
     arm_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: #ffffff; "
-                                       "border: 1px solid %1; border-radius: 3px; }")
+                                       "border: 1px solid %1; border-radius: 3px; "
+                                       "padding: 2px 12px; }")
                             .arg(kValueColour.name()));
+    row->addWidget(arm_);
     connect(arm_, &QPushButton::clicked, this, &ScheduleGroup::OnArm);
+
+    status_ = new ElidedLabel(this);
+    status_->setObjectName("ScheduleArmedStatus");
+    SetTextColour(status_, kCountColour);
+    layout->addWidget(status_);
+
+    countdown_ = new QTimer(this);
+    countdown_->setInterval(kCountdownMs);
+    connect(countdown_, &QTimer::timeout, this, &ScheduleGroup::ShowArmedStatus);
+    ShowArmedStatus();
 }
 
-QComboBox* ScheduleGroup::List(const char* name, const QStringList& items, int x,
-                               const char* unit) {
+QComboBox* ScheduleGroup::List(QHBoxLayout* row, const char* name, const QStringList& items,
+                               const QString& unit) {
     auto* list = new QComboBox(this);
     list->setObjectName(name);
     list->addItems(items);
-    list->setGeometry(DuRect(x, kRow - 2, 34, 14));
     list->setFont(SongTiFont(12, true, true));
-    auto* label = new QLabel(QString::fromUtf8(unit), this);
-    label->setGeometry(DuRect(x + 36, kRow, 12, 11));
+    row->addWidget(list);
+    row->addWidget(new QLabel(unit, this));
     return list;
 }
 
@@ -103,8 +145,46 @@ QComboBox* ScheduleGroup::List(const char* name, const QStringList& items, int x
 // window need not pause while the timer reads them: arming returns at once.
 void ScheduleGroup::OnArm() {
     const auto text = [](QComboBox* list) { return list->currentText().toStdString(); };
-    const ScheduleTexts texts{text(month_), text(day_), text(hour_), text(minute_)};
-    arm_->setText(QString::fromStdString(PressScheduleButton(App().State, texts)));
+    ScheduleTexts texts;
+    texts.Month = text(month_);
+    texts.Day = text(day_);
+    texts.Hour = text(hour_);
+    texts.Minute = text(minute_);
+    texts.Second = text(second_);
+    texts.LeadMs = std::to_string(lead_->value());
+    arm_->setText(CoreText(PressScheduleButton(App().State, texts)));
+    ShowArmedStatus();
+}
+
+// Counts down while armed; stops (and says nothing) once disarmed.
+void ScheduleGroup::ShowArmedStatus() {
+    const std::optional<ArmedScheduleView> armed = ArmedSchedule(App().State);
+    if (!armed) {
+        status_->clear();
+        countdown_->stop();
+        return;
+    }
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(armed->FiresAt - system_clock::now());
+    const QString moment = QString::fromStdString(armed->MomentText);
+    QStringList parts{left > milliseconds(0)
+                          ? tr("已定时: %1 (还有 %2)").arg(moment, DurationText(left))
+                          : tr("已定时: %1 (已到时)").arg(moment)};
+    if (armed->ClockOffset) {
+        const long long offset = armed->ClockOffset->count();
+        parts << tr("时钟偏差 %1 ms")
+                     .arg((offset >= 0 ? QStringLiteral("+") : QString()) +
+                          QString::number(offset));
+    }
+    if (armed->SleepHeld) {
+        parts << tr("已阻止系统休眠");
+    } else if (armed->SleepUnavailable) {
+        parts << tr("无法阻止系统休眠: 计算机可能在定时前休眠");
+    }
+    status_->setText(parts.join(QStringLiteral("  ·  ")));
+    if (!countdown_->isActive()) {
+        countdown_->start();
+    }
 }
 
 } // namespace regsniper

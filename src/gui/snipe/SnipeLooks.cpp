@@ -37,17 +37,19 @@ QFont HeiTiFont(int pixelHeight, int weight, bool underline) {
     return font;
 }
 
-QIcon SnipeStartIcon() {
+namespace {
+// A crosshair on a round target in `ring`.
+QIcon TargetIcon(const QColor& ring) {
     QPixmap pixmap = BlankIcon();
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(kIconSize / 2.0, kIconSize / 2.0);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(214, 48, 49));
+    painter.setBrush(ring);
     painter.drawEllipse(centre, 28, 28);
     painter.setBrush(Qt::white);
     painter.drawEllipse(centre, 20, 20);
-    painter.setBrush(QColor(214, 48, 49));
+    painter.setBrush(ring);
     painter.drawEllipse(centre, 12, 12);
     painter.setBrush(Qt::white);
     painter.drawEllipse(centre, 4, 4);
@@ -55,6 +57,15 @@ QIcon SnipeStartIcon() {
     painter.drawLine(QPointF(centre.x(), 2), QPointF(centre.x(), kIconSize - 2));
     painter.drawLine(QPointF(2, centre.y()), QPointF(kIconSize - 2, centre.y()));
     return QIcon(pixmap);
+}
+} // namespace
+
+QIcon SnipeStartIcon() {
+    return TargetIcon(QColor(214, 48, 49));
+}
+
+QIcon SnipeRunningIcon() {
+    return TargetIcon(QColor(46, 157, 74));
 }
 
 QIcon ScheduleIcon() {

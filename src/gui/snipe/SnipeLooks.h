@@ -23,8 +23,10 @@ void SetTextColour(QWidget* widget, const QColor& colour);
 // "黑体" where installed, otherwise the program's Chinese face; pixel height, weight 0..1000.
 QFont HeiTiFont(int pixelHeight, int weight, bool underline);
 
-// A crosshair on a round target: the start/stop button of a task.
+// A crosshair on a round target: the start/stop button of an idle task (red) and of a running
+// one (green).
 QIcon SnipeStartIcon();
+QIcon SnipeRunningIcon();
 // A clock face: the scheduled-start group.
 QIcon ScheduleIcon();
 

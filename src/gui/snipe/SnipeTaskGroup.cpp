@@ -3,29 +3,27 @@
 #include "core/batch/DomainInfo.h"
 #include "core/lookup/RegistryDate.h"
 #include "core/snipe/TaskInterfaces.h"
-#include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/UiLanguage.h"
+#include "gui/snipe/DurationText.h"
+#include "gui/snipe/ElidedLabel.h"
 #include "gui/snipe/HorizontalUpDown.h"
 #include "gui/snipe/SnipeLooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace regsniper {
 
 namespace {
-// The group's size and the rows of its controls, in dialog units.
-constexpr int kGroupWidth = 527;
-constexpr int kGroupHeight = 76;
-constexpr int kRowA = 11;
-constexpr int kRowB = 28;
-constexpr int kRowC = 45;
-constexpr int kRowD = 61;
-constexpr int kLabelHeight = 11;
-constexpr int kControlHeight = 14;
+// The start/stop button's side in lines of the page's font, so it grows with a larger font.
+constexpr int kStartStopEms = 4;
 
 // A value as a label shows it: WHOIS values keep the CR of a CR LF line end, which a label
 // would draw as a box.
@@ -49,85 +47,136 @@ QString ShownDate(const std::string& value) {
 QString Name(int task, const char* part) {
     return QStringLiteral("Task%1%2").arg(task).arg(QLatin1String(part));
 }
+
+QHBoxLayout* Row(QVBoxLayout* rows) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    rows->addLayout(row);
+    return row;
+}
 } // namespace
 
-SnipeTaskGroup::SnipeTaskGroup(int task, int x, int y, QWidget* parent)
-    : QGroupBox(QStringLiteral("任务%1").arg(task), parent), task_(task) {
+SnipeTaskGroup::SnipeTaskGroup(int task, QWidget* parent)
+    : QGroupBox(tr("任务%1").arg(task), parent), task_(task) {
     setObjectName(Name(task, "Group"));
-    setGeometry(DuRect(x, y, kGroupWidth, kGroupHeight));
 
-    Caption("域名:", 8, kRowA, 22, true);
-    domain_ = Value("Domain", 30, kRowA, 132, false);
-    Caption("状态:", 166, kRowA, 22, true);
-    status_ = Value("Status", 188, kRowA, 52, false);
-    Caption("抢注接口数:", 244, kRowA, 48, true);
-    enabledCount_ = Value("EnabledCount", 292, kRowA, 18, false);
-    enabledCount_->setText(QStringLiteral("0"));
-    Caption("抢注次数:", 314, kRowA, 40, false);
-    attempts_ = Value("AttemptCount", 356, kRowA, 78, false);
-    attempts_->setGeometry(DuRect(356, kRowA - 3, 78, kControlHeight)); // its font is taller
-    attempts_->setAlignment(Qt::AlignCenter);
-    attempts_->setFont(SongTiFont(20, true, true));
-    SetTextColour(attempts_, kCountColour);
-    attempts_->setText(QStringLiteral("0"));
-
-    Caption("注册日期:", 8, kRowB, 40, true);
-    created_ = Value("Created", 48, kRowB, 114, true);
-    Caption("删除日期:", 166, kRowB, 40, true);
-    expires_ = Value("Expires", 206, kRowB, 114, true);
-    Caption("注册商:", 324, kRowB, 32, true);
-    registrar_ = Value("Registrar", 356, kRowB, 78, true);
-
-    Caption("域名状态:", 8, kRowD, 40, true);
-    domainStatus_ = Value("DomainStatus", 48, kRowD, 114, true);
-    dropEstimate_ = Value("DropEstimate", 166, kRowD, 154, true);
-
-    interfaces_ = new QComboBox(this);
-    interfaces_->setObjectName(Name(task, "Interfaces"));
-    interfaces_->setGeometry(DuRect(8, kRowC, 150, kControlHeight));
-    enable_ = new QCheckBox(QStringLiteral("启用"), this);
-    enable_->setObjectName(Name(task, "Enable"));
-    enable_->setGeometry(DuRect(164, kRowC, 34, kControlHeight));
-    reload_ = new QPushButton(QStringLiteral("接口重载"), this);
-    reload_->setObjectName(Name(task, "Reload"));
-    reload_->setGeometry(DuRect(200, kRowC, 50, kControlHeight));
-    whois_ = new QPushButton(QStringLiteral("刷新"), this);
-    whois_->setObjectName(Name(task, "Whois"));
-    whois_->setGeometry(DuRect(256, kRowC, 38, kControlHeight));
-    Caption("速度", 302, kRowC + 2, 20, false);
-    speed_ = new HorizontalUpDown(this);
-    speed_->setObjectName(Name(task, "Speed"));
-    speed_->setGeometry(DuRect(322, kRowC + 1, 26, 12));
-    speedValue_ = Value("SpeedValue", 352, kRowC + 2, 60, false);
-
-    startStop_ = new QToolButton(this);
-    startStop_->setObjectName(Name(task, "StartStop"));
-    startStop_->setGeometry(DuRect(442, 10, 36, 36));
-    startStop_->setIcon(SnipeStartIcon());
-    startStop_->setIconSize(DuSize(36, 36) - QSize(8, 8));
-    startStop_->setAutoRaise(true);
-    startStopCaption_ = Value("StartStopCaption", 442, 48, 36, false);
-    startStopCaption_->setAlignment(Qt::AlignCenter);
-    info_ = new QPushButton(QStringLiteral("信\n息"), this);
-    info_->setObjectName(Name(task, "Info"));
-    info_->setGeometry(DuRect(488, 10, 30, 50));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 4);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(2);
+    layout->addLayout(rows, 1);
+    QHBoxLayout* rowA = Row(rows);
+    QHBoxLayout* rowB = Row(rows);
+    QHBoxLayout* rowC = Row(rows);
+    QHBoxLayout* rowD = Row(rows);
+    CreateFactRows(rowA, rowB, rowD);
+    CreateControlRow(rowC);
+    layout->addLayout(CreateButtons());
 }
 
-QLabel* SnipeTaskGroup::Caption(const char* text, int x, int y, int width, bool coloured) {
-    auto* label = new QLabel(QString::fromUtf8(text), this);
-    label->setGeometry(DuRect(x, y, width, kLabelHeight));
+void SnipeTaskGroup::CreateFactRows(QHBoxLayout* rowA, QHBoxLayout* rowB, QHBoxLayout* rowD) {
+    Caption(rowA, tr("域名:"), true);
+    domain_ = Value(rowA, "Domain", false, 5);
+    Caption(rowA, tr("状态:"), true);
+    status_ = Value(rowA, "Status", false, 2);
+    Caption(rowA, tr("抢注接口数:"), true);
+    enabledCount_ = Value(rowA, "EnabledCount", false, 0);
+    enabledCount_->setText(QStringLiteral("0"));
+    Caption(rowA, tr("抢注次数:"), false);
+    attempts_ = new QLabel(QStringLiteral("0"), this);
+    attempts_->setObjectName(Name(task_, "AttemptCount"));
+    attempts_->setAlignment(Qt::AlignCenter);
+    attempts_->setFont(SongTiFont(20, true, true));
+    attempts_->setMinimumWidth(attempts_->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+    SetTextColour(attempts_, kCountColour);
+    rowA->addWidget(attempts_, 1);
+    nextLaunch_ = Value(rowA, "NextLaunch", false, 0);
+    nextLaunch_->setMinimumWidth(fontMetrics().horizontalAdvance(tr("下次 %1").arg("0:00:00")));
+    SetTextColour(nextLaunch_, kCountColour);
+
+    Caption(rowB, tr("注册日期:"), true);
+    created_ = Value(rowB, "Created", true, 3);
+    Caption(rowB, tr("删除日期:"), true);
+    expires_ = Value(rowB, "Expires", true, 3);
+    Caption(rowB, tr("注册商:"), true);
+    registrar_ = Value(rowB, "Registrar", true, 2);
+
+    Caption(rowD, tr("域名状态:"), true);
+    domainStatus_ = Value(rowD, "DomainStatus", true, 3);
+    dropEstimate_ = Value(rowD, "DropEstimate", true, 5);
+}
+
+void SnipeTaskGroup::CreateControlRow(QHBoxLayout* row) {
+    interfaces_ = new QComboBox(this);
+    interfaces_->setObjectName(Name(task_, "Interfaces"));
+    // Interface names are the user's: the list keeps its width and shows long names whole
+    // when it opens.
+    interfaces_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    interfaces_->setMinimumContentsLength(14);
+    row->addWidget(interfaces_, 3);
+    enable_ = new QCheckBox(tr("启用"), this);
+    enable_->setObjectName(Name(task_, "Enable"));
+    row->addWidget(enable_);
+    reload_ = new QPushButton(tr("接口重载"), this);
+    reload_->setObjectName(Name(task_, "Reload"));
+    row->addWidget(reload_);
+    whois_ = new QPushButton(tr("刷新"), this);
+    whois_->setObjectName(Name(task_, "Whois"));
+    row->addWidget(whois_);
+    row->addSpacing(6);
+    Caption(row, tr("速度"), false);
+    speed_ = new HorizontalUpDown(this);
+    speed_->setObjectName(Name(task_, "Speed"));
+    speed_->setFixedSize(fontMetrics().height() * 3, fontMetrics().height() + 4);
+    row->addWidget(speed_);
+    speedValue_ = Value(row, "SpeedValue", false, 1);
+}
+
+QLayout* SnipeTaskGroup::CreateButtons() {
+    auto* start = new QVBoxLayout;
+    start->setSpacing(0);
+    startStop_ = new QToolButton(this);
+    startStop_->setObjectName(Name(task_, "StartStop"));
+    const int side = fontMetrics().height() * kStartStopEms;
+    startStop_->setFixedSize(side, side);
+    startStop_->setIconSize(QSize(side, side) - QSize(8, 8));
+    startStop_->setAutoRaise(true);
+    start->addWidget(startStop_, 0, Qt::AlignHCenter);
+    startStopCaption_ = new QLabel(this);
+    startStopCaption_->setObjectName(Name(task_, "StartStopCaption"));
+    startStopCaption_->setAlignment(Qt::AlignCenter);
+    start->addWidget(startStopCaption_);
+    start->addStretch(1);
+    ShowStartStop(QString(), false);
+
+    info_ = new QPushButton(tr("信\n息"), this);
+    info_->setObjectName(Name(task_, "Info"));
+    info_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    info_->setFixedWidth(fontMetrics().height() * 2 + 8);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addLayout(start);
+    buttons->addWidget(info_);
+    return buttons;
+}
+
+QLabel* SnipeTaskGroup::Caption(QHBoxLayout* row, const QString& text, bool coloured) {
+    auto* label = new QLabel(text, this);
     if (coloured) {
         SetTextColour(label, kValueColour);
     }
+    row->addWidget(label);
     return label;
 }
 
-QLabel* SnipeTaskGroup::Value(const char* name, int x, int y, int width, bool coloured) {
-    QLabel* label = Caption("", x, y, width, coloured);
-    // Values come from the network: shown as text, never as markup.
-    label->setTextFormat(Qt::PlainText);
+QLabel* SnipeTaskGroup::Value(QHBoxLayout* row, const char* name, bool coloured, int stretch) {
+    auto* label = new ElidedLabel(this);
     label->setObjectName(Name(task_, name));
-    label->setTextFormat(Qt::PlainText); // domains and WHOIS values are never markup
+    if (coloured) {
+        SetTextColour(label, kValueColour);
+    }
+    row->addWidget(label, stretch);
     return label;
 }
 
@@ -148,17 +197,32 @@ void SnipeTaskGroup::FillInterfaces(const InterfaceChoice& choice) {
 
 void SnipeTaskGroup::ShowRecord(const DomainInfo& record) {
     domain_->setText(Shown(record.Domain));
-    status_->setText(Shown(record.Status));
-    attempts_->setText(Shown(record.Attempts));
+    status_->setText(CoreText(record.Status));
     created_->setText(ShownDate(record.RegisteredDate));
     expires_->setText(ShownDate(record.ExpiryDate));
     registrar_->setText(Shown(record.RegStatus));
     domainStatus_->setText(Shown(record.DomainStatus));
-    domainStatus_->setToolTip(domainStatus_->text());
     dropEstimate_->setText(
         record.DropDate.empty()
             ? QString()
-            : QStringLiteral("预计删除: %1 (估计)").arg(QString::fromStdString(record.DropDate)));
+            : tr("预计删除: %1 (估计)").arg(QString::fromStdString(record.DropDate)));
+}
+
+void SnipeTaskGroup::ShowStartStop(const QString& caption, bool running) {
+    startStopCaption_->setText(caption);
+    startStop_->setIcon(running ? SnipeRunningIcon() : SnipeStartIcon());
+    startStop_->setToolTip(running ? tr("运行中") : tr("空闲"));
+    startStop_->setProperty("running", running);
+    // A running task's button sits on a green face, so its state reads at a glance even
+    // across the room; its own sheet, so no skin paints over it.
+    startStop_->setStyleSheet(running ? QStringLiteral("QToolButton { background: #d9f2dd; "
+                                                       "border: 2px solid #2e9d4a; "
+                                                       "border-radius: 6px; }")
+                                      : QString());
+}
+
+void SnipeTaskGroup::ShowNextLaunch(std::optional<std::chrono::milliseconds> remaining) {
+    nextLaunch_->setText(remaining ? tr("下次 %1").arg(DurationText(*remaining)) : QString());
 }
 
 } // namespace regsniper

@@ -1,11 +1,16 @@
 // The group of one snipe task on the snipe page ("任务1" or "任务2"): its domain and look-up
-// facts, interface choice, attempt count, speed control, start/stop button and log button.
-// It only holds and fills the controls; the page handles their events.
+// facts, interface choice, attempt count and time to the next launch, speed control, start/stop
+// button (whose face shows whether the task runs) and log button. It only holds and fills the
+// controls; the page handles their events.
 #pragma once
 #include <QGroupBox>
 
+#include <chrono>
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -19,8 +24,8 @@ class HorizontalUpDown;
 class SnipeTaskGroup : public QGroupBox {
     Q_OBJECT
 public:
-    // `task` is 1 or 2; the group is placed at (x, y) of its parent, in dialog units.
-    SnipeTaskGroup(int task, int x, int y, QWidget* parent);
+    // `task` is 1 or 2.
+    SnipeTaskGroup(int task, QWidget* parent);
 
     int Task() const { return task_; }
 
@@ -28,14 +33,19 @@ public:
     // "启用" flag and the number of enabled interfaces. An empty array leaves an empty list, an
     // unticked and disabled "启用" and the count 0.
     void FillInterfaces(const InterfaceChoice& choice);
-    // Domain, status, attempt count, creation and expiry dates, registrar, domain status entries
-    // and drop-date estimate of the record.
+    // Domain, status, creation and expiry dates, registrar, domain status entries and drop-date
+    // estimate of the record. The attempt count is the engine's: a refresh leaves it as it is.
     void ShowRecord(const DomainInfo& record);
+    // The start/stop caption as the engine words it, and the button's face for the task's state.
+    void ShowStartStop(const QString& caption, bool running);
+    // The time until the next launch; nothing when the task has no launch ahead.
+    void ShowNextLaunch(std::optional<std::chrono::milliseconds> remaining);
 
     QLabel* DomainValue() const { return domain_; }
     QLabel* StatusValue() const { return status_; }
     QLabel* EnabledCountValue() const { return enabledCount_; }
     QLabel* AttemptCount() const { return attempts_; }
+    QLabel* NextLaunchValue() const { return nextLaunch_; }
     QLabel* CreatedValue() const { return created_; }
     QLabel* ExpiresValue() const { return expires_; }
     QLabel* RegistrarValue() const { return registrar_; }
@@ -52,28 +62,32 @@ public:
     QPushButton* Info() const { return info_; }
 
 private:
-    QLabel* Caption(const char* text, int x, int y, int width, bool coloured);
-    QLabel* Value(const char* name, int x, int y, int width, bool coloured);
+    QLabel* Caption(QHBoxLayout* row, const QString& text, bool coloured);
+    QLabel* Value(QHBoxLayout* row, const char* name, bool coloured, int stretch);
+    void CreateFactRows(QHBoxLayout* factsRowA, QHBoxLayout* factsRowB, QHBoxLayout* factsRowD);
+    void CreateControlRow(QHBoxLayout* row);
+    QLayout* CreateButtons();
 
     int task_;
-    QLabel* domain_;
-    QLabel* status_;
-    QLabel* enabledCount_;
-    QLabel* attempts_;
-    QLabel* created_;
-    QLabel* expires_;
-    QLabel* registrar_;
-    QLabel* domainStatus_;
-    QLabel* dropEstimate_;
-    QComboBox* interfaces_;
-    QCheckBox* enable_;
-    QPushButton* reload_;
-    QPushButton* whois_;
-    HorizontalUpDown* speed_;
-    QLabel* speedValue_;
-    QToolButton* startStop_;
-    QLabel* startStopCaption_;
-    QPushButton* info_;
+    QLabel* domain_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* enabledCount_ = nullptr;
+    QLabel* attempts_ = nullptr;
+    QLabel* nextLaunch_ = nullptr;
+    QLabel* created_ = nullptr;
+    QLabel* expires_ = nullptr;
+    QLabel* registrar_ = nullptr;
+    QLabel* domainStatus_ = nullptr;
+    QLabel* dropEstimate_ = nullptr;
+    QComboBox* interfaces_ = nullptr;
+    QCheckBox* enable_ = nullptr;
+    QPushButton* reload_ = nullptr;
+    QPushButton* whois_ = nullptr;
+    HorizontalUpDown* speed_ = nullptr;
+    QLabel* speedValue_ = nullptr;
+    QToolButton* startStop_ = nullptr;
+    QLabel* startStopCaption_ = nullptr;
+    QPushButton* info_ = nullptr;
 };
 
 } // namespace regsniper

@@ -1,8 +1,13 @@
-// The scheduled-start controls: the arming button's captions and toggle, and both tasks started
-// from the lists' moment by the engine's timer.
+// The scheduled-start controls: the arming button's captions and toggle, the second and lead
+// that go with the lists, moments that never come refused on the page, the armed line with its
+// countdown, and both tasks started from the lists' moment by the engine's timer.
 #include "SnipePageFixture.h"
 
+#include "core/snipe/DropMoment.h"
+#include "core/snipe/ScheduledStart.h"
 #include "gui/snipe/ScheduleGroup.h"
+
+#include <QSpinBox>
 
 #include <atomic>
 #include <memory>
@@ -87,6 +92,75 @@ TEST_F(SchedulePageTest, AtTheChosenMomentBothTasksStart) {
         return Text(Group(1).StartStopCaption()) == "开始" &&
                Text(Group(2).StartStopCaption()) == "开始";
     }));
+}
+
+TEST_F(SchedulePageTest, SecondAndLeadGoWithTheListsAndTheArmedLineNamesTheMoment) {
+    using namespace std::chrono_literals;
+    ScheduleGroup& schedule = *Page().Schedule();
+    EXPECT_EQ(Text(schedule.ArmedStatus()), "");
+    Choose(schedule.Minute(), "30");
+    Choose(schedule.Second(), "15");
+    schedule.Lead()->setValue(250);
+
+    Click(Arm());
+    EXPECT_EQ(Arm()->text().toStdString(), "停 止 定 时");
+    const auto armed = ArmedSchedule(State());
+    ASSERT_TRUE(armed);
+    EXPECT_EQ(armed->MomentText, "05-20 10:30:15");
+    EXPECT_EQ(armed->FiresAt, ToRealTime({{2026, 5, 20, 10, 30, 15}, 0}) - 250ms);
+    EXPECT_TRUE(Text(schedule.ArmedStatus()).starts_with("已定时: 05-20 10:30:15 ("))
+        << Text(schedule.ArmedStatus());
+
+    Click(Arm());
+    EXPECT_FALSE(ArmedSchedule(State()));
+    EXPECT_EQ(Text(schedule.ArmedStatus()), "");
+}
+
+TEST_F(SchedulePageTest, AMomentThatNeverComesIsRefusedAndThePageStaysDisarmed) {
+    struct Case {
+        const char* Month;
+        const char* Day;
+        const char* Minute;
+    };
+    const Case cases[] = {{"04", "31:", "00"}, {"05", "21", "60"}, {"02", "30", "00"}};
+    ScheduleGroup& schedule = *Page().Schedule();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Month) + "-" + c.Day + " :" + c.Minute);
+        Choose(schedule.Month(), c.Month);
+        Choose(schedule.Day(), c.Day);
+        Choose(schedule.Minute(), c.Minute);
+        const size_t before = Messages().size();
+        Click(Arm());
+        EXPECT_EQ(Messages().size(), before + 1) << "the page says why";
+        EXPECT_EQ(Arm()->text().toStdString(), "开 始 定 时");
+        EXPECT_EQ(State().ScheduleToggle.load() % 2, 0);
+        EXPECT_FALSE(ArmedSchedule(State()));
+        EXPECT_EQ(Text(schedule.ArmedStatus()), "");
+    }
+}
+
+// On the real clock: armed for two hours ahead, the line counts down from there.
+TEST_F(SnipePageTest, TheArmedLineCountsDownToTheMoment) {
+    const auto ahead = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() +
+                                                            std::chrono::hours(2));
+    std::tm local{};
+    localtime_r(&ahead, &local);
+    ScheduleGroup& schedule = *Page().Schedule();
+    const auto choose = [](QComboBox* list, int value) {
+        list->setCurrentIndex(list->findText(
+            QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')), Qt::MatchStartsWith));
+    };
+    choose(schedule.Month(), local.tm_mon + 1);
+    choose(schedule.Day(), local.tm_mday);
+    choose(schedule.Hour(), local.tm_hour);
+    choose(schedule.Minute(), local.tm_min);
+    Click(schedule.ArmButton());
+    const std::string line = Text(schedule.ArmedStatus());
+    // The moment is the minute, so between 1:59:00 and 2:00:00 are left.
+    EXPECT_TRUE(line.find(" (还有 1:59:") != std::string::npos ||
+                line.find(" (还有 2:00:00)") != std::string::npos)
+        << line;
+    Click(schedule.ArmButton());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // window gives it.
 #pragma once
 #include "core/app/CMainApp.h"
-#include "gui/shell/DialogUnits.h"
 #include "gui/snipe/CRegOneDomain.h"
 #include "gui/snipe/SnipeTaskGroup.h"
 #include "support/FakeRegistrar.h"
@@ -28,9 +27,10 @@
 
 namespace regsniper::test {
 
-// The page area of the main window: its tab area less the tab strip.
+// The page area of the main window at its default size (803 × 593): the window less its
+// banner, tab strip, status bar and the pane's frame.
 inline QSize PageSize() {
-    return {DuX(535), DuY(308) - 20};
+    return {801, 479};
 }
 
 inline ApiInfo Interface(const std::string& name, bool enabled = true) {

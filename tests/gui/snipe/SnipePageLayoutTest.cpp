@@ -1,16 +1,25 @@
-// The page as it first appears: its controls in their groups and order, inside the page area,
-// the fixed texts, and the scheduled-start lists set to the present moment.
+// The page as it first appears: its controls in their groups and order, inside the page area at
+// every size, the fixed texts, and the scheduled-start lists set to the present moment.
 #include "SnipePageFixture.h"
 
+#include "gui/shell/UiLanguage.h"
+#include "gui/snipe/ElidedLabel.h"
 #include "gui/snipe/ScheduleGroup.h"
 
+#include <QApplication>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace regsniper::test {
 namespace {
 
-TEST_F(SnipePageTest, GroupsRunTopToBottomAndEveryControlFitsThePage) {
-    CRegOneDomain& page = Page();
+// At `size`: the groups keep their order, every control lies on the page, no caption or button
+// text is cut (only values from outside may be elided, with their whole text as a tooltip), and
+// the hint shows whole.
+void ExpectNothingCut(CRegOneDomain& page, const QSize& size) {
+    SCOPED_TRACE(size.width());
+    page.resize(size);
+    QApplication::processEvents();
     const QWidget* rows[] = {page.Input(), page.Group(1), page.Group(2), page.Schedule(),
                              page.findChild<QLabel*>("UsageHint")};
     for (size_t i = 1; i < std::size(rows); ++i) {
@@ -19,15 +28,41 @@ TEST_F(SnipePageTest, GroupsRunTopToBottomAndEveryControlFitsThePage) {
     }
     const auto* hint = page.findChild<QLabel*>("UsageHint");
     EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << "the hint is cut off";
-    const QRect area(QPoint(0, 0), PageSize());
-    for (const QWidget* child : page.findChildren<QWidget*>()) {
+    const QRect area(QPoint(0, 0), size);
+    for (QWidget* child : page.findChildren<QWidget*>()) {
         if (child->window() != &page) { // drop-down lists and the log window
             continue;
         }
+        const std::string name =
+            child->metaObject()->className() + std::string(" ") + child->objectName().toStdString();
         const QRect onPage(child->mapTo(&page, QPoint(0, 0)), child->size());
-        EXPECT_TRUE(area.contains(onPage))
-            << child->metaObject()->className() << " " << child->objectName().toStdString();
+        EXPECT_TRUE(area.contains(onPage)) << name;
+        if (const auto* button = qobject_cast<QAbstractButton*>(child)) {
+            const QSize text = button->fontMetrics().size(0, button->text());
+            EXPECT_GE(button->width(), text.width()) << name;
+            EXPECT_GE(button->height(), text.height()) << name;
+        } else if (qobject_cast<QLabel*>(child) && !qobject_cast<ElidedLabel*>(child)) {
+            EXPECT_GE(child->width(), child->minimumSizeHint().width()) << name;
+            EXPECT_GE(child->height(), child->minimumSizeHint().height()) << name;
+        }
     }
+}
+
+// From the main window's default page area up to a 4K one.
+TEST_F(SnipePageTest, NothingIsCutFromTheDefaultSizeTo4K) {
+    for (const QSize& size : {PageSize(), QSize(1278, 686), QSize(3838, 1886)}) {
+        ExpectNothingCut(Page(), size);
+    }
+}
+
+// English captions run longer than the Chinese ones; they fit the default size all the same.
+TEST_F(SnipePageTest, NothingIsCutInEnglish) {
+    ASSERT_TRUE(InstallUiLanguage("en"));
+    ExpectNothingCut(Page(), PageSize());
+    EXPECT_EQ(Group(1).title().toStdString(), "Task 1");
+    EXPECT_EQ(Text(Group(1).StartStopCaption()), "Start");
+    EXPECT_EQ(Page().Schedule()->ArmButton()->text().toStdString(), "Arm schedule");
+    InstallUiLanguage("zh_CN");
 }
 
 TEST_F(SnipePageTest, FixedTextsAndStartingValues) {
@@ -44,8 +79,9 @@ TEST_F(SnipePageTest, FixedTextsAndStartingValues) {
         EXPECT_EQ(Text(Group(task).SpeedValue()), "10/分钟");
         EXPECT_EQ(Text(Group(task).StartStopCaption()), "开始");
         EXPECT_EQ(Group(task).Info()->text().toStdString(), "信\n息");
-        // Showing the page refreshed it, and nothing fills a task's attempt field.
-        EXPECT_EQ(Text(Group(task).AttemptCount()), "");
+        // Showing the page refreshed it; the count is the engine's and stays.
+        EXPECT_EQ(Text(Group(task).AttemptCount()), "0");
+        EXPECT_EQ(Text(Group(task).NextLaunchValue()), "");
         EXPECT_EQ(Text(Group(task).EnabledCountValue()), "0");
     }
     EXPECT_EQ(page.Schedule()->ArmButton()->text().toStdString(), "开 始 定 时");
@@ -69,6 +105,12 @@ TEST_F(SnipePageTest, ScheduleListsHoldTheirItems) {
     ASSERT_EQ(minute.size(), 61u);
     EXPECT_EQ(minute.front(), "00");
     EXPECT_EQ(minute.back(), "60");
+    const std::vector<std::string> second = Items(schedule.Second());
+    ASSERT_EQ(second.size(), 60u);
+    EXPECT_EQ(second.front(), "00");
+    EXPECT_EQ(second.back(), "59");
+    EXPECT_EQ(schedule.Lead()->minimum(), 0);
+    EXPECT_EQ(schedule.Lead()->maximum(), 5000);
 }
 
 TEST_F(SnipePageTest, ScheduleListsStartAtThePresentMoment) {
@@ -86,11 +128,13 @@ TEST_F(SnipePageTest, ScheduleListsStartAtThePresentMoment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Day);
-        ScheduleGroup schedule(0, 0, c.Now, nullptr);
+        ScheduleGroup schedule(c.Now, nullptr);
         EXPECT_EQ(schedule.Month()->currentText().toStdString(), c.Month);
         EXPECT_EQ(schedule.Day()->currentText().toStdString(), c.Day);
         EXPECT_EQ(schedule.Hour()->currentText().toStdString(), c.Hour);
         EXPECT_EQ(schedule.Minute()->currentText().toStdString(), c.Minute);
+        EXPECT_EQ(schedule.Second()->currentText().toStdString(), "00");
+        EXPECT_EQ(schedule.Lead()->value(), 0);
     }
 }
 

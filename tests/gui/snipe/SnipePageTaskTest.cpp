@@ -116,10 +116,11 @@ TEST_F(SnipePageTest, ARunCountsItsAttemptsUntilTheRegistrarSaysYes) {
     EXPECT_NE(log.find("第1次抢注\n使用接口:Fake\n"), std::string::npos);
     EXPECT_NE(log.find("result=REGISTERED"), std::string::npos);
 
-    // A refresh empties the count of the idle task.
+    // The count of the run stays through a refresh of the page.
+    const QString count = Group(1).AttemptCount()->text();
     page.hide();
     page.show();
-    EXPECT_EQ(Text(Group(1).AttemptCount()), "");
+    EXPECT_EQ(Group(1).AttemptCount()->text(), count);
 }
 
 TEST_F(SnipePageTest, StopButtonStopsARunningTask) {
@@ -137,6 +138,37 @@ TEST_F(SnipePageTest, StopButtonStopsARunningTask) {
     EXPECT_TRUE(WaitFor([&] { return Text(Group(2).StartStopCaption()) == "开始"; }));
     EXPECT_TRUE(WaitFor([&] { return Has(Messages(), "任务2退出"); }));
     EXPECT_EQ(State().Task2Running.load(), 0);
+}
+
+// The button's face, not only its caption, tells a running task from an idle one; beside the
+// count, the time until the next launch counts down while the task runs.
+TEST_F(SnipePageTest, ARunningTaskShowsOnItsButtonAndCountsDownToTheNextLaunch) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("busy"));
+    SetInterfaces(1, {RegistrarInterface(registrar, "/reg", "never")});
+    SetDomain(1, "wanted.org");
+    State().Task1Interval = 60000;
+    Page();
+    const auto running = [&] { return Group(1).StartStop()->property("running").toBool(); };
+    const QString idleFace = Group(1).StartStop()->styleSheet();
+    EXPECT_FALSE(running());
+
+    Click(Group(1).StartStop());
+    EXPECT_TRUE(WaitFor([&] { return running() && Text(Group(1).StartStopCaption()) == "停止"; }));
+    EXPECT_NE(Group(1).StartStop()->styleSheet(), idleFace);
+    EXPECT_FALSE(Group(2).StartStop()->property("running").toBool()) << "task 2 is idle";
+    EXPECT_TRUE(WaitFor([&] { return Text(Group(1).NextLaunchValue()) != ""; }));
+    // The next launch lies one interval (a minute) plus the launch gap (5 ms) after the first;
+    // whole seconds are rounded up.
+    const std::string next = Text(Group(1).NextLaunchValue());
+    EXPECT_TRUE(next == "下次 1:01" || next == "下次 1:00" || next.starts_with("下次 59.")) << next;
+    EXPECT_EQ(Text(Group(2).NextLaunchValue()), "");
+
+    Click(Group(1).StartStop());
+    EXPECT_TRUE(WaitFor([&] { return !running() && Text(Group(1).StartStopCaption()) == "开始"; }));
+    EXPECT_EQ(Group(1).StartStop()->styleSheet(), idleFace);
+    EXPECT_TRUE(WaitFor([&] { return Text(Group(1).NextLaunchValue()) == ""; }));
+    EXPECT_EQ(Text(Group(1).AttemptCount()), "1");
 }
 
 TEST_F(SnipePageTest, LogWindowShowsTheLogAsItWasAtTheClick) {
