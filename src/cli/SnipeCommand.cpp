@@ -108,7 +108,7 @@ std::atomic<bool>& Interrupted() {
 
 int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     const SnipeRequest request = ParseRequest(args);
-    CliSession session(options);
+    CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
     ChooseInterfaces(state, request);
     TaskSlot slot = state.Task(request.Task);

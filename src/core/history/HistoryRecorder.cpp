@@ -37,7 +37,10 @@ std::string HistoryMovedAsideText(const std::string& movedTo) {
 // Shared by the recorder and its writer thread, so that either may end first.
 struct HistoryRecorder::State {
     HistoryRecorderOptions Options;
+    // Used by the writer thread and, once it has ended, by Stop for the last events.
     std::unique_ptr<HistoryDb> Db;
+    std::unique_ptr<HistoryEventWriter> Writer;
+    bool Reported = false; // a failed write was said
 
     std::mutex Mutex;
     std::condition_variable Written;
@@ -47,51 +50,62 @@ struct HistoryRecorder::State {
     uint64_t Queued = 0;      // events accepted so far
     uint64_t Done = 0;        // of those, how many the writer has taken and written
     bool FlushWanted = false; // wakes the writer before its next turn
-    bool StopWanted = false;
+    bool StopWanted = false;  // Stop was called: later events are dropped
     bool WriterEnded = false;
 
+    std::mutex StopMutex; // one Stop at a time
+    bool Closed = false;  // under StopMutex
+
     void WriterLoop();
+    // Writes what is queued now; returns how many events it took.
+    uint64_t WriteQueued();
 };
+
+uint64_t HistoryRecorder::State::WriteQueued() {
+    std::vector<EngineEvent> batch;
+    std::map<uint64_t, int64_t> dropped;
+    {
+        std::lock_guard lock(Mutex);
+        batch.assign(std::make_move_iterator(Queue.begin()), std::make_move_iterator(Queue.end()));
+        Queue.clear();
+        dropped.swap(DroppedByRun);
+    }
+    std::string error;
+    if ((!batch.empty() || !dropped.empty()) && !Writer->Write(batch, dropped, error) &&
+        !Reported) {
+        // Said once: a store that refuses one batch usually refuses the next ones too.
+        Reported = true;
+        ShowMessage(HistoryUnavailableText(error));
+    }
+    return batch.size();
+}
 
 void HistoryRecorder::State::WriterLoop() {
     std::string error;
     if (!Db->Prune(RetentionCutoffMs(Options.KeepDays, NowMs()), error)) {
         ShowMessage(HistoryUnavailableText(error));
     }
-    HistoryEventWriter writer(*Db);
-    bool reported = false;
     while (true) {
         Threads().SleepFor(Options.WriteEvery, [this] {
             std::lock_guard lock(Mutex);
             return FlushWanted || StopWanted;
         });
-        std::vector<EngineEvent> batch;
-        std::map<uint64_t, int64_t> dropped;
         bool last = false;
         {
             std::lock_guard lock(Mutex);
-            batch.assign(std::make_move_iterator(Queue.begin()),
-                         std::make_move_iterator(Queue.end()));
-            Queue.clear();
-            dropped.swap(DroppedByRun);
             FlushWanted = false;
+            // At the program's exit the writer ends with the other threads; what the ending
+            // engines still report stays queued for Stop, which the exit runs after them.
             last = StopWanted || Threads().Stopping();
-            StopWanted = StopWanted || last;
         }
-        if ((!batch.empty() || !dropped.empty()) && !writer.Write(batch, dropped, error) &&
-            !reported) {
-            // Said once: a store that refuses one batch usually refuses the next ones too.
-            reported = true;
-            ShowMessage(HistoryUnavailableText(error));
-        }
+        const uint64_t written = WriteQueued();
         {
             std::lock_guard lock(Mutex);
-            Done += batch.size();
+            Done += written;
             WriterEnded = last;
         }
         Written.notify_all();
         if (last) {
-            Db.reset();
             return;
         }
     }
@@ -111,6 +125,7 @@ std::shared_ptr<HistoryRecorder> HistoryRecorder::Start(const std::string& path,
     auto state = std::make_shared<State>();
     state->Options = options;
     state->Db = std::move(db);
+    state->Writer = std::make_unique<HistoryEventWriter>(*state->Db);
     if (!Threads().Start([state] { state->WriterLoop(); })) {
         return nullptr; // the program is already ending
     }
@@ -143,12 +158,22 @@ void HistoryRecorder::Flush() {
 }
 
 void HistoryRecorder::Stop() {
+    std::lock_guard closing(state_->StopMutex);
+    if (state_->Closed) {
+        return;
+    }
     std::unique_lock lock(state_->Mutex);
     state_->StopWanted = true;
     lock.unlock();
     Threads().WakeAll();
     lock.lock();
     state_->Written.wait(lock, [&] { return state_->WriterEnded; });
+    lock.unlock();
+    // What came after the writer's last turn: the ends of runs cut short by the exit.
+    state_->WriteQueued();
+    state_->Writer.reset();
+    state_->Db.reset();
+    state_->Closed = true;
 }
 
 uint64_t HistoryRecorder::Dropped() const {
