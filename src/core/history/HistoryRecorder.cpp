@@ -35,9 +35,9 @@ std::string HistoryMovedAsideText(const std::string& movedTo) {
 }
 
 // Shared by the recorder and its writer thread, so that either may end first.
-struct HistoryRecorder::State {
+struct HistoryRecorder::State : std::enable_shared_from_this<State> {
     HistoryRecorderOptions Options;
-    // Used by the writer thread and, once it has ended, by Stop for the last events.
+    // Used by one writer thread at a time and, once the last has ended, by Stop.
     std::unique_ptr<HistoryDb> Db;
     std::unique_ptr<HistoryEventWriter> Writer;
     bool Reported = false; // a failed write was said
@@ -47,15 +47,17 @@ struct HistoryRecorder::State {
     std::deque<EngineEvent> Queue;
     std::map<uint64_t, int64_t> DroppedByRun;
     uint64_t Dropped = 0;
-    uint64_t Queued = 0;      // events accepted so far
-    uint64_t Done = 0;        // of those, how many the writer has taken and written
-    bool FlushWanted = false; // wakes the writer before its next turn
-    bool StopWanted = false;  // Stop was called: later events are dropped
-    bool WriterEnded = false;
+    uint64_t Queued = 0;        // events accepted so far
+    uint64_t Done = 0;          // of those, how many a writer has taken and written
+    bool FlushWanted = false;   // wakes the writer before its next turn
+    bool StopWanted = false;    // Stop was called: later events are dropped
+    bool WriterRunning = false; // a writer thread is live (or about to start)
 
     std::mutex StopMutex; // one Stop at a time
     bool Closed = false;  // under StopMutex
 
+    // Starts a writer thread when none runs; under Mutex (the registry never takes it).
+    void WakeWriter(bool prune);
     void WriterLoop();
     // Writes what is queued now; returns how many events it took.
     uint64_t WriteQueued();
@@ -80,32 +82,43 @@ uint64_t HistoryRecorder::State::WriteQueued() {
     return batch.size();
 }
 
-void HistoryRecorder::State::WriterLoop() {
-    std::string error;
-    if (!Db->Prune(RetentionCutoffMs(Options.KeepDays, NowMs()), error)) {
-        ShowMessage(HistoryUnavailableText(error));
+void HistoryRecorder::State::WakeWriter(bool prune) {
+    if (WriterRunning) {
+        return;
     }
+    // The writer lives only while there is something to write, as the event dispatcher does:
+    // an idle program has no thread of it. At the program's exit none starts; what the ending
+    // engines still report stays queued for Stop, which the exit runs after them.
+    WriterRunning = Threads().Start([self = shared_from_this(), prune] {
+        std::string error;
+        if (prune && !self->Db->Prune(RetentionCutoffMs(self->Options.KeepDays, NowMs()), error)) {
+            ShowMessage(HistoryUnavailableText(error));
+        }
+        self->WriterLoop();
+    });
+}
+
+void HistoryRecorder::State::WriterLoop() {
     while (true) {
         Threads().SleepFor(Options.WriteEvery, [this] {
             std::lock_guard lock(Mutex);
             return FlushWanted || StopWanted;
         });
-        bool last = false;
         {
             std::lock_guard lock(Mutex);
             FlushWanted = false;
-            // At the program's exit the writer ends with the other threads; what the ending
-            // engines still report stays queued for Stop, which the exit runs after them.
-            last = StopWanted || Threads().Stopping();
+            if (Queue.empty() && DroppedByRun.empty()) {
+                WriterRunning = false;
+                Written.notify_all();
+                return;
+            }
         }
         const uint64_t written = WriteQueued();
-        {
-            std::lock_guard lock(Mutex);
-            Done += written;
-            WriterEnded = last;
-        }
+        std::lock_guard lock(Mutex);
+        Done += written;
         Written.notify_all();
-        if (last) {
+        if (StopWanted || Threads().Stopping()) {
+            WriterRunning = false;
             return;
         }
     }
@@ -126,8 +139,12 @@ std::shared_ptr<HistoryRecorder> HistoryRecorder::Start(const std::string& path,
     state->Options = options;
     state->Db = std::move(db);
     state->Writer = std::make_unique<HistoryEventWriter>(*state->Db);
-    if (!Threads().Start([state] { state->WriterLoop(); })) {
-        return nullptr; // the program is already ending
+    {
+        std::lock_guard lock(state->Mutex);
+        state->WakeWriter(true); // its first job: the pruning
+        if (!state->WriterRunning) {
+            return nullptr; // the program is already ending
+        }
     }
     return std::shared_ptr<HistoryRecorder>(new HistoryRecorder(state));
 }
@@ -145,6 +162,7 @@ void HistoryRecorder::OnEvent(const EngineEvent& event) {
     }
     state_->Queue.push_back(event);
     ++state_->Queued;
+    state_->WakeWriter(false);
 }
 
 void HistoryRecorder::Flush() {
@@ -154,7 +172,7 @@ void HistoryRecorder::Flush() {
     lock.unlock();
     Threads().WakeAll();
     lock.lock();
-    state_->Written.wait(lock, [&] { return state_->Done >= target || state_->WriterEnded; });
+    state_->Written.wait(lock, [&] { return state_->Done >= target || !state_->WriterRunning; });
 }
 
 void HistoryRecorder::Stop() {
@@ -167,9 +185,9 @@ void HistoryRecorder::Stop() {
     lock.unlock();
     Threads().WakeAll();
     lock.lock();
-    state_->Written.wait(lock, [&] { return state_->WriterEnded; });
+    state_->Written.wait(lock, [&] { return !state_->WriterRunning; });
     lock.unlock();
-    // What came after the writer's last turn: the ends of runs cut short by the exit.
+    // What no writer took: the ends of runs cut short by the exit.
     state_->WriteQueued();
     state_->Writer.reset();
     state_->Db.reset();
