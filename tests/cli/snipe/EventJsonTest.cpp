@@ -3,7 +3,7 @@
 #include "core/interfaces/ConfigText.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,20 +17,8 @@ using nlohmann::json;
 
 namespace {
 
-struct JsonWorkDir : TestWorkDir {
-    explicit JsonWorkDir(const ApiList& interfaces) {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", WriteConfigText(interfaces, 0));
-    }
-};
-
 ApiInfo Api(const FakeRegistrar& registrar, const std::string& name) {
-    ApiInfo api;
-    api.InterFaceName = name;
-    api.CommonUrl = registrar.Url("/" + name + "?d=$DOMAIN$");
-    api.SuccessValue = "registered";
-    api.FailureValue = "taken";
-    return api;
+    return RegistrarInterface(registrar, name, "registered", "taken");
 }
 
 // Every stdout line parsed; a line that is not JSON fails the test.
@@ -56,7 +44,7 @@ TEST(EventJson, ASnipeRunAsJsonLines) {
     registrar.SetScript([](const RecordedRequest&, size_t n) {
         return FakeReply::Text(n >= 1 ? "registered" : "taken");
     });
-    JsonWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     const auto result = RunCli({"snipe", "--domain", "catch.com", "--interval", "1000", "--json"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "抢注成功\n任务1退出\n") << "messages stay on stderr";
@@ -92,7 +80,7 @@ TEST(EventJson, ASnipeRunAsJsonLines) {
 TEST(EventJson, TheRunEndDecidesTheExitCode) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
-    JsonWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     struct Case {
         std::vector<std::string> Args;
         int ExitCode;
@@ -120,7 +108,7 @@ TEST(EventJson, ABatchRunAndARefusal) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
     {
-        JsonWorkDir dir({Api(registrar, "a"), Api(registrar, "b")});
+        ProgramDir dir({Api(registrar, "a"), Api(registrar, "b")});
         const auto result = RunCli({"batch", "one.com", "--interval", "0", "--json"});
         EXPECT_EQ(result.ExitCode, 0) << result.Err;
         const auto lines = Lines(result.Out);
@@ -135,7 +123,7 @@ TEST(EventJson, ABatchRunAndARefusal) {
         EXPECT_EQ(lines[4]["domain"], "one.com");
         EXPECT_EQ(lines[5]["reason"], "passes_done");
     }
-    JsonWorkDir empty({});
+    ProgramDir empty(kNoInterfaces);
     const auto refused = RunCli({"batch", "one.com", "--json"});
     EXPECT_EQ(refused.ExitCode, 1);
     EXPECT_EQ(refused.Out, R"({"engine":"batch","event":"run_ended","message":"没有接口",)"
