@@ -1,12 +1,13 @@
 // regsniper-cli alert test: a test message to every enabled alert target, one result line each.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
-#include "core/alerts/AlertDelivery.h"
-#include "core/runtime/ThreadRegistry.h"
+#include "core/alerts/AlertSink.h"
 
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <memory>
+#include <vector>
 
 namespace regsniper::cli {
 
@@ -31,16 +32,14 @@ int RunAlert(const GlobalOptions& options, CliArgs& args) {
                           .count()};
     const AlertDeliveryOptions delivery = AlertDeliveryOptionsFrom(settings);
     // All targets at once, as the alerts of a run go out; results in the targets' order.
+    // Shared with the delivery threads, which may still be leaving set_value when we go on.
     std::vector<std::shared_ptr<std::promise<AlertResult>>> results;
-    for (const auto& target : targets) {
-        auto result = std::make_shared<std::promise<AlertResult>>();
-        results.push_back(result);
-        if (!Threads().Start([target, alert, delivery, result] {
-                result->set_value(DeliverAlert(target, alert, delivery));
-            })) {
-            result->set_value(AlertResult{target.Name, false, 0, "the program is ending"});
-        }
+    for (size_t i = 0; i < targets.size(); ++i) {
+        results.push_back(std::make_shared<std::promise<AlertResult>>());
     }
+    DispatchAlert(targets, alert, delivery, [results](size_t i, const AlertResult& result) {
+        results[i]->set_value(result);
+    });
     int exitCode = 0;
     for (auto& pending : results) {
         const AlertResult result = pending->get_future().get();

@@ -92,7 +92,7 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     const std::string argument = TakeImportArgument(args, "batch");
     args.ExpectEmpty();
 
-    CliSession session(options);
+    CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
     if (!ImportArgument(state, argument)) {
         return 1;

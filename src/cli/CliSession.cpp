@@ -1,6 +1,8 @@
 #include "cli/CliSession.h"
 
+#include "cli/Interrupt.h"
 #include "core/interfaces/ConfigFile.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/settings/Settings.h"
 #include "core/shell/WorkDirLocation.h"
 
@@ -11,7 +13,7 @@
 
 namespace regsniper::cli {
 
-CliSession::CliSession(const GlobalOptions& options) {
+CliSession::CliSession(const GlobalOptions& options, EngineRuns runs) : runs_(runs) {
     if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) {
         throw std::runtime_error(options.WorkDir + ": " + std::strerror(errno));
     }
@@ -24,9 +26,24 @@ CliSession::CliSession(const GlobalOptions& options) {
         app_->State.Settings.Set(key, value);
     }
     UseNetworkSettings(app_->State);
+    if (runs == EngineRuns::Recorded) {
+        app_->RecordRunsAndAlert();
+    }
 }
 
-CliSession::~CliSession() = default;
+CliSession::~CliSession() {
+    Exit();
+}
+
+void CliSession::Exit() {
+    if (runs_ == EngineRuns::Recorded && !WasInterrupted()) {
+        // A success caught at night must not be lost to the command's end: the alerts go out
+        // first. Ctrl-C now leaves at once, as it does everywhere else.
+        OnInterrupt([] { Threads().WakeAll(); });
+        app_->WaitForAlerts(WasInterrupted);
+    }
+    app_->Exit();
+}
 
 int CliSession::Save() {
     return SaveInterfaces(app_->State);

@@ -1,7 +1,9 @@
 // One run of the program inside a command: the working directory, the message route to stderr,
 // the application object (system.xml read), the settings database and the --set overrides.
 // Ending the session stops every thread; system.xml is written only by Save, so a command that
-// did not change the interfaces leaves the file as it found it.
+// did not change the interfaces leaves the file as it found it. A command that runs engines
+// records their runs in history.db and sends the alerts of their results; the others leave the
+// history alone (they would only make an empty store appear wherever they were run).
 #pragma once
 #include "cli/CliCommand.h"
 #include "core/app/CMainApp.h"
@@ -10,21 +12,26 @@
 
 namespace regsniper::cli {
 
+// Whether a command runs the engines (snipe, batch, register).
+enum class EngineRuns { None, Recorded };
+
 class CliSession {
 public:
-    explicit CliSession(const GlobalOptions& options);
+    explicit CliSession(const GlobalOptions& options, EngineRuns runs = EngineRuns::None);
     ~CliSession();
 
     AppState& State() { return app_->State; }
     // The result of LoadSettings.
     int SettingsResult() const { return settingsResult_; }
-    // Stops every thread now (system.xml is not written).
-    void Exit() { app_->Exit(); }
+    // Stops every thread now (system.xml is not written). Alerts still going out are waited
+    // for first, unless Ctrl-C came (before or during the wait).
+    void Exit();
     // Writes the interfaces to system.xml; 1 on success. For commands that change them.
     int Save();
 
 private:
     std::unique_ptr<CMainApp> app_;
+    EngineRuns runs_;
     int settingsResult_ = 0;
 };
 

@@ -2,11 +2,14 @@
 // interface of system.xml, to try an interface before a drop. Prints the reply text, then the
 // verdict; when no 2xx reply was had, why not on stderr ("HTTP 500", "Connection refused", ...).
 // With --dry-run nothing is sent: the request is printed as it would go out, secrets masked.
+// The attempt is a run of its own in history.db, and its success goes to the alert targets.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "core/interfaces/AttemptEvent.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
+#include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <cstdio>
@@ -35,7 +38,7 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     if (!domain) {
         throw UsageError("register needs a DOMAIN");
     }
-    CliSession session(options);
+    CliSession session(options, dryRun ? EngineRuns::None : EngineRuns::Recorded);
     const std::optional<ApiInfo> api = FindInterface(session.State(), *name);
     if (!api) {
         std::fprintf(stderr, "regsniper-cli: no interface named %s\n", name->c_str());
@@ -49,9 +52,16 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
+    RunReport report(session.State().Events, EngineKind::Register, 0);
+    report.Started(*domain, 1, {api->InterFaceName});
+    const int64_t attempt = report.Launched(*domain, api->InterFaceName);
     const RegistrationReply reply = SubmitRegistration(*api, *domain);
+    const AttemptVerdict verdict = JudgeReply(*api, reply);
+    report.Finished(AttemptFinishedEvent(*domain, api->InterFaceName, attempt, reply, verdict),
+                    verdict == AttemptVerdict::Success);
+    report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
-    std::printf("%s\n", VerdictWord(JudgeReply(*api, reply)));
+    std::printf("%s\n", VerdictWord(verdict));
     if (!reply.Completed()) {
         std::fflush(stdout);
         std::fprintf(stderr, "regsniper-cli: %s\n", reply.Reason.c_str());

@@ -115,7 +115,7 @@ std::atomic<bool>& Interrupted() {
 
 int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     const SnipeRequest request = ParseRequest(args);
-    CliSession session(options);
+    CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
     ChooseInterfaces(state, request);
     TaskSlot slot = state.Task(request.Task);

@@ -1,6 +1,7 @@
 // regsniper: the desktop program. The application object (system.xml read), then the main
-// window run modally; as it ends, every worker is stopped and system.xml written while the
-// window is still on screen, so that a failed save can be shown. It works in the folder given as
+// window run modally, the engines' runs recorded in history.db and their successes alerted; as
+// it ends, every worker is stopped and system.xml written while the window is still on screen,
+// so that a failed save can be shown. It works in the folder given as
 // its one argument, else (installed) the user's folder, else the current one.
 #include "core/app/CMainApp.h"
 #include "core/interfaces/HttpClient.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         CMainApp app;
         {
             CMainDlg dialog;
+            // Once the window has loaded the settings (the history's keeping time, the alerts).
+            app.RecordRunsAndAlert();
             QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
             dialog.exec();
         }

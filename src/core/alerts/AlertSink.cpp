@@ -17,9 +17,17 @@ std::string JoinNames(const std::vector<std::string>& names) {
 } // namespace
 
 void DispatchAlert(const std::vector<AlertTarget>& targets, const Alert& alert,
-                   const AlertDeliveryOptions& options) {
-    for (const auto& target : targets) {
-        Threads().Start([target, alert, options] { DeliverAlert(target, alert, options); });
+                   const AlertDeliveryOptions& options, AlertResultHandler onResult) {
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const bool started = Threads().Start([target = targets[i], alert, options, onResult, i] {
+            const AlertResult result = DeliverAlert(target, alert, options);
+            if (onResult) {
+                onResult(i, result);
+            }
+        });
+        if (!started && onResult) {
+            onResult(i, AlertResult{targets[i].Name, false, 0, "the program is ending"});
+        }
     }
 }
 
@@ -30,7 +38,16 @@ void AlertSink::Send(const Alert& alert) {
     if (alert.Kind == AlertKind::EndedEmpty) {
         std::erase_if(targets, [](const AlertTarget& t) { return !t.OnEnd; });
     }
-    DispatchAlert(targets, alert, AlertDeliveryOptionsFrom(settings_));
+    *inFlight_ += static_cast<int>(targets.size());
+    DispatchAlert(targets, alert, AlertDeliveryOptionsFrom(settings_),
+                  [inFlight = inFlight_](size_t, const AlertResult&) {
+                      --*inFlight;
+                      Threads().WakeAll(); // whoever waits for the deliveries re-checks
+                  });
+}
+
+bool AlertSink::Delivering() const {
+    return *inFlight_ > 0;
 }
 
 void AlertSink::OnEvent(const EngineEvent& event) {

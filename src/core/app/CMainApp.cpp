@@ -1,5 +1,8 @@
 #include "core/app/CMainApp.h"
 
+#include "core/alerts/AlertSink.h"
+#include "core/history/HistoryDb.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/FileIo.h"
@@ -34,11 +37,45 @@ int CMainApp::Exit() {
         exited_ = true;
         // No thread may touch the state once its destruction begins.
         Threads().StopAll();
+        // Every engine has ended and told how: the history writes the last of it and closes.
+        if (history_ != nullptr) {
+            State.Events.RemoveSink(history_);
+            history_->Stop();
+        }
+        if (alerts_ != nullptr) {
+            State.Events.RemoveSink(alerts_);
+        }
         if (saveAtExit_ == SaveAtExit::Yes) {
             saveResult_ = SaveInterfaces(State);
         }
     }
     return saveResult_;
+}
+
+void CMainApp::RecordRunsAndAlert() {
+    if (alerts_ != nullptr || exited_) {
+        return;
+    }
+    HistoryRecorderOptions options;
+    options.KeepDays = State.Settings.GetNumber("history_keep_days");
+    history_ = HistoryRecorder::Start(State.PathInWorkDir(kHistoryFileName), options);
+    if (history_ != nullptr) {
+        State.Events.AddSink(history_);
+    }
+    alerts_ = std::make_shared<AlertSink>(State.Settings);
+    State.Events.AddSink(alerts_);
+}
+
+void CMainApp::WaitForAlerts(const std::function<bool()>& giveUp) {
+    if (alerts_ == nullptr) {
+        return;
+    }
+    // The alerts of what the engines said last are sent off as the events reach the sink.
+    State.Events.WaitDelivered();
+    const auto over = [&] { return !alerts_->Delivering() || giveUp(); };
+    while (!over() && !Threads().Stopping()) {
+        Threads().SleepFor(std::chrono::seconds(1), over);
+    }
 }
 
 void UseNetworkSettings(const AppState& state) {

@@ -1,12 +1,18 @@
 // The application object: owns the state for the life of the program. Construction captures
 // the working directory, clears away what an earlier crash left of a save, and loads
 // system.xml; destruction stops every thread, then saves system.xml (unless told not to).
+// Where the engines run, it also keeps the attempt history and sends the alerts.
 #pragma once
 #include "core/app/AppState.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace regsniper {
+
+class AlertSink;
+class HistoryRecorder;
 
 enum class SaveAtExit { Yes, No };
 
@@ -25,9 +31,20 @@ public:
     // system.xml was written.
     int Exit();
 
+    // Connects the history store (history.db, pruned first by `history_keep_days`) and the
+    // alerts to the engines' events, once the settings are loaded; runs once. A store that
+    // cannot be opened is reported once and the program goes on without it.
+    void RecordRunsAndAlert();
+    // Waits until the alerts already sent off are delivered or given up, or `giveUp()` turns
+    // true (checked on every wake of the thread registry); for a program about to end, which
+    // would otherwise cut them short.
+    void WaitForAlerts(const std::function<bool()>& giveUp);
+
     AppState State;
 
 private:
+    std::shared_ptr<HistoryRecorder> history_;
+    std::shared_ptr<AlertSink> alerts_;
     SaveAtExit saveAtExit_;
     bool exited_ = false;
     int saveResult_ = 0;

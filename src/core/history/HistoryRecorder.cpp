@@ -35,63 +35,90 @@ std::string HistoryMovedAsideText(const std::string& movedTo) {
 }
 
 // Shared by the recorder and its writer thread, so that either may end first.
-struct HistoryRecorder::State {
+struct HistoryRecorder::State : std::enable_shared_from_this<State> {
     HistoryRecorderOptions Options;
+    // Used by one writer thread at a time and, once the last has ended, by Stop.
     std::unique_ptr<HistoryDb> Db;
+    std::unique_ptr<HistoryEventWriter> Writer;
+    bool Reported = false; // a failed write was said
 
     std::mutex Mutex;
     std::condition_variable Written;
     std::deque<EngineEvent> Queue;
     std::map<uint64_t, int64_t> DroppedByRun;
     uint64_t Dropped = 0;
-    uint64_t Queued = 0;      // events accepted so far
-    uint64_t Done = 0;        // of those, how many the writer has taken and written
-    bool FlushWanted = false; // wakes the writer before its next turn
-    bool StopWanted = false;
-    bool WriterEnded = false;
+    uint64_t Queued = 0;        // events accepted so far
+    uint64_t Done = 0;          // of those, how many a writer has taken and written
+    bool FlushWanted = false;   // wakes the writer before its next turn
+    bool StopWanted = false;    // Stop was called: later events are dropped
+    bool WriterRunning = false; // a writer thread is live (or about to start)
 
+    std::mutex StopMutex; // one Stop at a time
+    bool Closed = false;  // under StopMutex
+
+    // Starts a writer thread when none runs; under Mutex (the registry never takes it).
+    void WakeWriter(bool prune);
     void WriterLoop();
+    // Writes what is queued now; returns how many events it took.
+    uint64_t WriteQueued();
 };
 
-void HistoryRecorder::State::WriterLoop() {
+uint64_t HistoryRecorder::State::WriteQueued() {
+    std::vector<EngineEvent> batch;
+    std::map<uint64_t, int64_t> dropped;
+    {
+        std::lock_guard lock(Mutex);
+        batch.assign(std::make_move_iterator(Queue.begin()), std::make_move_iterator(Queue.end()));
+        Queue.clear();
+        dropped.swap(DroppedByRun);
+    }
     std::string error;
-    if (!Db->Prune(RetentionCutoffMs(Options.KeepDays, NowMs()), error)) {
+    if ((!batch.empty() || !dropped.empty()) && !Writer->Write(batch, dropped, error) &&
+        !Reported) {
+        // Said once: a store that refuses one batch usually refuses the next ones too.
+        Reported = true;
         ShowMessage(HistoryUnavailableText(error));
     }
-    HistoryEventWriter writer(*Db);
-    bool reported = false;
+    return batch.size();
+}
+
+void HistoryRecorder::State::WakeWriter(bool prune) {
+    if (WriterRunning) {
+        return;
+    }
+    // The writer lives only while there is something to write, as the event dispatcher does:
+    // an idle program has no thread of it. At the program's exit none starts; what the ending
+    // engines still report stays queued for Stop, which the exit runs after them.
+    WriterRunning = Threads().Start([self = shared_from_this(), prune] {
+        std::string error;
+        if (prune && !self->Db->Prune(RetentionCutoffMs(self->Options.KeepDays, NowMs()), error)) {
+            ShowMessage(HistoryUnavailableText(error));
+        }
+        self->WriterLoop();
+    });
+}
+
+void HistoryRecorder::State::WriterLoop() {
     while (true) {
         Threads().SleepFor(Options.WriteEvery, [this] {
             std::lock_guard lock(Mutex);
             return FlushWanted || StopWanted;
         });
-        std::vector<EngineEvent> batch;
-        std::map<uint64_t, int64_t> dropped;
-        bool last = false;
         {
             std::lock_guard lock(Mutex);
-            batch.assign(std::make_move_iterator(Queue.begin()),
-                         std::make_move_iterator(Queue.end()));
-            Queue.clear();
-            dropped.swap(DroppedByRun);
             FlushWanted = false;
-            last = StopWanted || Threads().Stopping();
-            StopWanted = StopWanted || last;
+            if (Queue.empty() && DroppedByRun.empty()) {
+                WriterRunning = false;
+                Written.notify_all();
+                return;
+            }
         }
-        if ((!batch.empty() || !dropped.empty()) && !writer.Write(batch, dropped, error) &&
-            !reported) {
-            // Said once: a store that refuses one batch usually refuses the next ones too.
-            reported = true;
-            ShowMessage(HistoryUnavailableText(error));
-        }
-        {
-            std::lock_guard lock(Mutex);
-            Done += batch.size();
-            WriterEnded = last;
-        }
+        const uint64_t written = WriteQueued();
+        std::lock_guard lock(Mutex);
+        Done += written;
         Written.notify_all();
-        if (last) {
-            Db.reset();
+        if (StopWanted || Threads().Stopping()) {
+            WriterRunning = false;
             return;
         }
     }
@@ -111,8 +138,13 @@ std::shared_ptr<HistoryRecorder> HistoryRecorder::Start(const std::string& path,
     auto state = std::make_shared<State>();
     state->Options = options;
     state->Db = std::move(db);
-    if (!Threads().Start([state] { state->WriterLoop(); })) {
-        return nullptr; // the program is already ending
+    state->Writer = std::make_unique<HistoryEventWriter>(*state->Db);
+    {
+        std::lock_guard lock(state->Mutex);
+        state->WakeWriter(true); // its first job: the pruning
+        if (!state->WriterRunning) {
+            return nullptr; // the program is already ending
+        }
     }
     return std::shared_ptr<HistoryRecorder>(new HistoryRecorder(state));
 }
@@ -130,6 +162,7 @@ void HistoryRecorder::OnEvent(const EngineEvent& event) {
     }
     state_->Queue.push_back(event);
     ++state_->Queued;
+    state_->WakeWriter(false);
 }
 
 void HistoryRecorder::Flush() {
@@ -139,16 +172,26 @@ void HistoryRecorder::Flush() {
     lock.unlock();
     Threads().WakeAll();
     lock.lock();
-    state_->Written.wait(lock, [&] { return state_->Done >= target || state_->WriterEnded; });
+    state_->Written.wait(lock, [&] { return state_->Done >= target || !state_->WriterRunning; });
 }
 
 void HistoryRecorder::Stop() {
+    std::lock_guard closing(state_->StopMutex);
+    if (state_->Closed) {
+        return;
+    }
     std::unique_lock lock(state_->Mutex);
     state_->StopWanted = true;
     lock.unlock();
     Threads().WakeAll();
     lock.lock();
-    state_->Written.wait(lock, [&] { return state_->WriterEnded; });
+    state_->Written.wait(lock, [&] { return !state_->WriterRunning; });
+    lock.unlock();
+    // What no writer took: the ends of runs cut short by the exit.
+    state_->WriteQueued();
+    state_->Writer.reset();
+    state_->Db.reset();
+    state_->Closed = true;
 }
 
 uint64_t HistoryRecorder::Dropped() const {

@@ -31,7 +31,9 @@ public:
 
     // Waits until every event queued before the call is written (or the writer has ended).
     void Flush();
-    // Writes what is queued, then ends the writer. Later events are dropped.
+    // Writes what is queued, then ends the writer and closes the store; later events are
+    // dropped. At the program's exit the writer ends with every other thread, while the ending
+    // engines may still report: run after them, Stop writes what they said.
     void Stop();
 
     // Events lost to a full queue since the start.

@@ -3,7 +3,15 @@
 namespace regsniper {
 
 const char* EngineKindName(EngineKind kind) {
-    return kind == EngineKind::Snipe ? "snipe" : "batch";
+    switch (kind) {
+    case EngineKind::Snipe:
+        return "snipe";
+    case EngineKind::Register:
+        return "register";
+    case EngineKind::Batch:
+        break;
+    }
+    return "batch";
 }
 
 const char* AttemptVerdictName(AttemptVerdict verdict) {

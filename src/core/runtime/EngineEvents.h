@@ -11,7 +11,8 @@
 
 namespace regsniper {
 
-enum class EngineKind { Snipe, Batch };
+// Register: the one attempt of `regsniper-cli register`, a run of its own.
+enum class EngineKind { Snipe, Batch, Register };
 
 enum class AttemptVerdict { Success, Failure, Unknown, Pending };
 
@@ -19,7 +20,7 @@ enum class RunEndReason {
     Success,         // a reply said the domain is ours
     Stopped,         // the user (or the program's exit) stopped it
     Refused,         // it never started: the message says why
-    LimitReached,    // the snipe's attempt limit was reached
+    LimitReached,    // the snipe's attempt limit was reached (a register's one attempt was made)
     PassesDone,      // the batch finished all its passes
     NoInterfaceLeft, // every interface of the run was taken out (its credentials refused)
 };
@@ -101,7 +102,7 @@ struct EventSink {
 };
 
 // Stable names used in JSON, CSV and the history store.
-const char* EngineKindName(EngineKind kind);       // "snipe", "batch"
+const char* EngineKindName(EngineKind kind);       // "snipe", "batch", "register"
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
                                                    // "limit", "passes_done",

@@ -47,6 +47,11 @@ void EventBus::Emit(EngineEvent event) {
     }
 }
 
+void EventBus::WaitDelivered() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return !delivering_; });
+}
+
 uint64_t EventBus::NewRun() {
     std::lock_guard lock(mutex_);
     return ++lastRun_;

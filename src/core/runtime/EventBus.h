@@ -34,6 +34,9 @@ public:
     // From any thread; never waits for a consumer. Without a sink the event goes nowhere.
     void Emit(EngineEvent event);
 
+    // Waits until every event emitted so far has reached the sinks (never from a sink).
+    void WaitDelivered();
+
     // A number for a new run, unique for the life of the bus (1 for the first).
     uint64_t NewRun();
 

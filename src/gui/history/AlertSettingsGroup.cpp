@@ -7,10 +7,12 @@
 #include "core/settings/SettingsWriter.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <chrono>
@@ -53,6 +55,21 @@ std::string Running(const std::string& key) {
     return App().State.Settings.Get(key);
 }
 
+QString ResultLine(const AlertResult& result) {
+    QString line = QString::fromStdString(result.Target) + QString::fromUtf8("：");
+    if (!result.Delivered) {
+        return line + QString::fromUtf8("失败（%1 次）：").arg(result.Tries) +
+               QString::fromStdString(result.Error);
+    }
+    line += QString::fromUtf8("已送达");
+    if (!result.Error.empty()) {
+        // Shown by the tray instead of the notification service: the service's own words.
+        line += QString::fromUtf8("（托盘消息；通知服务：") + QString::fromStdString(result.Error) +
+                QString::fromUtf8("）");
+    }
+    return line;
+}
+
 } // namespace
 
 AlertSettingsGroup::AlertSettingsGroup(QWidget* parent)
@@ -86,12 +103,16 @@ AlertSettingsGroup::AlertSettingsGroup(QWidget* parent)
     grid->addWidget(keep, row, 2);
     auto* buttons = new QHBoxLayout;
     save_ = new QPushButton(QString::fromUtf8("保存"), this);
-    auto* test = new QPushButton(QString::fromUtf8("发送测试"), this);
+    test_ = new QPushButton(QString::fromUtf8("发送测试"), this);
     buttons->addWidget(save_);
-    buttons->addWidget(test);
+    buttons->addWidget(test_);
     grid->addLayout(buttons, row, 3, 1, 2);
+    results_ = new QLabel(this);
+    results_->setTextFormat(Qt::PlainText); // the services' errors are quoted as they come
+    results_->setWordWrap(true);
+    grid->addWidget(results_, row + 1, 0, 1, 5);
     connect(save_, &QPushButton::clicked, this, [this] { Save(); });
-    connect(test, &QPushButton::clicked, this, [this] { SendTest(); });
+    connect(test_, &QPushButton::clicked, this, [this] { SendTest(); });
     Reload();
 }
 
@@ -128,12 +149,38 @@ void AlertSettingsGroup::SendTest() {
         return;
     }
     const SettingsTable& settings = App().State.Settings;
+    const auto targets = EnabledAlertTargets(settings);
+    const int round = ++testRound_;
+    resultLines_.clear();
+    for (const auto& target : targets) {
+        resultLines_ << QString::fromStdString(target.Name) + QString::fromUtf8("：发送中…");
+    }
+    results_->setText(targets.empty() ? QString::fromUtf8("没有启用的提醒目标")
+                                      : resultLines_.join('\n'));
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    // Results go to the log like every alert's: the window is not held up by a slow service.
-    DispatchAlert(EnabledAlertTargets(settings), Alert{AlertKind::Test, "", "", now},
-                  AlertDeliveryOptionsFrom(settings));
+    // Each result comes on its delivery thread: the window is not held up by a slow service.
+    DispatchAlert(
+        targets, Alert{AlertKind::Test, "", "", now}, AlertDeliveryOptionsFrom(settings),
+        [self = QPointer<AlertSettingsGroup>(this), round](size_t i, const AlertResult& result) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, round, i, line = ResultLine(result)] {
+                    if (self) {
+                        self->ShowResult(round, i, line);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void AlertSettingsGroup::ShowResult(int round, size_t index, const QString& line) {
+    if (round != testRound_ || index >= static_cast<size_t>(resultLines_.size())) {
+        return;
+    }
+    resultLines_[static_cast<qsizetype>(index)] = line;
+    results_->setText(resultLines_.join('\n'));
 }
 
 } // namespace regsniper

@@ -6,7 +6,6 @@
 #include "gui/history/AlertSettingsGroup.h"
 #include "gui/history/HistoryChart.h"
 #include "gui/history/HistoryModel.h"
-#include "gui/history/TrayFallback.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +47,6 @@ HistoryPage::HistoryPage(QWidget* parent)
       count_(new QLabel(this)), table_(new QTableView(this)), model_(new HistoryModel(this)),
       scope_(new QComboBox(this)), chart_(new HistoryChart(this)),
       alerts_(new AlertSettingsGroup(this)) {
-    new TrayFallback(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(sections_);

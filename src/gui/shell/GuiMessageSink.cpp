@@ -2,7 +2,6 @@
 
 #include "core/app/CMainApp.h"
 #include "gui/shell/GuiThread.h"
-#include "gui/shell/TrayIcon.h"
 #include "gui/shell/UiLanguage.h"
 
 #include <QApplication>
@@ -117,10 +116,6 @@ private:
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(RepeatText(OpenCount()));
         box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("GuiMessageSink", "确定"));
-        if (text == kUrgentMessage) {
-            // The window may be hidden in the tray or behind others: the desktop tells too.
-            NotifySuccess(CoreText(text));
-        }
         box_ = &box;
         box.exec();
         box_ = nullptr;

@@ -1,8 +1,11 @@
 #include "gui/shell/TrayIcon.h"
 
+#include "core/alerts/DesktopNotification.h"
 #include "core/app/CMainApp.h"
+#include "gui/shell/TraySuccessNotice.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -44,9 +47,16 @@ TrayIcon::TrayIcon(QObject* parent)
         icon_->show();
     }
     CurrentTray() = this;
+    SetDesktopFallback([](const std::string& title, const std::string& body) {
+        NotifyFromTray(QString::fromStdString(title), QString::fromStdString(body));
+    });
+    successNotice_ = std::make_shared<TraySuccessNotice>(App().State.Settings);
+    App().State.Events.AddSink(successNotice_);
 }
 
 TrayIcon::~TrayIcon() {
+    App().State.Events.RemoveSink(successNotice_);
+    SetDesktopFallback({});
     delete menu_;
 }
 
@@ -67,12 +77,23 @@ void TrayIcon::Notify(const QString& title, const QString& text) {
     if (icon_->isVisible()) {
         icon_->showMessage(title, text, QSystemTrayIcon::Information);
     }
+    emit Notified(title, text);
 }
 
-void NotifySuccess(const QString& text) {
-    if (TrayIcon* tray = CurrentTray()) {
-        tray->Notify(QString::fromStdString(App().State.Settings.Get("caption")), text);
+void NotifyFromTray(const QString& title, const QString& text) {
+    auto* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
     }
+    // The tray is looked up on the window thread, where it is made and destroyed.
+    QMetaObject::invokeMethod(
+        application,
+        [title, text] {
+            if (TrayIcon* tray = CurrentTray()) {
+                tray->Notify(title, text);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace regsniper

@@ -1,15 +1,20 @@
 // The program's icon in the system tray while it runs: its menu shows the window again, tells
-// the state of the two snipe tasks and quits; a success is announced from it as a desktop
-// notification, so a user whose window is hidden still hears of it.
+// the state of the two snipe tasks and quits. It tells the engines' successes as tray messages,
+// so a user whose window is hidden still hears of them, and shows the desktop alerts where the
+// desktop has no notification service.
 #pragma once
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
 namespace regsniper {
+
+struct EventSink;
 
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -27,14 +32,17 @@ public:
 
     // Brings the task lines of the menu up to date (also done each time the menu opens).
     void RefreshTaskStates();
-    // A desktop notification from the tray.
+    // A desktop notification from the tray (shown while the icon is visible).
     void Notify(const QString& title, const QString& text);
 
 signals:
     void ShowRequested();
     void QuitRequested();
+    // A notification was given to the tray.
+    void Notified(const QString& title, const QString& text);
 
 private:
+    std::shared_ptr<EventSink> successNotice_;
     QSystemTrayIcon* icon_;
     QMenu* menu_;
     QAction* show_;
@@ -43,8 +51,8 @@ private:
     QAction* quit_;
 };
 
-// The success notification of the running program (the tray of its main window); nothing when
-// no window has a tray.
-void NotifySuccess(const QString& text);
+// A notification from the running program's tray (the tray of its main window), from any
+// thread; nothing when no window has a tray.
+void NotifyFromTray(const QString& title, const QString& text);
 
 } // namespace regsniper

@@ -2,6 +2,7 @@
 #include "core/alerts/AlertSink.h"
 #include "core/alerts/DesktopNotification.h"
 #include "core/alerts/WebhookSigning.h"
+#include "support/ChatAlertSettings.h"
 #include "support/FakeChatServices.h"
 #include "support/HistoryEvents.h"
 
@@ -22,19 +23,9 @@ constexpr const char* kFeishuSecret = "feishu-secret";
 // Every chat target switched on and pointed at `fake`, with these secrets.
 void PointAt(SettingsTable& settings, const FakeChatServices& fake,
              const std::string& dingTalkSecret, const std::string& feishuSecret) {
-    for (const char* name : {"webhook", "dingtalk", "wecom", "feishu", "telegram"}) {
-        settings.Set(std::string("alert_") + name, "1");
+    for (const auto& [key, value] : ChatAlertSettings(fake, dingTalkSecret, feishuSecret)) {
+        settings.Set(key, value);
     }
-    settings.Set("alert_webhook_url", fake.WebhookUrl());
-    settings.Set("alert_dingtalk_url", fake.DingTalkUrl());
-    settings.Set("alert_dingtalk_secret", dingTalkSecret);
-    settings.Set("alert_wecom_url", fake.WeComUrl());
-    settings.Set("alert_feishu_url", fake.FeishuUrl());
-    settings.Set("alert_feishu_secret", feishuSecret);
-    settings.Set("alert_telegram_api", fake.TelegramApi());
-    settings.Set("alert_telegram_token", FakeChatServices::kTelegramToken);
-    settings.Set("alert_telegram_chat_id", FakeChatServices::kTelegramChat);
-    settings.Set("alert_retry_pause_ms", "1");
 }
 
 const Alert kSuccess{AlertKind::Success, "好域名.com", "接口甲", 1797000000000};

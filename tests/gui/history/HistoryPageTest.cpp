@@ -5,6 +5,7 @@
 #include "gui/history/AlertSettingsGroup.h"
 #include "gui/history/HistoryChart.h"
 #include "gui/history/HistoryModel.h"
+#include "support/FakeChatServices.h"
 #include "support/HistoryEvents.h"
 
 #include <QCheckBox>
@@ -157,4 +158,27 @@ TEST_F(HistoryPageTest, AlertSettingsAreKeptInTheSettingsFile) {
                           "history_keep_days=30"}))
         << "only what changed is written";
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(HistoryPageTest, ATestAlertShowsEachTargetsResult) {
+    FakeChatServices chat("", "");
+    state.Settings.Set("alert_retry_pause_ms", "1");
+    AlertSettingsGroup* alerts = Page()->AlertSettings();
+    alerts->Switch("alert_webhook")->setChecked(true);
+    alerts->Field("alert_webhook_url")->setText(QString::fromStdString(chat.WebhookUrl()));
+    alerts->Switch("alert_wecom")->setChecked(true);
+    alerts->Field("alert_wecom_url")->setText("http://127.0.0.1:1/cgi-bin/webhook/send?key=k");
+    QTest::mouseClick(alerts->TestButton(), Qt::LeftButton);
+    const auto lines = [&] { return alerts->TestResults()->text().split('\n'); };
+    EXPECT_EQ(lines(), (QStringList{QString::fromUtf8("webhook：发送中…"),
+                                    QString::fromUtf8("wecom：发送中…")}));
+    for (int i = 0; i < 500 && alerts->TestResults()->text().contains(QString::fromUtf8("发送中"));
+         ++i) {
+        QTest::qWait(10);
+    }
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_EQ(lines()[0], QString::fromUtf8("webhook：已送达"));
+    EXPECT_TRUE(lines()[1].startsWith(QString::fromUtf8("wecom：失败（3 次）：Couldn")))
+        << lines()[1].toStdString();
+    EXPECT_EQ(chat.Messages().size(), 1u);
 }

@@ -1,0 +1,158 @@
+// The program object keeps the history and sends the alerts of its engines' runs: old attempts
+// are pruned at its start, a run cut short by the exit still records how it ended, and a success
+// reaches the desktop and every chat target.
+#include "core/alerts/DesktopNotification.h"
+#include "core/app/CMainApp.h"
+#include "core/history/HistoryQuery.h"
+#include "core/history/HistoryRecorder.h"
+#include "core/interfaces/ConfigText.h"
+#include "core/snipe/SnipeTask.h"
+#include "support/ChatAlertSettings.h"
+#include "support/FakeRegistrar.h"
+#include "support/HistoryEvents.h"
+#include "support/ScopedEnv.h"
+#include "support/TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace regsniper;
+using namespace regsniper::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int64_t kDay = 86400000;
+
+// Waits (bounded) until `done` holds.
+template <class Condition> bool WaitUntil(Condition done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    return done();
+}
+
+std::vector<AttemptRecord> StoredAttempts() {
+    HistoryOpenResult opened;
+    auto db = HistoryDb::Open(kHistoryFileName, HistoryDb::Mode::ReadOnly, opened);
+    EXPECT_NE(db, nullptr) << opened.Error;
+    std::vector<AttemptRecord> rows;
+    std::string error;
+    if (db != nullptr) {
+        EXPECT_TRUE(HistoryQuery(*db).Attempts({}, 100, std::nullopt, rows, error)) << error;
+    }
+    return rows;
+}
+
+std::optional<RunRecord> StoredRun(int64_t id) {
+    HistoryOpenResult opened;
+    auto db = HistoryDb::Open(kHistoryFileName, HistoryDb::Mode::ReadOnly, opened);
+    std::optional<RunRecord> run;
+    std::string error;
+    EXPECT_TRUE(db != nullptr && HistoryQuery(*db).Run(id, run, error)) << opened.Error << error;
+    return run;
+}
+
+// A program in a fresh working directory whose snipe task 1 goes for `domain` through one
+// interface of `registrar`.
+struct ProgramHistory : testing::Test {
+    TestWorkDir Dir;
+    FakeRegistrar Registrar;
+    ScopedMessageRecorder Messages; // the engines are not under test here: no box holds them
+    std::unique_ptr<CMainApp> App;
+
+    void StartProgram() {
+        Dir.Write("system.xml", WriteConfigText({}, 0));
+        App = std::make_unique<CMainApp>();
+    }
+
+    void Snipe(const std::string& domain) {
+        ApiInfo api;
+        api.InterFaceName = "甲";
+        api.CommonUrl = Registrar.Url("/r?d=$DOMAIN$");
+        api.SuccessValue = "registered";
+        TaskSlot slot = App->State.Task(1);
+        {
+            std::lock_guard lock(App->State.TasksLock);
+            slot.Domain.Domain = domain;
+        }
+        {
+            std::lock_guard lock(App->State.InterfacesLock);
+            slot.Interfaces = {api};
+        }
+        App->State.Snipe.WhoisTimeout = 400ms; // the task's WHOIS facts are of no use here
+        StartStopTask(App->State, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramHistory, OldAttemptsArePrunedAndARunCutShortByTheExitStillEnds) {
+    const int64_t now = WallClockMs();
+    {
+        HistoryRecorderOptions keepAll;
+        keepAll.KeepDays = 0;
+        auto recorder = HistoryRecorder::Start(kHistoryFileName, keepAll);
+        for (const auto& e : SnipeRun(
+                 1, "old.com",
+                 {{"old.com", "甲", AttemptVerdict::Failure, now - 91 * kDay, 5, 9, 200, "", "no"}},
+                 RunEndReason::Stopped, now - 91 * kDay)) {
+            recorder->OnEvent(e);
+        }
+    }
+    Registrar.SetReply(FakeReply::Text("registered").WithDelay(30s));
+    StartProgram();
+    App->RecordRunsAndAlert(); // history_keep_days: 90 by default
+    Snipe("held.com");
+    ASSERT_TRUE(WaitUntil([&] { return Registrar.RequestCount() >= 1; }));
+    App->Exit();
+
+    const auto attempts = StoredAttempts();
+    ASSERT_EQ(attempts.size(), 1u) << "the 91-day-old attempt is gone";
+    EXPECT_EQ(attempts[0].Domain, "held.com");
+    EXPECT_NE(attempts[0].Verdict, "pending") << "the cut attempt's end is recorded";
+    EXPECT_NE(attempts[0].Error, "");
+    const auto run = StoredRun(attempts[0].RunId);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->EndReason, "stopped");
+    EXPECT_TRUE(run->EndMs.has_value());
+}
+
+TEST_F(ProgramHistory, ASuccessReachesTheDesktopAndEveryChatTarget) {
+    FakeChatServices chat("ding", "fei");
+    // No session bus: the desktop alert goes to the fallback the desktop program installs.
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    std::mutex mutex;
+    std::vector<std::string> desktop;
+    SetDesktopFallback([&](const std::string& title, const std::string& body) {
+        std::lock_guard lock(mutex);
+        desktop.push_back(title + "|" + body);
+    });
+    Registrar.SetReply(FakeReply::Text("registered"));
+    StartProgram();
+    for (const auto& [key, value] : ChatAlertSettings(chat, "ding", "fei")) {
+        App->State.Settings.Set(key, value);
+    }
+    App->State.Settings.Set("alert_desktop", "1");
+    App->RecordRunsAndAlert();
+    Snipe("win.com");
+    EXPECT_TRUE(chat.WaitFor(5));
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !desktop.empty();
+    }));
+    App->Exit();
+    SetDesktopFallback({});
+
+    for (const auto& message : chat.Messages()) {
+        EXPECT_TRUE(message.Accepted) << message.Service;
+        EXPECT_NE(message.Text.find("win.com"), std::string::npos) << message.Service;
+    }
+    ASSERT_EQ(desktop.size(), 1u);
+    EXPECT_EQ(desktop[0].rfind("抢注成功|抢注成功：win.com，接口：甲，时间：", 0), 0u)
+        << desktop[0];
+    const auto attempts = StoredAttempts();
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_EQ(attempts[0].Verdict, "success");
+}
