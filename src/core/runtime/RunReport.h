@@ -23,12 +23,14 @@ public:
 
     uint64_t Run() const { return run_; }
 
+    // `passes`: the batch's pass limit (0 for a snipe).
     void Started(const std::string& domain, int64_t domainCount,
-                 std::vector<std::string> interfaces);
+                 std::vector<std::string> interfaces, int64_t passes = 0);
 
     // An attempt goes out now: counted in flight until its Finished. Returns its number (1 for
-    // the run's first).
-    int64_t Launched(const std::string& domain, const std::string& interfaceName);
+    // the run's first). A batch attempt tells where it stands in its run.
+    int64_t Launched(const std::string& domain, const std::string& interfaceName,
+                     const BatchPlace& place = {});
 
     // A worker that will launch attempts one after another (a batch worker) holds the end back
     // from before its thread starts until it is done, as an attempt in flight does.

@@ -117,7 +117,7 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
                              [task](QLabel& caption) { caption.setText(StartCaption(task)); });
     });
     connect(group->Info(), &QPushButton::clicked, this,
-            [this, task] { logWindow_->ShowLog(TaskLogCopy(App().State, task)); });
+            [this, task] { logWindow_->ShowLog(task); });
 }
 
 // The engine writes the attempt counts and start/stop captions from its own threads; each

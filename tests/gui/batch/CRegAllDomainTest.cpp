@@ -157,9 +157,9 @@ TEST_F(BatchPageTest, NoMenuWithoutASelectionMark) {
     for (QAction* action : menu->actions()) {
         items << action->text();
     }
-    EXPECT_EQ(
-        items,
-        QString::fromUtf8("添至注册列表>>|删除选择域名<<|清空域名列表<<|检查注册状态").split('|'));
+    EXPECT_EQ(items, QString::fromUtf8(
+                         "添至注册列表>>|全部添加|删除选择域名<<|清空域名列表<<|检查注册状态")
+                         .split('|'));
     menu->hide();
 }
 
