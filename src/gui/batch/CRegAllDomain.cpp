@@ -244,6 +244,8 @@ QGroupBox* CRegAllDomain::CreateFilterGroup() {
     settings->addStretch();
     settings->addWidget(filterButton);
 
+    // The boxes keep their rows at the top when the group grows taller with the window.
+    boxes->setAlignment(Qt::AlignTop);
     auto* columns = new QHBoxLayout;
     columns->addLayout(boxes);
     columns->addSpacing(8);
@@ -278,19 +280,20 @@ QGroupBox* CRegAllDomain::CreateImportGroup() {
     import->addWidget(importButton_);
     import->addWidget(importProgress_);
 
-    dayLabel_ = Title(group, tr("自动导入     "), "DayTitle");
-    dayList_ = DropDownList(group, "DayList", kDays);
-    fetchButton_ = Button(group, tr("获取"), "FetchButton");
+    downloadColumn_ = new QWidget(group);
+    dayList_ = DropDownList(downloadColumn_, "DayList", kDays);
+    fetchButton_ = Button(downloadColumn_, tr("获取"), "FetchButton");
     connect(fetchButton_, &QPushButton::clicked, this, &CRegAllDomain::FetchClicked);
-    auto* download = new QVBoxLayout;
-    download->addWidget(dayLabel_);
+    auto* download = new QVBoxLayout(downloadColumn_);
+    download->setContentsMargins(0, 0, 0, 0);
+    download->addWidget(Title(downloadColumn_, tr("自动导入     "), "DayTitle"));
     download->addWidget(dayList_);
     download->addStretch();
     download->addWidget(fetchButton_);
 
     auto* layout = new QHBoxLayout(group);
     layout->addLayout(import, 2);
-    layout->addLayout(download, 1);
+    layout->addWidget(downloadColumn_, 1);
     return group;
 }
 
@@ -371,10 +374,7 @@ void CRegAllDomain::CreateMenus() {
 
 // The download controls show when a list server is set (the page is made again when it is).
 void CRegAllDomain::ShowDownloadControls() {
-    const bool download = !state_.Settings.Get("deleted_list_server").empty();
-    dayLabel_->setVisible(download);
-    dayList_->setVisible(download);
-    fetchButton_->setVisible(download);
+    downloadColumn_->setVisible(!state_.Settings.Get("deleted_list_server").empty());
 }
 
 void CRegAllDomain::showEvent(QShowEvent* event) {

@@ -149,7 +149,7 @@ private:
     // Set while a check runs; shared with its thread, which may outlive the page.
     std::shared_ptr<std::atomic<bool>> cancelCheck_;
 
-    QLabel* dayLabel_ = nullptr;
+    QWidget* downloadColumn_ = nullptr; // the day list's title, the day list and "获取"
     QComboBox* dayList_ = nullptr;
     QPushButton* fetchButton_ = nullptr;
 };

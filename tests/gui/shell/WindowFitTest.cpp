@@ -87,7 +87,8 @@ TEST_F(ShellTest, EveryControlOfEveryPageFitsAtThreeSizes) {
         window->resize(size);
         QApplication::processEvents();
         EXPECT_EQ(window->size(), size) << "a page forced the window larger";
-        const std::pair<int, const char*> tabs[] = {{CMainDlg::InterfaceTab, "interfaces"},
+        const std::pair<int, const char*> tabs[] = {{CMainDlg::BatchTab, "batch"},
+                                                    {CMainDlg::InterfaceTab, "interfaces"},
                                                     {CMainDlg::TutorialTab, "tutorial"}};
         for (const auto& [tab, name] : tabs) {
             window->Tabs()->setCurrentIndex(tab);
