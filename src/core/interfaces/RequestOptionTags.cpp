@@ -121,6 +121,7 @@ RequestOptionValues(const RequestOptions& options) {
     add(options.KeepErrorReply, "KeepErrorReply", kTrue);
     add(options.MaxPerSecond > 0, "MaxPerSecond", std::to_string(options.MaxPerSecond));
     add(options.MaxPerMinute > 0, "MaxPerMinute", std::to_string(options.MaxPerMinute));
+    add(options.WarmConnection, "WarmConnection", kTrue);
     return values;
 }
 
@@ -186,6 +187,9 @@ bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string
     if (tag == "KeepErrorReply") {
         return flag(options.KeepErrorReply);
     }
+    if (tag == "WarmConnection") {
+        return flag(options.WarmConnection);
+    }
     if (tag == "SuccessRule") {
         return rule(options.SuccessKind);
     }
@@ -227,6 +231,7 @@ RequestOptions ReadRequestOptionTags(std::string_view block) {
     options.KeepErrorReply = in.First("KeepErrorReply") == kTrue;
     options.MaxPerSecond = ReadLimit(in.First("MaxPerSecond"));
     options.MaxPerMinute = ReadLimit(in.First("MaxPerMinute"));
+    options.WarmConnection = in.First("WarmConnection") == kTrue;
     return options;
 }
 

@@ -34,6 +34,9 @@ struct RequestOptions {
     bool KeepErrorReply = false;
     int32_t MaxPerSecond = 0; // 0: no limit
     int32_t MaxPerMinute = 0; // 0: no limit
+    // For the first attempt after a scheduled moment, the TCP and TLS handshakes are done while
+    // preparing and the request is written at the moment (off: a fresh connection, as always).
+    bool WarmConnection = false;
 
     bool operator==(const RequestOptions&) const = default;
 };

@@ -23,6 +23,7 @@ RequestOptions EveryOption() {
     o.KeepErrorReply = true;
     o.MaxPerSecond = 2;
     o.MaxPerMinute = 60;
+    o.WarmConnection = true;
     return o;
 }
 
@@ -53,7 +54,8 @@ TEST(RequestOptionTags, EveryOptionReadsBackAsWritten) {
                     "<PendingValue>queued|排队</PendingValue>\r\n"
                     "<KeepErrorReply>True</KeepErrorReply>\r\n"
                     "<MaxPerSecond>2</MaxPerSecond>\r\n"
-                    "<MaxPerMinute>60</MaxPerMinute>\r\n");
+                    "<MaxPerMinute>60</MaxPerMinute>\r\n"
+                    "<WarmConnection>True</WarmConnection>\r\n");
     EXPECT_EQ(ReadRequestOptionTags(BlockWith(tags)), EveryOption());
     // Each option on its own comes back alone.
     RequestOptions one;
@@ -95,7 +97,7 @@ TEST(RequestOptionTags, FilesWithAndWithoutTheTagsRoundTripByteForByte) {
 
 TEST(RequestOptionTags, UnknownTagsAndWordsReadAsDefaults) {
     const std::string block =
-        BlockWith("<WarmConnection>True</WarmConnection>\r\n"
+        BlockWith("<KeepAlive>True</KeepAlive>\r\n"
                   "<BodyType>Yaml</BodyType>\r\n<ParamEncoding>Big5</ParamEncoding>\r\n"
                   "<SuccessRule>regex</SuccessRule>\r\n<KeepErrorReply>true</KeepErrorReply>\r\n"
                   "<MaxPerSecond>-5</MaxPerSecond>\r\n<MaxPerMinute>abc</MaxPerMinute>\r\n"
