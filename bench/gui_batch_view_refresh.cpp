@@ -3,51 +3,26 @@
 // page, offscreen. Also the filter run that precedes it in "筛选", for comparison.
 //
 //   gui_batch_view_refresh [ROWS] [RUNS]     (defaults 1000000 and 10)
-#include "core/app/CMainApp.h"
+#include "common/GuiBench.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainFilter.h"
 #include "gui/batch/CRegAllDomain.h"
-#include "support/TestWorkDir.h"
 
 #include <QApplication>
 #include <QTableView>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace regsniper;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void Report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-34s min %8.2f ms  median %8.2f ms  max %8.2f ms\n", what, ms.front(),
-                ms[ms.size() / 2], ms.back());
-}
-
-} // namespace
+using namespace regsniper::bench;
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const long rows = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
-
-    test::TestWorkDir dir;
-    dir.Write("system.xml", "");
-    CMainApp app;
-    AppState& state = app.State;
+    GuiBench bench(argc, argv, 1'000'000, 10);
+    const long rows = bench.Size;
+    const int runs = bench.Runs;
+    AppState& state = bench.App.State;
     {
         DomainTable table;
         for (long i = 0; i < rows; ++i) {

@@ -3,38 +3,24 @@
 // real page, offscreen.
 //
 //   gui_history_model [ATTEMPTS] [RUNS]     (defaults 1000000 and 10)
-#include "core/app/CMainApp.h"
+#include "common/GuiBench.h"
 #include "core/history/HistoryRecorder.h"
 #include "gui/history/HistoryModel.h"
 #include "gui/history/HistoryPage.h"
 #include "support/HistoryEvents.h"
-#include "support/TestWorkDir.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 using namespace regsniper;
-using Clock = std::chrono::steady_clock;
+using namespace regsniper::bench;
 
 namespace {
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void Report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-36s min %8.2f ms  median %8.2f ms  max %8.2f ms\n", what, ms.front(),
-                ms[ms.size() / 2], ms.back());
-}
 
 // Runs `step` `runs` times, each followed by a paint of `view`; returns the times.
 template <class Step> std::vector<double> Time(QTableView& view, int runs, Step step) {
@@ -51,16 +37,9 @@ template <class Step> std::vector<double> Time(QTableView& view, int runs, Step 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const long attempts = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
-
-    test::TestWorkDir dir;
-    dir.Write("system.xml", "");
-    CMainApp app;
+    GuiBench bench(argc, argv, 1'000'000, 10);
+    const long attempts = bench.Size;
+    const int runs = bench.Runs;
     {
         HistoryRecorderOptions options;
         options.QueueCapacity = 4'000'000;

@@ -240,7 +240,10 @@ bool ExitPart() {
 
 int main() {
     ScopedMessageRecorder quiet; // the program's messages ("任务1退出") are not figures
-    const bool pace = PacePart(false) && PacePart(true);
+    // Both runs always: the second one's figures are compared with the first one's.
+    const bool alone = PacePart(false);
+    const bool blocked = PacePart(true);
+    const bool pace = alone && blocked;
     const bool exit = ExitPart();
     std::printf("%s\n", pace && exit ? "all targets met" : "TARGET MISSED");
     return pace && exit ? 0 : 1;

@@ -407,6 +407,36 @@ Failure text: a text the reply carries when it failed, e.g. &quot;registration f
         <source>结果：处理中（回复说订单在排队）</source>
         <translation>Result: pending (the reply says the order is queued)</translation>
     </message>
+    <message>
+        <source>测试请求</source>
+        <translation>Preview request</translation>
+    </message>
+    <message>
+        <source>高级设置</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>从模板新建</source>
+        <translation>From preset</translation>
+    </message>
+    <message>
+        <source>接口设置有误：%1</source>
+        <translation>The interface settings are wrong: %1</translation>
+    </message>
+    <message>
+        <source>选择接口模板：</source>
+        <translation>Choose a preset:</translation>
+    </message>
+    <message>
+        <source>%1
+
+请填写账户信息后点“添加”。
+文档：%2</source>
+        <translation>%1
+
+Fill in the account fields, then click “Add”.
+Documentation: %2</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CMainDlg</name>
@@ -761,6 +791,122 @@ Failure text: a text the reply carries when it failed, e.g. &quot;registration f
     <message>
         <source>成功 %1 · 失败 %2 · 未知 %3 · 未开始 %4</source>
         <translation>Success %1 · Failure %2 · Unknown %3 · Not started %4</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::RequestOptionsPanel</name>
+    <message>
+        <source>不限</source>
+        <translation>no limit</translation>
+    </message>
+    <message>
+        <source>请求头（每行一个“名称: 值”，同名的固定请求头被替换）</source>
+        <translation>Header lines (one “Name: value” per line; they replace the fixed header of that name)</translation>
+    </message>
+    <message>
+        <source>例如 Authorization: Bearer $APIKEY$；占位符和函数（如 ${md5:…}）都会展开</source>
+        <translation>For example Authorization: Bearer $APIKEY$; placeholders and functions (such as ${md5:…}) are expanded</translation>
+    </message>
+    <message>
+        <source>表单</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Own</translation>
+    </message>
+    <message>
+        <source>请求体类型</source>
+        <translation>Body type</translation>
+    </message>
+    <message>
+        <source>字段值自动URL编码</source>
+        <translation>URL-encode field values</translation>
+    </message>
+    <message>
+        <source>参数编码</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>包含文字</source>
+        <translation>Contains text</translation>
+    </message>
+    <message>
+        <source>正则表达式</source>
+        <translation>Regular expression</translation>
+    </message>
+    <message>
+        <source>JSON指针</source>
+        <translation>JSON pointer</translation>
+    </message>
+    <message>
+        <source>HTTP状态码</source>
+        <translation>HTTP status</translation>
+    </message>
+    <message>
+        <source>包含文字：回复中有这段文字
+正则表达式：回复中有匹配的部分
+JSON指针：/status=SUCCESS（只写 /status 则该项存在即可）
+HTTP状态码：200,201 或 200-299</source>
+        <translation>Contains text: the reply contains this text
+Regular expression: a part of the reply matches
+JSON pointer: /status=SUCCESS (/status alone: the value exists)
+HTTP status: 200,201 or 200-299</translation>
+    </message>
+    <message>
+        <source>返回成功值规则</source>
+        <translation>Success rule</translation>
+    </message>
+    <message>
+        <source>返回失败值规则</source>
+        <translation>Failure rule</translation>
+    </message>
+    <message>
+        <source>订单排队中的回复，留空则不用</source>
+        <translation>a reply saying the order is queued; empty: none</translation>
+    </message>
+    <message>
+        <source>处理中规则</source>
+        <translation>Pending rule</translation>
+    </message>
+    <message>
+        <source>非2xx回复也交给规则判断</source>
+        <translation>Judge non-2xx replies by the rules too</translation>
+    </message>
+    <message>
+        <source> 次/秒</source>
+        <translation> per second</translation>
+    </message>
+    <message>
+        <source> 次/分钟</source>
+        <translation> per minute</translation>
+    </message>
+    <message>
+        <source>频率上限</source>
+        <translation>Rate limit</translation>
+    </message>
+    <message>
+        <source>预热连接</source>
+        <translation>Warm connection</translation>
+    </message>
+    <message>
+        <source>定时开抢时提前建好连接（TCP 和 TLS 握手），到点只发出请求</source>
+        <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::RequestPreviewDialog</name>
+    <message>
+        <source>测试请求</source>
+        <translation>Preview request</translation>
+    </message>
+    <message>
+        <source>注册 %1 时将发送的请求（未发送，密钥已隐藏）：</source>
+        <translation>The request that registering %1 would send (not sent, secrets masked):</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -132,7 +132,8 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     while (!told()) {
         Threads().SleepFor(std::chrono::milliseconds(200), told);
     }
-    return watch->EndReason() == RunEndReason::Refused ? 1 : 0;
+    const auto reason = watch->EndReason();
+    return reason == RunEndReason::Refused || reason == RunEndReason::NoInterfaceLeft ? 1 : 0;
 }
 
 const RegisterCommand registration({

@@ -104,7 +104,7 @@ int RunCheck(const GlobalOptions& options, CliArgs& args) {
     const std::vector<std::string> domains = ListLines(*list);
 
     CliSession session(options);
-    ListCheckOptions checkOptions = ConfiguredListCheckOptions();
+    ListCheckOptions checkOptions = ConfiguredListCheckOptions(session.State());
     if (rate) {
         checkOptions.RatePerServer = static_cast<double>(*rate);
     }
@@ -117,8 +117,9 @@ int RunCheck(const GlobalOptions& options, CliArgs& args) {
     size_t printed = 0;
     bool allAnswered = true;
     RunListCheck(domains, checkOptions,
-                 DefaultListCheckHooks(source.value_or(ConfiguredLookupSource())), interrupted,
-                 [&](size_t index, const LookupResult& result) {
+                 DefaultListCheckHooks(session.State(),
+                                       source.value_or(ConfiguredLookupSource(session.State()))),
+                 interrupted, [&](size_t index, const LookupResult& result) {
                      results[index] = result;
                      allAnswered = allAnswered && result.Facts.Answered;
                      for (; printed < results.size() && results[printed]; ++printed) {

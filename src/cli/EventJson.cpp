@@ -51,6 +51,14 @@ json ToJson(const RunEnded& e) {
             {"wall_ms", e.WallMs}};
 }
 
+json ToJson(const InterfaceHeld& e) {
+    return {{"event", "interface_held"}, {"run", e.Run},
+            {"domain", e.Domain},        {"interface", e.Interface},
+            {"attempt", e.Attempt},      {"kind", HoldKindName(e.Kind)},
+            {"wait_ms", e.WaitMs},       {"http_status", e.HttpStatus},
+            {"wall_ms", e.WallMs}};
+}
+
 } // namespace
 
 std::string EventJsonLine(const EngineEvent& event) {

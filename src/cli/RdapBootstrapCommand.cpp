@@ -59,7 +59,7 @@ int RunRdapBootstrap(const GlobalOptions& options, CliArgs& args) {
     if (*action == "update") {
         return Update(session.State());
     }
-    PrintBootstrap(CurrentRdapBootstrap());
+    PrintBootstrap(CurrentRdapBootstrap(session.State()));
     return 0;
 }
 

@@ -27,8 +27,8 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     CliSession session(options);
     DomainInfo record;
     record.Domain = *domain;
-    const LookupResult result =
-        LookupDomain(record.Domain, source.value_or(ConfiguredLookupSource()));
+    const LookupResult result = LookupDomain(
+        session.State(), record.Domain, source.value_or(ConfiguredLookupSource(session.State())));
     ApplyLookupFacts(result.Facts, record);
     if (!result.Facts.Answered) {
         std::fprintf(stderr, "%s\n", result.Facts.Error.c_str());

@@ -62,6 +62,9 @@ std::string EventRecorder::Line(const EngineEvent& event) {
         std::string operator()(const AttemptFinished& e) const {
             return "finished " + std::to_string(e.Attempt) + " " + AttemptVerdictName(e.Verdict);
         }
+        std::string operator()(const InterfaceHeld& e) const {
+            return std::string("held ") + HoldKindName(e.Kind) + " " + e.Interface;
+        }
         std::string operator()(const RunEnded& e) const {
             std::string line = std::string("ended ") + RunEndReasonName(e.Reason);
             return e.Message.empty() ? line : line + " " + e.Message;

@@ -280,4 +280,14 @@ void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& r
     response.set_content(reply.Body, "text/plain");
 }
 
+ApiInfo RegistrarInterface(const FakeRegistrar& registrar, const std::string& name,
+                           const std::string& success, const std::string& failure) {
+    ApiInfo api;
+    api.InterFaceName = name;
+    api.CommonUrl = registrar.Url("/" + name + "?d=$DOMAIN$");
+    api.SuccessValue = success;
+    api.FailureValue = failure;
+    return api;
+}
+
 } // namespace regsniper::test

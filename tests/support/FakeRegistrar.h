@@ -21,6 +21,7 @@
 //
 // Destruction is prompt: held replies (Delay, Hang) end at once and the server stops.
 #pragma once
+#include "core/interfaces/ApiInfo.h"
 #include "support/TestCertificates.h"
 
 #include <chrono>
@@ -123,5 +124,9 @@ private:
     Script script_;
     std::vector<RecordedRequest> requests_;
 };
+
+// An interface that asks `registrar` at /NAME?d=$DOMAIN$ (GET), with these verdict texts.
+ApiInfo RegistrarInterface(const FakeRegistrar& registrar, const std::string& name,
+                           const std::string& success, const std::string& failure);
 
 } // namespace regsniper::test

@@ -11,6 +11,7 @@
 #include "core/batch/DomainTable.h"
 #include "core/batch/PendingList.h"
 #include "core/interfaces/ApiInfo.h"
+#include "core/interfaces/RateLimiter.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/Ports.h"
 #include "core/settings/ImplementerSettings.h"
@@ -145,6 +146,9 @@ struct AppState {
     Int32Flag BatchPaused{0};
     std::atomic<uint32_t> BatchGeneration{0};
     Int32Flag BatchThreadsLive{0};
+    // Counts the stop commands: a send still waiting for its interface's slot gives up when a
+    // stop comes, even after its run's last pass was launched.
+    std::atomic<uint32_t> BatchStops{0};
     std::mutex BatchControlLock;
     BatchOptions Batch;
     std::string Task1Log;
@@ -175,6 +179,10 @@ struct AppState {
 
     // --- our own settings (defaults, then the settings database, then --set)
     SettingsTable Settings;
+
+    // The rate limits and registrar pauses of every interface, shared by both snipe tasks and
+    // the batch, so that together they never send an interface faster than its limit.
+    RateLimiter Limiter;
 
     // Where both engines report their runs and attempts (the pages, the CLI's --json, the
     // history). Last, so it is gone (its delivery ended) before anything it might be told about.

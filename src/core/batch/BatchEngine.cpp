@@ -2,6 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/interfaces/AttemptEvent.h"
+#include "core/interfaces/SendPacing.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -28,7 +29,9 @@ class BatchRun {
 public:
     BatchRun(AppState& state, uint32_t generation, int32_t passes)
         : State(state), Generation(generation), Passes(passes),
-          Report(state.Events, EngineKind::Batch, 0) {}
+          Report(state.Events, EngineKind::Batch, 0),
+          Pacing(state.Limiter, Report, SendPacing::Backlog::Queue,
+                 [&state, stops = state.BatchStops.load()] { return state.BatchStops != stops; }) {}
 
     bool HasSucceeded(const std::string& domain) const {
         std::lock_guard lock(mutex_);
@@ -58,6 +61,7 @@ public:
     const uint32_t Generation;
     const int32_t Passes;
     RunReport Report;
+    SendPacing Pacing;
 
 private:
     bool SetCell(int column, const std::string& text, const std::string& domain) {
@@ -106,14 +110,24 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
         interfaces = state.InterfaceList;
     }
     for (size_t i = 0; i < interfaces.size() && !Threads().Stopping(); ++i) {
+        const std::string& name = interfaces[i].InterFaceName;
+        if (run->Pacing.Removed(name)) {
+            continue;
+        }
         if (!run->WriteCell(kPendingColumnAttempts, std::to_string(i), domain)) {
             return;
         }
-        const std::string& name = interfaces[i].InterFaceName;
         const int64_t attempt = run->Report.Launched(domain, name, place);
-        const RegistrationReply reply = SubmitRegistration(interfaces[i], domain);
+        const SendPacing::Sent sent =
+            run->Pacing.Submit(interfaces[i], domain, attempt, [&](const std::string& text) {
+                run->WriteCell(kPendingColumnStatus, "|" + domain + "|" + text + "|", domain);
+            });
+        const RegistrationReply& reply = sent.Reply;
         const AttemptVerdict verdict = JudgeReply(interfaces[i], reply);
         run->Report.Finished(AttemptFinishedEvent(domain, name, attempt, reply, verdict));
+        if (!sent.Message.empty()) {
+            ShowMessage(sent.Message);
+        }
         const std::string line = BatchResultLine(domain, i, name, reply, verdict);
         if (verdict == AttemptVerdict::Success) {
             run->RecordSuccess(line, domain);
@@ -125,6 +139,15 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
     }
 }
 
+std::vector<std::string> InterfaceNames(AppState& state) {
+    std::lock_guard lock(state.InterfacesLock);
+    std::vector<std::string> names;
+    for (const ApiInfo& api : state.InterfaceList) {
+        names.push_back(api.InterFaceName);
+    }
+    return names;
+}
+
 void EndRun(const BatchRun& run) {
     std::lock_guard lock(run.State.BatchControlLock);
     if (run.State.BatchGeneration == run.Generation) {
@@ -132,11 +155,16 @@ void EndRun(const BatchRun& run) {
     }
 }
 
-// Holds the controller while the run is paused. False when the program is stopping.
-bool WaitWhilePaused(BatchRun& run) {
-    while (run.State.BatchPaused == 1 && run.Owned()) {
-        Threads().SleepFor(std::chrono::hours(1),
-                           [&] { return run.State.BatchPaused == 0 || !run.Owned(); });
+// Whether the controller holds new launches: while the run is paused, and while a send of the
+// run waits for its interface's slot (so that domains do not pile up behind a rate limit).
+bool Held(const BatchRun& run) {
+    return run.State.BatchPaused == 1 || run.Pacing.Waiting() > 0;
+}
+
+// Holds the controller while the run is held. False when the program is stopping.
+bool WaitWhileHeld(BatchRun& run) {
+    while (Held(run) && run.Owned()) {
+        Threads().SleepFor(std::chrono::hours(1), [&] { return !Held(run) || !run.Owned(); });
         if (Threads().Stopping()) {
             run.Report.LaunchingOver(RunEndReason::Stopped);
             return false;
@@ -154,8 +182,8 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
     // The walk reads the live list row by row, after any pause: rows removed meanwhile end the
     // pass earlier, and no reference into the list is kept across a wait.
     for (int row = 0;; ++row) {
-        const bool paused = state.BatchPaused == 1;
-        if (!WaitWhilePaused(*run)) {
+        const bool paused = Held(*run);
+        if (!WaitWhileHeld(*run)) {
             return false;
         }
         if (paused) {
@@ -170,6 +198,12 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         }
         if (!run->Owned()) {
             run->Report.LaunchingOver(RunEndReason::Stopped, "退出");
+            ShowMessage("退出");
+            return false;
+        }
+        if (run->Pacing.AllRemoved(InterfaceNames(state))) {
+            EndRun(*run);
+            run->Report.LaunchingOver(RunEndReason::NoInterfaceLeft, "退出");
             ShowMessage("退出");
             return false;
         }
@@ -205,13 +239,7 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
 
 void BatchController(const std::shared_ptr<BatchRun>& run) {
     AppState& state = run->State;
-    std::vector<std::string> names;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        for (const ApiInfo& api : state.InterfaceList) {
-            names.push_back(api.InterFaceName);
-        }
-    }
+    std::vector<std::string> names = InterfaceNames(state);
     const size_t pending = state.PendingDomains.Size();
     // A refused run is idle again before the refusal is said.
     if (names.empty() || pending == 0) {
@@ -231,8 +259,12 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
             break;
         }
     }
-    // A stop that came while the list was empty ends the run quietly, still as a stop.
-    const RunEndReason reason = run->Owned() ? RunEndReason::PassesDone : RunEndReason::Stopped;
+    // A stop that came while the list was empty ends the run quietly, still as a stop. A last
+    // pass that lost every interface to its registrar ends for that.
+    const RunEndReason reason = !run->Owned() ? RunEndReason::Stopped
+                                : run->Pacing.AllRemoved(InterfaceNames(state))
+                                    ? RunEndReason::NoInterfaceLeft
+                                    : RunEndReason::PassesDone;
     EndRun(*run);
     run->Report.LaunchingOver(reason); // nothing when a stop ended it first
 }
@@ -258,6 +290,7 @@ void StartBatch(AppState& state, int32_t passes) {
 
 void StopBatch(AppState& state) {
     state.BatchRunning = 0;
+    ++state.BatchStops;
     Threads().WakeAll();
 }
 

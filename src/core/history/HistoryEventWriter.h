@@ -28,6 +28,8 @@ private:
     void Apply(const AttemptLaunched& event);
     void Apply(const AttemptFinished& event);
     void Apply(const RunEnded& event);
+    // The history keeps runs and attempts; how an interface was held back is in the log.
+    void Apply(const InterfaceHeld&) {}
     bool Check(int code);
 
     HistoryDb& db_;

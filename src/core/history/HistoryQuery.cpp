@@ -3,16 +3,92 @@
 #include "core/history/HistoryStatement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace regsniper {
 
 namespace {
 
-constexpr const char* kAttemptColumns =
-    "SELECT id, run_id, domain, interface, attempt, launch_ms, first_byte_ms, total_ms, "
-    "http_status, error, verdict, bytes, reply_head FROM attempts";
+// A record's columns in one table: the SELECT list and the reading of a row both come from it,
+// so the two can never disagree on a column's place or type.
+template <typename Record>
+using ColumnField = std::variant<int64_t Record::*, int Record::*, std::string Record::*,
+                                 std::optional<double> Record::*, std::optional<int64_t> Record::*>;
+
+template <typename Record> struct Column {
+    std::string_view Name;
+    ColumnField<Record> Field;
+};
+
+constexpr std::array<Column<AttemptRecord>, 13> kAttemptColumns{{
+    {"id", &AttemptRecord::Id},
+    {"run_id", &AttemptRecord::RunId},
+    {"domain", &AttemptRecord::Domain},
+    {"interface", &AttemptRecord::Interface},
+    {"attempt", &AttemptRecord::Attempt},
+    {"launch_ms", &AttemptRecord::LaunchMs},
+    {"first_byte_ms", &AttemptRecord::FirstByteMs},
+    {"total_ms", &AttemptRecord::TotalMs},
+    {"http_status", &AttemptRecord::HttpStatus},
+    {"error", &AttemptRecord::Error},
+    {"verdict", &AttemptRecord::Verdict},
+    {"bytes", &AttemptRecord::Bytes},
+    {"reply_head", &AttemptRecord::ReplyHead},
+}};
+
+constexpr std::array<Column<RunRecord>, 11> kRunColumns{{
+    {"id", &RunRecord::Id},
+    {"engine", &RunRecord::Engine},
+    {"task", &RunRecord::Task},
+    {"domain", &RunRecord::Domain},
+    {"domain_count", &RunRecord::DomainCount},
+    {"interfaces", &RunRecord::Interfaces},
+    {"start_ms", &RunRecord::StartMs},
+    {"end_ms", &RunRecord::EndMs},
+    {"end_reason", &RunRecord::EndReason},
+    {"end_message", &RunRecord::EndMessage},
+    {"dropped_events", &RunRecord::DroppedEvents},
+}};
+
+template <typename Record, size_t N>
+std::string SelectFrom(const std::array<Column<Record>, N>& columns, std::string_view table) {
+    std::string sql = "SELECT ";
+    for (const Column<Record>& column : columns) {
+        sql += column.Name;
+        sql += &column == &columns.back() ? " FROM " : ", ";
+    }
+    return sql += table;
+}
+
+template <typename Record, size_t N>
+Record ReadRow(const HistoryStatement& row, const std::array<Column<Record>, N>& columns) {
+    Record record;
+    for (size_t i = 0; i < N; ++i) {
+        const int at = static_cast<int>(i);
+        std::visit(
+            [&](auto field) {
+                using Value = std::remove_reference_t<decltype(record.*field)>;
+                if constexpr (std::is_same_v<Value, std::string>) {
+                    record.*field = row.Text(at);
+                } else if constexpr (std::is_same_v<Value, std::optional<double>>) {
+                    record.*field = row.Real(at);
+                } else if constexpr (std::is_same_v<Value, std::optional<int64_t>>) {
+                    if (const auto value = row.Real(at)) {
+                        record.*field = static_cast<int64_t>(*value);
+                    }
+                } else {
+                    record.*field = static_cast<Value>(row.Int(at));
+                }
+            },
+            columns[i].Field);
+    }
+    return record;
+}
 
 // The filter as a WHERE clause with numbered parameters ?1..?6 and, for paging, ?7 and ?8.
 std::string WhereClause(const HistoryFilter& filter, bool paged) {
@@ -54,30 +130,26 @@ void BindFilter(HistoryStatement& statement, const HistoryFilter& filter) {
     statement.Bind(6, filter.RunId);
 }
 
-bool Failed(const HistoryDb& db, int code, std::string& error) {
-    if (code == SQLITE_DONE || code == SQLITE_ROW) {
+// Every reading of the store goes this one way: prepare, bind, hand each row over, and say
+// what the store refused.
+bool ReadRows(HistoryDb& db, const std::string& sql,
+              const std::function<void(HistoryStatement&)>& bind,
+              const std::function<void(const HistoryStatement&)>& each, std::string& error) {
+    HistoryStatement statement(db.Handle(), sql);
+    if (!statement.Prepared()) {
+        error = sqlite3_errmsg(db.Handle());
         return false;
     }
-    error = sqlite3_errmsg(db.Handle());
+    bind(statement);
+    int code = SQLITE_ROW;
+    while ((code = statement.Step()) == SQLITE_ROW) {
+        each(statement);
+    }
+    if (code != SQLITE_DONE) {
+        error = sqlite3_errmsg(db.Handle());
+        return false;
+    }
     return true;
-}
-
-AttemptRecord ReadAttempt(const HistoryStatement& row) {
-    AttemptRecord record;
-    record.Id = row.Int(0);
-    record.RunId = row.Int(1);
-    record.Domain = row.Text(2);
-    record.Interface = row.Text(3);
-    record.Attempt = row.Int(4);
-    record.LaunchMs = row.Int(5);
-    record.FirstByteMs = row.Real(6);
-    record.TotalMs = row.Real(7);
-    record.HttpStatus = static_cast<int>(row.Int(8));
-    record.Error = row.Text(9);
-    record.Verdict = row.Text(10);
-    record.Bytes = row.Int(11);
-    record.ReplyHead = row.Text(12);
-    return record;
 }
 
 } // namespace
@@ -85,25 +157,21 @@ AttemptRecord ReadAttempt(const HistoryStatement& row) {
 bool HistoryQuery::Select(const HistoryFilter& filter, const std::optional<AttemptCursor>& after,
                           int64_t offset, int64_t limit, std::vector<AttemptRecord>& out,
                           std::string& error) const {
-    const std::string sql = kAttemptColumns + WhereClause(filter, after.has_value()) +
+    const std::string sql = SelectFrom(kAttemptColumns, "attempts") +
+                            WhereClause(filter, after.has_value()) +
                             " ORDER BY launch_ms DESC, id DESC LIMIT ?9 OFFSET ?10";
-    HistoryStatement statement(db_.Handle(), sql);
-    if (!statement.Prepared()) {
-        error = sqlite3_errmsg(db_.Handle());
-        return false;
-    }
-    BindFilter(statement, filter);
-    if (after) {
-        statement.Bind(7, after->LaunchMs);
-        statement.Bind(8, after->Id);
-    }
-    statement.Bind(9, limit);
-    statement.Bind(10, offset);
-    int code = SQLITE_ROW;
-    while ((code = statement.Step()) == SQLITE_ROW) {
-        out.push_back(ReadAttempt(statement));
-    }
-    return !Failed(db_, code, error);
+    const auto bind = [&](HistoryStatement& statement) {
+        BindFilter(statement, filter);
+        if (after) {
+            statement.Bind(7, after->LaunchMs);
+            statement.Bind(8, after->Id);
+        }
+        statement.Bind(9, limit);
+        statement.Bind(10, offset);
+    };
+    return ReadRows(
+        db_, sql, bind,
+        [&](const HistoryStatement& row) { out.push_back(ReadRow(row, kAttemptColumns)); }, error);
 }
 
 bool HistoryQuery::Attempts(const HistoryFilter& filter, int64_t limit,
@@ -140,16 +208,11 @@ bool HistoryQuery::Each(const HistoryFilter& filter, int64_t limit,
 }
 
 bool HistoryQuery::Count(const HistoryFilter& filter, int64_t& count, std::string& error) const {
-    HistoryStatement statement(db_.Handle(),
-                               "SELECT count(*) FROM attempts" + WhereClause(filter, false));
-    if (!statement.Prepared()) {
-        error = sqlite3_errmsg(db_.Handle());
-        return false;
-    }
-    BindFilter(statement, filter);
-    const int code = statement.Step();
-    count = code == SQLITE_ROW ? statement.Int(0) : 0;
-    return !Failed(db_, code, error);
+    count = 0;
+    return ReadRows(
+        db_, "SELECT count(*) FROM attempts" + WhereClause(filter, false),
+        [&](HistoryStatement& statement) { BindFilter(statement, filter); },
+        [&](const HistoryStatement& row) { count = row.Int(0); }, error);
 }
 
 std::optional<double> Percentile(const std::vector<double>& sorted, double p) {
@@ -165,30 +228,26 @@ bool HistoryQuery::Stats(int64_t sinceMs, std::vector<InterfaceStats>& out,
                          std::string& error) const {
     // One pass in storage order; sorting each interface's times here is far cheaper than
     // having the store sort every row.
-    HistoryStatement statement(db_.Handle(), "SELECT interface, verdict, first_byte_ms FROM "
-                                             "attempts WHERE launch_ms >= ?1");
-    if (!statement.Prepared()) {
-        error = sqlite3_errmsg(db_.Handle());
-        return false;
-    }
-    statement.Bind(1, sinceMs);
     std::map<std::string, std::pair<InterfaceStats, std::vector<double>>> byName;
-    int code = SQLITE_ROW;
-    while ((code = statement.Step()) == SQLITE_ROW) {
-        auto& [stats, times] = byName[statement.Text(0)];
-        ++stats.Attempts;
-        const std::string verdict = statement.Text(1);
-        if (verdict == "success") {
-            ++stats.Successes;
-        } else if (verdict == "failure") {
-            ++stats.Failures;
-        } else {
-            ++stats.Unknown;
-        }
-        if (auto firstByte = statement.Real(2)) {
-            times.push_back(*firstByte);
-        }
-    }
+    const bool read = ReadRows(
+        db_, "SELECT interface, verdict, first_byte_ms FROM attempts WHERE launch_ms >= ?1",
+        [&](HistoryStatement& statement) { statement.Bind(1, sinceMs); },
+        [&](const HistoryStatement& row) {
+            auto& [stats, times] = byName[row.Text(0)];
+            ++stats.Attempts;
+            const std::string verdict = row.Text(1);
+            if (verdict == "success") {
+                ++stats.Successes;
+            } else if (verdict == "failure") {
+                ++stats.Failures;
+            } else {
+                ++stats.Unknown;
+            }
+            if (auto firstByte = row.Real(2)) {
+                times.push_back(*firstByte);
+            }
+        },
+        error);
     for (auto& [name, entry] : byName) {
         auto& [stats, times] = entry;
         std::sort(times.begin(), times.end());
@@ -197,36 +256,14 @@ bool HistoryQuery::Stats(int64_t sinceMs, std::vector<InterfaceStats>& out,
         stats.P95FirstByteMs = Percentile(times, 95);
         out.push_back(std::move(stats));
     }
-    return !Failed(db_, code, error);
+    return read;
 }
 
 bool HistoryQuery::Run(int64_t runId, std::optional<RunRecord>& out, std::string& error) const {
-    HistoryStatement statement(db_.Handle(),
-                               "SELECT id, engine, task, domain, domain_count, interfaces, "
-                               "start_ms, end_ms, end_reason, end_message, dropped_events "
-                               "FROM runs WHERE id = ?1");
-    statement.Bind(1, runId);
-    const int code = statement.Step();
-    if (code == SQLITE_ROW) {
-        RunRecord run;
-        run.Id = statement.Int(0);
-        run.Engine = statement.Text(1);
-        run.Task = statement.Int(2);
-        run.Domain = statement.Text(3);
-        run.DomainCount = statement.Int(4);
-        run.Interfaces = statement.Text(5);
-        if (auto start = statement.Real(6)) {
-            run.StartMs = static_cast<int64_t>(*start);
-        }
-        if (auto end = statement.Real(7)) {
-            run.EndMs = static_cast<int64_t>(*end);
-        }
-        run.EndReason = statement.Text(8);
-        run.EndMessage = statement.Text(9);
-        run.DroppedEvents = statement.Int(10);
-        out = run;
-    }
-    return !Failed(db_, code, error);
+    return ReadRows(
+        db_, SelectFrom(kRunColumns, "runs") + " WHERE id = ?1",
+        [&](HistoryStatement& statement) { statement.Bind(1, runId); },
+        [&](const HistoryStatement& row) { out = ReadRow(row, kRunColumns); }, error);
 }
 
 } // namespace regsniper

@@ -76,6 +76,10 @@ std::string Timestamp(const AttemptContext& a) {
     return std::to_string(a.UnixMillis / 1000);
 }
 
+// Real templates nest a few functions deep (a MAC of a digest of a text); deeper nesting is a
+// mistake, and the walk recurses once per level.
+constexpr int kDeepestNesting = 16;
+
 // One pass over a template. The same walk expands and validates, so what the save check
 // accepts is exactly what the attempt expands.
 class Expander {
@@ -138,6 +142,9 @@ private:
     // At "${": the function's result, or the text as written when it is malformed.
     std::string Call() {
         const size_t start = pos_;
+        if (depth_ == kDeepestNesting) {
+            return Malformed(start, "函数嵌套过深", start + 2);
+        }
         pos_ += 2;
         size_t nameEnd = pos_;
         while (
@@ -148,23 +155,24 @@ private:
         const std::string_view name = text_.substr(pos_, nameEnd - pos_);
         const Function* function = FindFunction(name);
         if (function == nullptr) {
-            return Malformed(start, "未知的函数");
+            return Malformed(start, "未知的函数", start + 2);
         }
         if (nameEnd >= text_.size() || text_[nameEnd] != ':') {
-            return Malformed(start, "函数名后缺少冒号");
+            return Malformed(start, "函数名后缺少冒号", start + 2);
         }
         pos_ = nameEnd + 1;
+        const Nested nested(depth_);
         std::string key;
         if (function->Keyed) {
             key = Sequence(Stop::ColonOrBrace);
             if (pos_ >= text_.size() || text_[pos_] != ':') {
-                return Malformed(start, "密钥与文本之间缺少冒号");
+                return Malformed(start, "密钥与文本之间缺少冒号", pos_);
             }
             ++pos_;
         }
         std::string argument = Sequence(Stop::Brace);
         if (pos_ >= text_.size()) {
-            return Malformed(start, "函数缺少右括号 }");
+            return Malformed(start, "函数缺少右括号 }", pos_);
         }
         ++pos_; // the closing brace
         if (function->OnBytes && encoding_ == ParameterEncoding::Gbk) {
@@ -174,20 +182,33 @@ private:
         return function->Keyed ? function->Two(key, argument) : function->One(argument);
     }
 
-    // Records the first fault and gives back the two characters "${" as written; the walk goes
-    // on after them, so the rest of the template still expands.
-    std::string Malformed(size_t start, std::string_view what) {
+    // Records the first fault and gives back the text from `start` to `resume` as written; the
+    // walk goes on from `resume`, so the rest of the template still expands. It never walks
+    // back over what a function's text has already walked: a malformed function inside a
+    // malformed function would otherwise be walked again for each one around it, and a short
+    // template of unclosed functions would take years.
+    std::string Malformed(size_t start, std::string_view what, size_t resume) {
         if (!error_) {
             error_ = std::string(what) + "：" + std::string(Utf8Prefix(text_.substr(start), 40));
         }
-        pos_ = start + 2;
-        return std::string(text_.substr(start, 2));
+        pos_ = resume;
+        return std::string(text_.substr(start, resume - start));
     }
+
+    // Counts the functions open around the walk while it is inside one's text.
+    struct Nested {
+        explicit Nested(int& depth) : Depth(depth) { ++Depth; }
+        ~Nested() { --Depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        int& Depth;
+    };
 
     std::string_view text_;
     const AttemptContext* attempt_;
     ParameterEncoding encoding_;
     size_t pos_ = 0;
+    int depth_ = 0;
     std::optional<std::string> error_;
 };
 

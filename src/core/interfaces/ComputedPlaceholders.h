@@ -2,7 +2,7 @@
 // field placeholders (so a field value may use them):
 //   $TIMESTAMP$  Unix seconds           $TIMESTAMP_MS$  Unix milliseconds
 //   $UUID$       a random UUID (v4)     $NONCE$         16 random lower-case hex digits
-// and functions ${name:TEXT}, TEXT expanded first (functions nest, inside out):
+// and functions ${name:TEXT}, TEXT expanded first (functions nest up to 16 deep, inside out):
 //   md5, sha1, sha256                    lower-case hex digest of TEXT
 //   hmac_sha256, hmac_sha1 (KEY:TEXT)    lower-case hex MAC; KEY runs to the first colon
 //   hmac_sha256_base64 (KEY:TEXT)        base64 of the raw MAC
@@ -38,8 +38,8 @@ AttemptContext NewAttemptContext();
 std::string ExpandComputed(std::string_view text, const AttemptContext& attempt,
                            ParameterEncoding encoding);
 
-// The first malformed function of a template (unknown name, missing colon, unclosed), as the
-// message to show when the interface is saved; nothing for a sound template.
+// The first malformed function of a template (unknown name, missing colon, unclosed, nested
+// too deep), as the message to show when the interface is saved; nothing for a sound template.
 std::optional<std::string> FindTemplateError(std::string_view text);
 
 } // namespace regsniper

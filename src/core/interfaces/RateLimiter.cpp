@@ -26,7 +26,7 @@ milliseconds RateLimiter::Reserve(const std::string& interfaceName, RateLimits l
     }
 
     // Sends more than a minute old can no longer bind anything, and only the last N matter.
-    while (!lane.Sends.empty() && lane.Sends.front() + std::chrono::minutes(1) <= now) {
+    while (!lane.Sends.empty() && lane.Sends.front() + windows_.Minute <= now) {
         lane.Sends.pop_front();
     }
     const size_t keep = static_cast<size_t>(std::max(limits.PerSecond, limits.PerMinute));
@@ -45,8 +45,8 @@ milliseconds RateLimiter::Reserve(const std::string& interfaceName, RateLimits l
             slot = std::max(slot, lane.Sends[lane.Sends.size() - count] + window);
         }
     };
-    bind(limits.PerSecond, std::chrono::seconds(1));
-    bind(limits.PerMinute, std::chrono::minutes(1));
+    bind(limits.PerSecond, windows_.Second);
+    bind(limits.PerMinute, windows_.Minute);
     lane.Sends.push_back(slot);
     return Until(now, slot);
 }
@@ -63,6 +63,11 @@ milliseconds RateLimiter::PauseLeft(const std::string& interfaceName) const {
     const std::lock_guard lock(mutex_);
     const auto it = lanes_.find(interfaceName);
     return it == lanes_.end() ? milliseconds(0) : Until(now, it->second.PausedUntil);
+}
+
+void RateLimiter::SetWindows(RateWindows windows) {
+    const std::lock_guard lock(mutex_);
+    windows_ = windows;
 }
 
 } // namespace regsniper

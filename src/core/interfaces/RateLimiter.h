@@ -19,6 +19,13 @@ struct RateLimits {
     int32_t PerMinute = 0; // 0: no limit
 };
 
+// The spans the two limits count in. Only tests shorten them, so engine runs that exercise the
+// limits take milliseconds instead of minutes.
+struct RateWindows {
+    std::chrono::steady_clock::duration Second = std::chrono::seconds(1);
+    std::chrono::steady_clock::duration Minute = std::chrono::minutes(1);
+};
+
 class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -37,6 +44,8 @@ public:
     // What is left of the interface's pause (zero when none), for the log and the page.
     std::chrono::milliseconds PauseLeft(const std::string& interfaceName) const;
 
+    void SetWindows(RateWindows windows);
+
 private:
     struct Lane {
         std::deque<Clock::time_point> Sends; // booked slots, oldest first
@@ -45,6 +54,7 @@ private:
 
     Now now_;
     mutable std::mutex mutex_;
+    RateWindows windows_;
     std::unordered_map<std::string, Lane> lanes_;
 };
 

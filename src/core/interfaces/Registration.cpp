@@ -61,15 +61,12 @@ HttpRequestInfo RegistrationRequest(const ApiInfo& api, std::string_view domain,
 RegistrationReply SubmitRegistration(const ApiInfo& api, const std::string& domain) {
     const HttpRequestInfo request = RegistrationRequest(api, domain, NewAttemptContext());
     RegistrationReply reply;
-    const bool completed = SendHttpRequest(request, reply.Text, &reply.Reason, &reply.Facts) == 0;
-    // Verdict rules read the status of a completed exchange only.
-    reply.Status = completed ? reply.Facts.Status : 0;
-    reply.RetryAfter = reply.Facts.RetryAfter;
+    reply.Exchanged = SendHttpRequest(request, reply.Text, &reply.Reason, &reply.Facts) == 0;
     return reply;
 }
 
 AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
-    return JudgeResponse(reply.Status, reply.Text,
+    return JudgeResponse(reply.Status(), reply.Text,
                          VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue));
 }
 

@@ -20,13 +20,18 @@ HttpRequestInfo RegistrationRequest(const ApiInfo& api, std::string_view domain,
                                     const AttemptContext& attempt);
 
 struct RegistrationReply {
-    std::string Text;   // the reply lines; empty or partial when no 2xx reply was had, unless
-                        // the interface keeps error replies
-    std::string Reason; // why no 2xx reply was had ("HTTP 500", "Connection refused", ...)
-    long Status = 0;    // the HTTP status of a completed exchange; 0 when it did not complete
-    std::string RetryAfter = {}; // the reply's Retry-After value, empty when it had none
+    std::string Text;       // the reply lines; empty or partial when no 2xx reply was had, unless
+                            // the interface keeps error replies
+    std::string Reason;     // why no 2xx reply was had ("HTTP 500", "Connection refused", ...)
+    bool Exchanged = false; // the exchange completed, whatever its HTTP status
     HttpExchangeFacts Facts;
+
     bool Completed() const { return Reason.empty(); }
+    // The HTTP status of a completed exchange; 0 when it did not complete (a reply cut off after
+    // its head is not judged by the status it began with).
+    int Status() const { return Exchanged ? Facts.Status : 0; }
+    // The reply's Retry-After value, empty when it had none.
+    const std::string& RetryAfter() const { return Facts.RetryAfter; }
 };
 
 // Sends the request (on the calling thread) and returns the reply. Only reads `api`: pass the

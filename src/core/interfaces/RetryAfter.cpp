@@ -51,8 +51,10 @@ std::optional<std::time_t> ParseHttpDate(const std::string& text) {
         zone[0] = 'G', zone[1] = 'M', zone[2] = 'T';
     }
     tm.tm_mon = MonthIndex(month);
+    // An HTTP-date's year has four digits; outside them the arithmetic below would overflow.
     if (tm.tm_mon < 0 || std::string_view(zone) != "GMT" || tm.tm_mday < 1 || tm.tm_mday > 31 ||
-        tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 60) {
+        tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 || tm.tm_sec < 0 ||
+        tm.tm_sec > 60 || year < 1000 || year > 9999) {
         return std::nullopt;
     }
     tm.tm_year = year - 1900;
@@ -78,9 +80,18 @@ std::optional<std::chrono::seconds> ParseRetryAfter(std::string_view value,
     if (!date) {
         return std::nullopt;
     }
-    const auto wait = std::chrono::ceil<std::chrono::seconds>(
-        std::chrono::system_clock::from_time_t(*date) - now);
-    return std::clamp(wait, std::chrono::seconds(0), kLongestRetryAfter);
+    // In whole seconds first: the clock's own unit cannot hold every four-digit year.
+    const std::chrono::seconds ahead =
+        std::chrono::seconds(*date) -
+        std::chrono::floor<std::chrono::seconds>(now.time_since_epoch());
+    if (ahead > kLongestRetryAfter) {
+        return kLongestRetryAfter;
+    }
+    if (ahead <= std::chrono::seconds(0)) {
+        return std::chrono::seconds(0);
+    }
+    return std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::from_time_t(*date) -
+                                                   now);
 }
 
 } // namespace regsniper

@@ -43,15 +43,21 @@ bool PointerMatches(std::string_view text, std::string_view body) {
         return false;
     }
     const auto reply = nlohmann::json::parse(body, nullptr, false);
-    if (reply.is_discarded() || !reply.contains(*pointer)) {
+    // An array index too large for any array throws even from contains(): the reply does not
+    // hold that value.
+    try {
+        if (reply.is_discarded() || !reply.contains(*pointer)) {
+            return false;
+        }
+        if (!rule.Expected) {
+            return true;
+        }
+        const auto& value = reply.at(*pointer);
+        const std::string actual = value.is_string() ? value.get<std::string>() : value.dump();
+        return actual == *rule.Expected;
+    } catch (const nlohmann::json::exception&) {
         return false;
     }
-    if (!rule.Expected) {
-        return true;
-    }
-    const auto& value = reply.at(*pointer);
-    const std::string actual = value.is_string() ? value.get<std::string>() : value.dump();
-    return actual == *rule.Expected;
 }
 
 struct StatusRange {

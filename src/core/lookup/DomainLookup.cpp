@@ -1,6 +1,6 @@
 #include "core/lookup/DomainLookup.h"
 
-#include "core/app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/lookup/RdapClient.h"
 #include "core/snipe/Whois.h"
 
@@ -29,26 +29,27 @@ std::optional<LookupSource> ParseLookupSource(std::string_view word) {
     return std::nullopt;
 }
 
-LookupSource ConfiguredLookupSource() {
-    return ParseLookupSource(App().State.Settings.Get("lookup_source"))
-        .value_or(LookupSource::Auto);
+LookupSource ConfiguredLookupSource(const AppState& state) {
+    return ParseLookupSource(state.Settings.Get("lookup_source")).value_or(LookupSource::Auto);
 }
 
-LookupRoute RouteFor(std::string_view domain, LookupSource source, const RdapBootstrap& bootstrap) {
+LookupRoute RouteFor(const AppState& state, std::string_view domain, LookupSource source,
+                     const RdapBootstrap& bootstrap) {
     LookupRoute route;
     if (source != LookupSource::Whois) {
         route.Base = bootstrap.BaseFor(domain);
     }
     route.Rdap = source == LookupSource::Rdap || !route.Base.empty();
-    route.Server = route.Rdap ? HostOf(route.Base) : WhoisServerFor(domain);
+    route.Server = route.Rdap ? HostOf(route.Base) : WhoisServerFor(state, domain);
     return route;
 }
 
-LookupResult LookupDomain(const std::string& domain, const LookupRoute& route) {
+LookupResult LookupDomain(const AppState& state, const std::string& domain,
+                          const LookupRoute& route) {
     LookupResult result;
     result.Source = route.Rdap ? "rdap" : "whois";
     if (!route.Rdap) {
-        result.Facts = QueryWhois(domain);
+        result.Facts = QueryWhois(state, domain);
     } else if (route.Base.empty()) {
         result.Facts.Error = "no RDAP service is known for " + domain;
     } else {
@@ -57,8 +58,9 @@ LookupResult LookupDomain(const std::string& domain, const LookupRoute& route) {
     return result;
 }
 
-LookupResult LookupDomain(const std::string& domain, LookupSource source) {
-    return LookupDomain(domain, RouteFor(domain, source, CurrentRdapBootstrap()));
+LookupResult LookupDomain(const AppState& state, const std::string& domain, LookupSource source) {
+    return LookupDomain(state, domain,
+                        RouteFor(state, domain, source, CurrentRdapBootstrap(state)));
 }
 
 } // namespace regsniper

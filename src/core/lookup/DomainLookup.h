@@ -10,12 +10,14 @@
 
 namespace regsniper {
 
+struct AppState;
+
 enum class LookupSource { Auto, Rdap, Whois };
 
 // "auto", "rdap" or "whois"; nothing for another word.
 std::optional<LookupSource> ParseLookupSource(std::string_view word);
-// The lookup_source setting; "auto" when it holds another word.
-LookupSource ConfiguredLookupSource();
+// The lookup_source setting of `state`; "auto" when it holds another word.
+LookupSource ConfiguredLookupSource(const AppState& state);
 
 // Where one domain is asked: over RDAP at Base, or over WHOIS; Server names the machine asked
 // (the RDAP host or the WHOIS server), which is what a rate limit counts per.
@@ -24,14 +26,18 @@ struct LookupRoute {
     std::string Base;
     std::string Server;
 };
-LookupRoute RouteFor(std::string_view domain, LookupSource source, const RdapBootstrap& bootstrap);
+// The WHOIS server comes from the settings of `state`.
+LookupRoute RouteFor(const AppState& state, std::string_view domain, LookupSource source,
+                     const RdapBootstrap& bootstrap);
 
 struct LookupResult {
     LookupFacts Facts;
     std::string Source; // "rdap" or "whois"
 };
-LookupResult LookupDomain(const std::string& domain, const LookupRoute& route);
-// Routes with the bootstrap in force.
-LookupResult LookupDomain(const std::string& domain, LookupSource source);
+// A WHOIS look-up takes its port and time-out from `state`.
+LookupResult LookupDomain(const AppState& state, const std::string& domain,
+                          const LookupRoute& route);
+// Routes with the bootstrap in force for `state`.
+LookupResult LookupDomain(const AppState& state, const std::string& domain, LookupSource source);
 
 } // namespace regsniper

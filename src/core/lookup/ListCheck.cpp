@@ -1,6 +1,6 @@
 #include "core/lookup/ListCheck.h"
 
-#include "core/app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <algorithm>
@@ -62,19 +62,20 @@ ListCheckHooks SteadyClockHooks() {
     return hooks;
 }
 
-ListCheckHooks DefaultListCheckHooks(LookupSource source) {
+ListCheckHooks DefaultListCheckHooks(const AppState& state, LookupSource source) {
     ListCheckHooks hooks = SteadyClockHooks();
-    hooks.Route = [source, bootstrap = CurrentRdapBootstrap()](const std::string& domain) {
-        return RouteFor(domain, source, bootstrap);
+    hooks.Route = [&state, source,
+                   bootstrap = CurrentRdapBootstrap(state)](const std::string& domain) {
+        return RouteFor(state, domain, source, bootstrap);
     };
-    hooks.Lookup = [](const std::string& domain, const LookupRoute& route) {
-        return LookupDomain(domain, route);
+    hooks.Lookup = [&state](const std::string& domain, const LookupRoute& route) {
+        return LookupDomain(state, domain, route);
     };
     return hooks;
 }
 
-ListCheckOptions ConfiguredListCheckOptions() {
-    const SettingsTable& settings = App().State.Settings;
+ListCheckOptions ConfiguredListCheckOptions(const AppState& state) {
+    const SettingsTable& settings = state.Settings;
     ListCheckOptions options;
     options.RatePerServer = std::max(1, settings.GetNumber("lookup_rate_per_server"));
     options.Backoff =

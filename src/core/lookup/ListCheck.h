@@ -12,6 +12,8 @@
 
 namespace regsniper {
 
+struct AppState;
+
 struct ListCheckOptions {
     double RatePerServer = 1;                 // queries a second to one server, at most
     std::chrono::milliseconds Backoff{60000}; // pause of a server after a rate-limit answer
@@ -31,12 +33,12 @@ struct ListCheckHooks {
 // The steady clock and the program's sleeps (which a cancel wakes, with Threads().WakeAll()).
 ListCheckHooks SteadyClockHooks();
 
-// The real thing: routes through the bootstrap in force (read once) and `source`, the steady
-// clock, the program's sleeps.
-ListCheckHooks DefaultListCheckHooks(LookupSource source);
+// The real thing: routes through the bootstrap in force (read once) and `source`, asks with the
+// settings of `state` (which must outlive the hooks), the steady clock, the program's sleeps.
+ListCheckHooks DefaultListCheckHooks(const AppState& state, LookupSource source);
 
-// The options the settings give (lookup_rate_per_server, lookup_backoff_seconds).
-ListCheckOptions ConfiguredListCheckOptions();
+// The options the settings of `state` give (lookup_rate_per_server, lookup_backoff_seconds).
+ListCheckOptions ConfiguredListCheckOptions(const AppState& state);
 
 // Checks every domain and reports each result once, as it comes, by its index in `domains`
 // (on the worker threads; the calls never overlap). Returns when every worker has ended: all

@@ -1,6 +1,6 @@
 #include "core/lookup/RdapBootstrap.h"
 
-#include "core/app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/runtime/FileIo.h"
 
 #include <nlohmann/json.hpp>
@@ -88,8 +88,7 @@ std::optional<RdapBootstrap> ParseRdapBootstrap(std::string_view text) {
     return bootstrap;
 }
 
-RdapBootstrap CurrentRdapBootstrap() {
-    const AppState& state = App().State;
+RdapBootstrap CurrentRdapBootstrap(const AppState& state) {
     const std::string file = state.Settings.Get("rdap_bootstrap_file");
     if (!file.empty()) {
         const std::string path = file.front() == '/' ? file : state.PathInWorkDir(file);

@@ -9,6 +9,8 @@
 
 namespace regsniper {
 
+struct AppState;
+
 struct RdapBootstrap {
     std::string Publication;                               // as the file states it
     std::map<std::string, std::string, std::less<>> Bases; // lower-case label(s) -> base URL
@@ -25,9 +27,9 @@ std::optional<RdapBootstrap> ParseRdapBootstrap(std::string_view text);
 // The copy built into the program, and its publication date.
 std::string_view ShippedRdapBootstrap();
 
-// The bootstrap in force: the file that rdap_bootstrap_file names (relative to the working
-// directory) when it exists and reads as a bootstrap file, else the shipped copy. Read once per
-// call: a look-up is rare enough.
-RdapBootstrap CurrentRdapBootstrap();
+// The bootstrap in force for `state`: the file that its rdap_bootstrap_file names (relative to
+// its working directory) when it exists and reads as a bootstrap file, else the shipped copy.
+// Read once per call: a look-up is rare enough.
+RdapBootstrap CurrentRdapBootstrap(const AppState& state);
 
 } // namespace regsniper

@@ -30,10 +30,24 @@ const char* RunEndReasonName(RunEndReason reason) {
         return "refused";
     case RunEndReason::LimitReached:
         return "limit";
+    case RunEndReason::NoInterfaceLeft:
+        return "no_interface_left";
     case RunEndReason::PassesDone:
         break;
     }
     return "passes_done";
+}
+
+const char* HoldKindName(HoldKind kind) {
+    switch (kind) {
+    case HoldKind::Paused:
+        return "paused";
+    case HoldKind::Removed:
+        return "removed";
+    case HoldKind::RateWait:
+        break;
+    }
+    return "rate_wait";
 }
 
 } // namespace regsniper

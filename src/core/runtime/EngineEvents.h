@@ -1,4 +1,5 @@
-// What the engines tell the outside: a run began or ended, an attempt was launched or finished.
+// What the engines tell the outside: a run began or ended, an attempt was launched or finished,
+// an interface was held back (its rate limit, a registrar's pause, refused credentials).
 // The desktop pages, the CLI (--json), the history store and the alerts all read these; nobody
 // decides anything by comparing message texts. Emitting an event never blocks an engine.
 #pragma once
@@ -14,11 +15,19 @@ enum class EngineKind { Snipe, Batch };
 enum class AttemptVerdict { Success, Failure, Unknown, Pending };
 
 enum class RunEndReason {
-    Success,      // a reply said the domain is ours
-    Stopped,      // the user (or the program's exit) stopped it
-    Refused,      // it never started: the message says why
-    LimitReached, // the snipe's attempt limit was reached
-    PassesDone,   // the batch finished all its passes
+    Success,         // a reply said the domain is ours
+    Stopped,         // the user (or the program's exit) stopped it
+    Refused,         // it never started: the message says why
+    LimitReached,    // the snipe's attempt limit was reached
+    PassesDone,      // the batch finished all its passes
+    NoInterfaceLeft, // every interface of the run was taken out (its credentials refused)
+};
+
+// Why an interface was held back in a run.
+enum class HoldKind {
+    RateWait, // a send waits for the interface's rate limit or a pause the registrar asked for
+    Paused,   // the registrar asked for a pause (429 or 503 with Retry-After)
+    Removed,  // the registrar refused the credentials (401 or 403): no more sends in this run
 };
 
 // Times: wall clock in milliseconds since the Unix epoch (what a person reads), monotonic in
@@ -77,7 +86,19 @@ struct RunEnded {
     int64_t WallMs = 0;
 };
 
-using EngineEvent = std::variant<RunStarted, AttemptLaunched, AttemptFinished, RunEnded>;
+struct InterfaceHeld {
+    uint64_t Run = 0;
+    std::string Domain; // of the attempt that waits or got the reply
+    std::string Interface;
+    int64_t Attempt = 0;
+    HoldKind Kind = HoldKind::RateWait;
+    int64_t WaitMs = 0; // RateWait: how long the send waits; Paused: the pause; Removed: 0
+    int HttpStatus = 0; // the reply that paused or removed the interface; 0 for RateWait
+    int64_t WallMs = 0;
+};
+
+using EngineEvent =
+    std::variant<RunStarted, AttemptLaunched, AttemptFinished, RunEnded, InterfaceHeld>;
 
 // A consumer of events. Called on the event dispatcher's thread, never on an engine thread, so a
 // slow consumer only delays other consumers, never a launch.
@@ -90,6 +111,8 @@ struct EventSink {
 const char* EngineKindName(EngineKind kind);       // "snipe", "batch"
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
-                                                   // "limit", "passes_done"
+                                                   // "limit", "passes_done",
+                                                   // "no_interface_left"
+const char* HoldKindName(HoldKind kind);           // "rate_wait", "paused", "removed"
 
 } // namespace regsniper

@@ -54,6 +54,12 @@ void RunReport::Finished(AttemptFinished event, bool endsRun, const std::string&
     EndIfOver(lock);
 }
 
+void RunReport::Held(InterfaceHeld event) {
+    event.Run = run_;
+    event.WallMs = WallClockMs();
+    bus_.Emit(std::move(event));
+}
+
 void RunReport::LaunchingOver(RunEndReason reason, const std::string& message) {
     std::unique_lock lock(mutex_);
     if (!launching_) {

@@ -42,6 +42,9 @@ public:
     // already (a stopped snipe whose attempt in flight caught the domain).
     void Finished(AttemptFinished event, bool endsRun = false, const std::string& message = {});
 
+    // An interface of the run was held back (Run and WallMs are filled in here).
+    void Held(InterfaceHeld event);
+
     // No attempt will be launched any more, for `reason` (with the message shown, if any).
     void LaunchingOver(RunEndReason reason, const std::string& message = {});
 

@@ -2,6 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/interfaces/AttemptEvent.h"
+#include "core/interfaces/SendPacing.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -103,13 +104,24 @@ std::vector<std::string> InterfaceNames(AppState& state, const TaskSlot& slot,
 }
 
 using Report = std::shared_ptr<RunReport>;
+using Pacing = std::shared_ptr<SendPacing>;
+
+void AppendToLog(AppState& state, TaskSlot& slot, const std::string& entry) {
+    std::lock_guard lock(state.TasksLock);
+    AppendBounded(slot.Log, slot.LogSizes, entry, state.Snipe.LogLimit);
+    SetText(slot.LogFeed, entry);
+}
 
 // Body of one attempt's thread, cycle number `cycle` of run `run`.
 void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report& report,
-                 int64_t attempt, const AttemptInput& input) {
+                 int64_t attempt, const AttemptInput& input, const Pacing& pacing) {
     TaskSlot slot = state.Task(task);
     const ApiInfo& api = input.Api;
-    const RegistrationReply reply = SubmitRegistration(api, input.Domain);
+    const SendPacing::Sent sent =
+        pacing->Submit(api, input.Domain, attempt, [&](const std::string& text) {
+            AppendToLog(state, slot, FormatNoticeEntry(task, text));
+        });
+    const RegistrationReply& reply = sent.Reply;
     const AttemptVerdict verdict = JudgeReply(api, reply);
     const bool success = verdict == AttemptVerdict::Success;
     const std::string entry =
@@ -129,6 +141,9 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     const bool ended = firstSuccess && EndRun(state, slot, run, true);
     report->Finished(AttemptFinishedEvent(input.Domain, api.InterFaceName, attempt, reply, verdict),
                      firstSuccess, "抢注成功");
+    if (!sent.Message.empty()) {
+        ShowMessage(sent.Message);
+    }
     if (!firstSuccess) {
         return;
     }
@@ -145,10 +160,18 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
     TaskSlot slot = state.Task(task);
     const int64_t limit = state.Snipe.AttemptLimit;
     const auto stopped = [&] { return !IsCurrent(slot, run); };
+    // Sends waiting for their interface's slot give up once the run has its success or is
+    // stopped; the last ones launched before the attempt limit still go out.
+    const auto pacing =
+        std::make_shared<SendPacing>(state.Limiter, *report, SendPacing::Backlog::SkipWhileOneWaits,
+                                     [slot, run] { return slot.SuccessRun.load() == run; });
     // Ends the launching; the exit message unless the run's own success ended it (that
     // attempt says so, "抢注成功" first).
     const auto finish = [&](RunEndReason reason) {
         EndRun(state, slot, run);
+        if (reason == RunEndReason::Stopped) {
+            pacing->EndWaits();
+        }
         const bool announce = slot.EndedBySuccessRun.load() != run;
         report->LaunchingOver(reason, announce ? ExitMessage(task) : std::string());
         if (announce) {
@@ -158,6 +181,7 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
     auto launchAt = Clock::now();
     int32_t launched = 0;
     for (int cycle = 1; cycle <= kLastCycle; ++cycle) {
+        const int32_t launchedBefore = launched;
         for (const int position : positions) {
             if (Threads().Stopping()) {
                 // The program is ending: no message, nothing more to launch.
@@ -169,13 +193,13 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
                 return;
             }
             const auto input = CopyAttemptInput(state, slot, position);
-            if (!input) {
+            if (!input || pacing->Removed(input->Api.InterFaceName)) {
                 continue;
             }
             SetText(slot.CountLabel, std::to_string(++launched));
             const int64_t attempt = report->Launched(input->Domain, input->Api.InterFaceName);
-            if (!Threads().Start([&state, task, cycle, run, report, attempt, input] {
-                    SnipeWorker(state, task, cycle, run, report, attempt, *input);
+            if (!Threads().Start([&state, task, cycle, run, report, attempt, input, pacing] {
+                    SnipeWorker(state, task, cycle, run, report, attempt, *input, pacing);
                 })) {
                 RegistrationReply none;
                 none.Reason = NoThreadMessage(task);
@@ -204,6 +228,10 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
                 launchAt = now;
             }
             Threads().SleepUntil(launchAt, stopped);
+        }
+        if (launched == launchedBefore) {
+            finish(RunEndReason::NoInterfaceLeft); // every one was refused by its registrar
+            return;
         }
     }
     EndRun(state, slot, run);

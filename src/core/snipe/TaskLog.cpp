@@ -38,6 +38,14 @@ std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
     return AppendReason(entry, reason);
 }
 
+std::string FormatNoticeEntry(int task, std::string_view text) {
+    std::string entry;
+    if (task != 2) {
+        entry.append(kSeparator).append("\r\n");
+    }
+    return entry.append(text).append("\r\n");
+}
+
 void AppendBounded(std::string& log, std::deque<size_t>& sizes, std::string_view entry,
                    size_t limit) {
     if (log.empty()) {

@@ -18,6 +18,10 @@ std::string FormatLogEntry(int task, int cycle, std::string_view interfaceName,
                            std::string_view reply, AttemptVerdict verdict,
                            std::string_view reason = {});
 
+// A log entry that is no attempt's reply (an interface waiting for its rate limit, paused or
+// taken out of the run): task 1 with its separator line, task 2 as the bare line.
+std::string FormatNoticeEntry(int task, std::string_view text);
+
 // Appends `entry` to `log` (whose entry sizes `sizes` keeps, oldest first). When the log grows
 // beyond `limit` bytes, whole old entries are dropped until it is at most seven eighths of the
 // limit, so the copy that shortening costs happens rarely; the newest entry always stays.

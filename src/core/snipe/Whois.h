@@ -12,6 +12,8 @@
 
 namespace regsniper {
 
+struct AppState;
+
 struct WhoisConnection {
     int Port = 43;
     std::chrono::milliseconds Timeout{20000}; // connect, send, and the whole reply, each
@@ -29,22 +31,23 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
 // is none), a dot, the alias zone.
 std::string WhoisServerName(std::string_view domain, std::string_view aliasZone);
 
-// The server the settings name for `domain` (whois_server, or the suffix under
+// The server the settings of `state` name for `domain` (whois_server, or the suffix under
 // whois_alias_zone).
-std::string WhoisServerFor(std::string_view domain);
+std::string WhoisServerFor(const AppState& state, std::string_view domain);
 
 // One WHOIS look-up of `domain` against WhoisServerFor (port whois_port). When the registry's
 // answer lacks the creation date, expiry date or registrar and names the registrar's WHOIS
 // server, that server is asked once more (same port and limits) and fills what is missing.
-LookupFacts QueryWhois(const std::string& domain);
+// The port and the time-out come from `state` too.
+LookupFacts QueryWhois(const AppState& state, const std::string& domain);
 
 // The snipe page's look-up for `record.Domain` through the configured source (lookup_source).
 // Blocks for up to the time-outs: call it off the window thread. Reads the domain and, when it
-// is still the same domain, writes the facts under the state's TasksLock.
-void WhoisLookup(DomainInfo& record);
+// is still the same domain, writes the facts under the TasksLock of `state`, which owns `record`.
+void WhoisLookup(AppState& state, DomainInfo& record);
 
 // Runs WhoisLookup on task 1's or task 2's record on a thread of its own, then calls `done`
 // (on that thread; the page posts its refresh from there). False when the program is stopping.
-bool StartWhoisLookup(int task, std::function<void()> done);
+bool StartWhoisLookup(AppState& state, int task, std::function<void()> done);
 
 } // namespace regsniper

@@ -1,4 +1,4 @@
-#include "core/app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/lookup/DomainLookup.h"
 #include "core/lookup/WhoisReply.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -9,8 +9,7 @@ namespace regsniper {
 namespace {
 constexpr int kDefaultPort = 43;
 
-WhoisConnection ConfiguredConnection() {
-    AppState& state = App().State;
+WhoisConnection ConfiguredConnection(const AppState& state) {
     WhoisConnection how;
     const int32_t port = state.Settings.GetNumber("whois_port");
     how.Port = port > 0 && port <= 65535 ? port : kDefaultPort;
@@ -62,15 +61,15 @@ std::string WhoisServerName(std::string_view domain, std::string_view aliasZone)
     return std::string(suffix) + "." + std::string(aliasZone);
 }
 
-std::string WhoisServerFor(std::string_view domain) {
-    const SettingsTable& settings = App().State.Settings;
+std::string WhoisServerFor(const AppState& state, std::string_view domain) {
+    const SettingsTable& settings = state.Settings;
     std::string server = settings.Get("whois_server");
     return server.empty() ? WhoisServerName(domain, settings.Get("whois_alias_zone")) : server;
 }
 
-LookupFacts QueryWhois(const std::string& domain) {
-    const WhoisConnection how = ConfiguredConnection();
-    const std::string server = WhoisServerFor(domain);
+LookupFacts QueryWhois(const AppState& state, const std::string& domain) {
+    const WhoisConnection how = ConfiguredConnection(state);
+    const std::string server = WhoisServerFor(state, domain);
     const std::string query = domain + "\r\n";
     std::string reply;
     LookupFacts facts = AskWhois(server, query, how, reply);
@@ -92,14 +91,13 @@ LookupFacts QueryWhois(const std::string& domain) {
     return facts;
 }
 
-void WhoisLookup(DomainInfo& record) {
-    AppState& state = App().State;
+void WhoisLookup(AppState& state, DomainInfo& record) {
     std::string domain;
     {
         std::lock_guard lock(state.TasksLock);
         domain = record.Domain;
     }
-    const LookupResult result = LookupDomain(domain, ConfiguredLookupSource());
+    const LookupResult result = LookupDomain(state, domain, ConfiguredLookupSource(state));
     std::lock_guard lock(state.TasksLock);
     // The user may have submitted another domain while this one was being looked up: its facts
     // must not land under the new name.
@@ -108,9 +106,9 @@ void WhoisLookup(DomainInfo& record) {
     }
 }
 
-bool StartWhoisLookup(int task, std::function<void()> done) {
-    return Threads().Start([task, done = std::move(done)] {
-        WhoisLookup(App().State.Task(task).Domain);
+bool StartWhoisLookup(AppState& state, int task, std::function<void()> done) {
+    return Threads().Start([&state, task, done = std::move(done)] {
+        WhoisLookup(state, state.Task(task).Domain);
         if (done) {
             done();
         }

@@ -462,13 +462,14 @@ void CRegAllDomain::CheckRegistrations() {
     cancelCheckButton_->show();
     const QPointer<CRegAllDomain> page(this);
     const bool started = Threads().Start([page, cancel, &state = state_] {
-        CheckFilteredDomains(
-            state, ConfiguredListCheckOptions(), DefaultListCheckHooks(ConfiguredLookupSource()),
-            *cancel, [page](size_t done, size_t total, int row) {
-                PostToWidget<CRegAllDomain>(page, [done, total, row](CRegAllDomain& self) {
-                    self.SetCheckProgress(done, total, row);
-                });
-            });
+        const ListCheckHooks hooks = DefaultListCheckHooks(state, ConfiguredLookupSource(state));
+        CheckFilteredDomains(state, ConfiguredListCheckOptions(state), hooks, *cancel,
+                             [page](size_t done, size_t total, int row) {
+                                 PostToWidget<CRegAllDomain>(
+                                     page, [done, total, row](CRegAllDomain& self) {
+                                         self.SetCheckProgress(done, total, row);
+                                     });
+                             });
         PostToWidget<CRegAllDomain>(page, [cancel](CRegAllDomain& self) {
             if (self.cancelCheck_ == cancel) {
                 self.EndCheck();

@@ -6,6 +6,8 @@
 #include "core/interfaces/Registration.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "gui/interfaces/RequestOptionsPanel.h"
+#include "gui/interfaces/RequestPreviewDialog.h"
 #include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
@@ -25,9 +27,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <mutex>
 
 namespace regsniper {
@@ -130,7 +132,7 @@ CInterFaceSet::CInterFaceSet(QWidget* parent) : QWidget(parent) {
     layout->addLayout(CreateSelectionRow());
     auto* columns = new QHBoxLayout;
     columns->addLayout(CreateTemplateGroup(), 1);
-    columns->addLayout(CreateContactGroup(), 1);
+    columns->addLayout(CreateRightColumn(), 1);
     layout->addLayout(columns, 1);
     insertTarget_ = urlEdit_;
     urlEdit_->installEventFilter(this);
@@ -146,16 +148,21 @@ QLayout* CInterFaceSet::CreateSelectionRow() {
     combo_->setMinimumContentsLength(20);
     connect(combo_, &QComboBox::activated, this, &CInterFaceSet::Select);
     row->addWidget(combo_, 1);
-    const std::array<std::pair<QPushButton*, void (CInterFaceSet::*)()>, 4> buttons{{
+    const std::array<std::pair<QPushButton*, void (CInterFaceSet::*)()>, 5> buttons{{
         {Button(this, tr("保存"), "SaveButton"), &CInterFaceSet::Save},
         {Button(this, tr("添加"), "AddButton"), &CInterFaceSet::Add},
         {Button(this, tr("删除"), "DeleteButton"), &CInterFaceSet::Delete},
         {Button(this, tr("测试"), "TestButton"), &CInterFaceSet::TestInterface},
+        {Button(this, tr("测试请求"), "PreviewButton"), &CInterFaceSet::PreviewRequest},
     }};
     for (const auto& [button, command] : buttons) {
         connect(button, &QPushButton::clicked, this, command);
         row->addWidget(button);
     }
+    auto* advanced = Button(this, tr("高级设置"), "AdvancedButton");
+    advanced->setCheckable(true);
+    connect(advanced, &QPushButton::toggled, this, &CInterFaceSet::ShowAdvanced);
+    row->addWidget(advanced);
     row->addStretch(1);
     return row;
 }
@@ -168,6 +175,9 @@ QLayout* CInterFaceSet::CreateTemplateGroup() {
     nameRow->addWidget(new QLabel(tr("接口名称"), this));
     nameEdit_ = LineEdit(this, "NameEdit");
     nameRow->addWidget(nameEdit_, 1);
+    auto* preset = Button(this, tr("从模板新建"), "PresetButton");
+    connect(preset, &QPushButton::clicked, this, &CInterFaceSet::NewFromPreset);
+    nameRow->addWidget(preset);
     group->addLayout(nameRow);
 
     group->addWidget(Caption(this, tr("网址设置"), 18, kOrange, "UrlCaption"));
@@ -219,10 +229,25 @@ QLayout* CInterFaceSet::CreateTemplateGroup() {
     return group;
 }
 
-QLayout* CInterFaceSet::CreateContactGroup() {
-    auto* group = new QVBoxLayout;
-    group->setSpacing(3);
-    group->addWidget(Caption(this, tr("注册信息"), 25, kOrange, "ContactCaption"));
+// The contact fields, or with "高级设置" on the request options, under one caption.
+QLayout* CInterFaceSet::CreateRightColumn() {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    rightCaption_ = Caption(this, tr("注册信息"), 25, kOrange, "ContactCaption");
+    column->addWidget(rightCaption_);
+    rightSections_ = new QStackedWidget(this);
+    rightSections_->addWidget(CreateContactGroup());
+    optionsPanel_ = new RequestOptionsPanel(rightSections_);
+    rightSections_->addWidget(optionsPanel_);
+    column->addWidget(rightSections_, 1);
+    return column;
+}
+
+QWidget* CInterFaceSet::CreateContactGroup() {
+    auto* contacts = new QWidget(this);
+    contacts->setObjectName("ContactFields");
+    auto* group = new QVBoxLayout(contacts);
+    group->setContentsMargins(0, 0, 0, 0);
     // Fifteen rows under one caption: kept as close as the program's own rows (14 dialog units
     // apart) so that the page fits today's window.
     auto* rows = new QGridLayout;
@@ -247,7 +272,13 @@ QLayout* CInterFaceSet::CreateContactGroup() {
     rows->setColumnStretch(1, 1);
     group->addLayout(rows);
     group->addStretch(1);
-    return group;
+    return contacts;
+}
+
+void CInterFaceSet::ShowAdvanced(bool on) {
+    rightSections_->setCurrentWidget(on ? static_cast<QWidget*>(optionsPanel_)
+                                        : rightSections_->widget(0));
+    rightCaption_->setText(on ? tr("高级设置") : tr("注册信息"));
 }
 
 void CInterFaceSet::showEvent(QShowEvent* event) {
@@ -304,17 +335,7 @@ QString CInterFaceSet::AddNewText() {
 bool CInterFaceSet::HasUnsavedEdits() const {
     ApiInfo edited = shownRecord_;
     ReadEdits(edited);
-    if (edited.IsGet != shownRecord_.IsGet || edited.IsPost != shownRecord_.IsPost ||
-        edited.InterFaceName != shownRecord_.InterFaceName ||
-        edited.CommonUrl != shownRecord_.CommonUrl ||
-        edited.SuccessValue != shownRecord_.SuccessValue ||
-        edited.FailureValue != shownRecord_.FailureValue ||
-        edited.PostData != shownRecord_.PostData) {
-        return true;
-    }
-    return std::any_of(kContactRows.begin(), kContactRows.end(), [&](const ContactRow& row) {
-        return edited.*row.Field != shownRecord_.*row.Field;
-    });
+    return edited != shownRecord_;
 }
 
 bool CInterFaceSet::OfferSave() {
@@ -350,6 +371,7 @@ void CInterFaceSet::ShowRecord(const ApiInfo& record) {
     for (size_t i = 0; i < kContactRows.size(); ++i) {
         contactEdits_[i]->setText(Q(record.*kContactRows[i].Field));
     }
+    optionsPanel_->Show(record.Options);
     // The file may carry both flags or neither; the radios show exactly what it says.
     methodGroup_->setExclusive(false);
     getRadio_->setChecked(record.IsGet);
@@ -379,6 +401,7 @@ void CInterFaceSet::ReadEdits(ApiInfo& record) const {
     for (size_t i = 0; i < kContactRows.size(); ++i) {
         record.*kContactRows[i].Field = S(contactEdits_[i]->text());
     }
+    optionsPanel_->Read(record.Options);
 }
 
 void CInterFaceSet::Refill() {
@@ -453,9 +476,16 @@ void CInterFaceSet::ChooseMethod(HttpMethod method) {
     }
 }
 
+QString CInterFaceSet::BadTemplateText(const std::string& where) {
+    return tr("接口设置有误：%1").arg(Q(where));
+}
+
 bool CInterFaceSet::Report(const InterfaceEditResult& result) {
     if (!result.Ok()) {
-        ShowMessage(result.Error);
+        // A malformed template or option names where it is; the edits keep what was typed.
+        ShowMessage(result.Status == InterfaceEditStatus::BadTemplate
+                        ? S(BadTemplateText(result.Error))
+                        : result.Error);
         return false;
     }
     for (const std::string& warning : result.Warnings) {
@@ -550,12 +580,17 @@ QString CInterFaceSet::VerdictText(AttemptVerdict verdict, const ApiInfo& api,
     }
 }
 
-void CInterFaceSet::TestInterface() {
+bool CInterFaceSet::AskDomain(const QString& title, QString& domain) {
     bool ok = false;
-    const QString domain = QInputDialog::getText(this, tr("测试"), tr("用哪个域名试注册一次？"),
-                                                 QLineEdit::Normal, QString(), &ok)
-                               .trimmed();
-    if (ok && !domain.isEmpty()) {
+    domain = QInputDialog::getText(this, title, tr("用哪个域名试注册一次？"), QLineEdit::Normal,
+                                   QString(), &ok)
+                 .trimmed();
+    return ok && !domain.isEmpty();
+}
+
+void CInterFaceSet::TestInterface() {
+    QString domain;
+    if (AskDomain(tr("测试"), domain)) {
         TestInterfaceWith(domain);
     }
 }
@@ -576,6 +611,56 @@ void CInterFaceSet::TestInterfaceWith(const QString& domain) {
             box.exec();
         });
     });
+}
+
+void CInterFaceSet::PreviewRequest() {
+    QString domain;
+    if (AskDomain(tr("测试请求"), domain)) {
+        PreviewRequestFor(domain);
+    }
+}
+
+void CInterFaceSet::PreviewRequestFor(const QString& domain) {
+    ApiInfo api;
+    ReadEdits(api);
+    if (const auto error = FindRecordError(api)) {
+        ShowMessage(S(BadTemplateText(*error)));
+        return;
+    }
+    RequestPreviewDialog preview(this, domain, DescribeRegistrationRequest(api, S(domain)));
+    preview.exec();
+}
+
+void CInterFaceSet::NewFromPreset() {
+    QStringList titles;
+    for (const InterfacePreset& preset : InterfacePresets()) {
+        titles << Q(preset.Title);
+    }
+    bool ok = false;
+    const QString title =
+        QInputDialog::getItem(this, tr("从模板新建"), tr("选择接口模板："), titles, 0, false, &ok);
+    const auto chosen = titles.indexOf(title);
+    if (!ok || chosen < 0 || !OfferSave()) {
+        return;
+    }
+    const InterfacePreset& preset = InterfacePresets()[static_cast<size_t>(chosen)];
+    FillFromPreset(preset);
+    QMessageBox box(
+        QMessageBox::Information, tr("从模板新建"),
+        tr("%1\n\n请填写账户信息后点“添加”。\n文档：%2").arg(Q(preset.Note), Q(preset.Source)),
+        QMessageBox::Ok, this);
+    box.setObjectName("PresetNote");
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void CInterFaceSet::FillFromPreset(const InterfacePreset& preset) {
+    combo_->setCurrentIndex(combo_->count() - 1); // the add-new item
+    ApiInfo record = preset.Record;
+    record.InterFaceName = preset.Id;
+    ShowRecord(record);
+    // Nothing of it is saved yet: leaving the page offers to add it.
+    shownRecord_ = ApiInfo{};
 }
 
 } // namespace regsniper

@@ -1,8 +1,11 @@
 // The interface page ("接口设置" tab): add, edit and delete the registrar interfaces of
-// InterfaceList, insert the request placeholders into the URL and POST templates, and try an
-// interface once with a domain the user names. Edits follow into the snipe tasks' lists at once.
+// InterfaceList, insert the request placeholders into the URL and POST templates, edit the
+// request options ("高级设置"), start an interface from a built-in preset, look at the request
+// an interface would send, and try an interface once with a domain the user names. Edits follow
+// into the snipe tasks' lists at once.
 #pragma once
 #include "core/interfaces/InterfaceEditor.h"
+#include "core/interfaces/InterfacePresets.h"
 #include "core/interfaces/Registration.h"
 
 #include <QWidget>
@@ -10,6 +13,8 @@
 #include <array>
 
 class QButtonGroup;
+class QLabel;
+class QStackedWidget;
 class QComboBox;
 class QLayout;
 class QLineEdit;
@@ -18,6 +23,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace regsniper {
+
+class RequestOptionsPanel;
 
 class CInterFaceSet : public QWidget {
     Q_OBJECT
@@ -42,6 +49,15 @@ public:
     // the reply, the verdict and its reason are shown.
     void TestInterface();
     void TestInterfaceWith(const QString& domain);
+    // "测试请求": the request the edits would send for a domain the user types, sent nowhere.
+    void PreviewRequest();
+    void PreviewRequestFor(const QString& domain);
+    // "从模板新建": the user picks a preset; the page shows it on the add-new item, named by its
+    // id, for the user to fill in the account fields and add.
+    void NewFromPreset();
+    void FillFromPreset(const InterfacePreset& preset);
+    // "高级设置" on: the request options take the place of the contact fields.
+    void ShowAdvanced(bool on);
 
     // Whether the edits differ from the interface they show (or, on "增加新接口", from empty).
     bool HasUnsavedEdits() const;
@@ -59,7 +75,10 @@ protected:
 private:
     QLayout* CreateSelectionRow();
     QLayout* CreateTemplateGroup();
-    QLayout* CreateContactGroup();
+    QLayout* CreateRightColumn();
+    QWidget* CreateContactGroup();
+    // Asks for the domain of a test or a preview; false when the user cancelled.
+    bool AskDomain(const QString& title, QString& domain);
     static QString AddNewText();
     static QString VerdictText(AttemptVerdict verdict, const ApiInfo& api,
                                const RegistrationReply& reply);
@@ -75,6 +94,7 @@ private:
     void ChooseMethod(HttpMethod method);
     // Shows the refusal or the warnings of an edit; true when the edit went through.
     static bool Report(const InterfaceEditResult& result);
+    static QString BadTemplateText(const std::string& where);
 
     int currentInterface_ = 0;
     // What the edits were last filled with, to tell unsaved typing from it.
@@ -90,6 +110,9 @@ private:
     QButtonGroup* methodGroup_ = nullptr;
     QLineEdit* successEdit_ = nullptr;
     QLineEdit* failureEdit_ = nullptr;
+    QLabel* rightCaption_ = nullptr;
+    QStackedWidget* rightSections_ = nullptr;
+    RequestOptionsPanel* optionsPanel_ = nullptr;
     std::array<QLineEdit*, kContactFields> contactEdits_{};
 };
 

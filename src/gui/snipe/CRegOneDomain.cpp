@@ -210,7 +210,7 @@ void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
     QPushButton* button = group->Whois();
     button->setEnabled(false);
     const QPointer<CRegOneDomain> self(this);
-    const bool started = StartWhoisLookup(group->Task(), [self, button] {
+    const bool started = StartWhoisLookup(App().State, group->Task(), [self, button] {
         PostToWidget<CRegOneDomain>(self, [button](CRegOneDomain& page) {
             button->setEnabled(true);
             page.ShowTaskRecords();

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <mutex>
 
@@ -41,6 +43,19 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
     const QString file = QDir(folder).filePath(name + ".png");
     const bool saved = widget.grab().save(file);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
+    return saved;
+}
+
+// The interface page with "高级设置" on: the request options in place of the contact fields.
+bool SaveAdvancedInterfaceSettings(CMainDlg& dialog, const QString& folder) {
+    dialog.Tabs()->setCurrentIndex(CMainDlg::InterfaceTab);
+    auto* advanced = dialog.VisiblePage()->findChild<QAbstractButton*>("AdvancedButton");
+    if (advanced == nullptr) {
+        return false;
+    }
+    advanced->click();
+    const bool saved = Save(dialog, folder, "12-interfaces-advanced");
+    advanced->click();
     return saved;
 }
 
@@ -151,11 +166,15 @@ int main(int argc, char** argv) {
             dialog.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
                                            : CMainDlg::DefaultSize());
             dialog.show();
-            const char* names[] = {"1-snipe", "2-batch", "3-interfaces", "4-tutorial", "5-skin"};
-            for (int tab = 0; tab < dialog.Tabs()->count(); ++tab) {
+            // One name per tab, in the order of CMainDlg::Tab; the history tab came last, so its
+            // number does too and the older pictures keep their names.
+            const std::array<const char*, CMainDlg::SkinTab + 1> names{
+                "1-snipe", "2-batch", "3-interfaces", "13-history", "4-tutorial", "5-skin"};
+            for (int tab = 0; tab < std::min<int>(dialog.Tabs()->count(), names.size()); ++tab) {
                 dialog.Tabs()->setCurrentIndex(tab);
                 ok = Save(dialog, folder, names[tab]) && ok;
             }
+            ok = SaveAdvancedInterfaceSettings(dialog, folder) && ok;
             dialog.ShowDialUpPage();
             ok = Save(dialog, folder, "6-dialup") && ok;
             CAboutDlg about(QString::fromStdString(App().State.Settings.Get("caption")), &dialog);

@@ -1,6 +1,6 @@
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,14 @@
 
 using regsniper::test::FakeRegistrar;
 using regsniper::test::FakeReply;
+using regsniper::test::ProgramDir;
 using regsniper::test::RunCli;
 using regsniper::test::RunProgram;
-using regsniper::test::TestWorkDir;
 
 namespace {
 
 // The working directory of a run: the shipped settings file and system.xml with `interfaces`.
-void PrepareWorkDir(const TestWorkDir& dir, int count, const std::string& interfaces) {
-    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+void PrepareWorkDir(const ProgramDir& dir, int count, const std::string& interfaces) {
     dir.Write("system.xml", "<SkinIndex>0</SkinIndex>\r\n<InterFaceApiNum>" +
                                 std::to_string(count) + "</InterFaceApiNum>\r\n" + interfaces);
 }
@@ -36,7 +35,7 @@ std::string Interface(int k, const std::string& name, const std::string& url,
 } // namespace
 
 TEST(BatchCommand, PrintsEveryCellWriteOfEachPass) {
-    TestWorkDir dir;
+    ProgramDir dir;
     FakeRegistrar registrar;
     registrar.SetScript([](const auto& request, size_t) {
         return FakeReply::Text(request.Target.ends_with("=a.com") ? "done" : "taken\there");
@@ -80,7 +79,7 @@ TEST(BatchCommand, PrintsEveryCellWriteOfEachPass) {
 }
 
 TEST(BatchCommand, NothingToRunFailsWithTheEnginesMessage) {
-    TestWorkDir dir;
+    ProgramDir dir;
     PrepareWorkDir(dir, 0, "");
     auto result = RunCli({"batch", "a.com"});
     EXPECT_EQ(result.ExitCode, 1);
@@ -92,7 +91,7 @@ TEST(BatchCommand, NothingToRunFailsWithTheEnginesMessage) {
 }
 
 TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
-    TestWorkDir dir;
+    ProgramDir dir;
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
     PrepareWorkDir(dir, 1, Interface(0, "one", registrar.Url("/?d=$DOMAIN$"), "done", "taken"));
@@ -109,7 +108,7 @@ TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
 }
 
 TEST(BatchCommand, CtrlCStopsTheRun) {
-    TestWorkDir dir;
+    ProgramDir dir;
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
     PrepareWorkDir(dir, 1, Interface(0, "one", registrar.Url("/?d=$DOMAIN$"), "done", "taken"));

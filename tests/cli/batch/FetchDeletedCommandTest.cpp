@@ -1,19 +1,18 @@
 #include "core/batch/DeletedList.h"
 #include "support/CliRunner.h"
 #include "support/FakeFileServer.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using regsniper::test::FakeFileServer;
+using regsniper::test::ProgramDir;
 using regsniper::test::RunCli;
-using regsniper::test::TestWorkDir;
 
 TEST(FetchDeletedCommand, FetchesOnceThenReadsTheCache) {
-    TestWorkDir dir;
-    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+    ProgramDir dir;
     FakeFileServer files;
     const std::string date = *regsniper::DeletedListDateFor("昨天", std::time(nullptr));
     std::string list, expected;
@@ -33,8 +32,7 @@ TEST(FetchDeletedCommand, FetchesOnceThenReadsTheCache) {
 }
 
 TEST(FetchDeletedCommand, FailuresAndUsageErrors) {
-    TestWorkDir dir;
-    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+    ProgramDir dir;
     const auto result = RunCli({"fetch-deleted", "--day", "今天"});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_TRUE(result.Err.ends_with("获取失败\n")) << "no server set: " << result.Err;

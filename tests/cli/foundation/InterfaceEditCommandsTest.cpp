@@ -5,7 +5,7 @@
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/InterfacePresets.h"
 #include "support/CliRunner.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,9 +13,9 @@
 #include <filesystem>
 
 using namespace regsniper;
+using regsniper::test::ProgramDir;
 using regsniper::test::ProgramResult;
 using regsniper::test::RunCli;
-using regsniper::test::TestWorkDir;
 
 namespace {
 
@@ -47,10 +47,7 @@ std::string ConfigOf(const ApiList& interfaces) {
 
 class InterfaceEditCommands : public ::testing::Test {
 protected:
-    InterfaceEditCommands() {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir_.File("system.mdb"));
-        dir_.Write("system.xml", ConfigOf({Alpha(), Beta()}));
-    }
+    InterfaceEditCommands() { dir_.Write("system.xml", ConfigOf({Alpha(), Beta()})); }
     std::string Config() const { return dir_.Read("system.xml"); }
     static ProgramResult Succeeds(const std::vector<std::string>& args) {
         auto result = RunCli(args);
@@ -59,7 +56,7 @@ protected:
         return result;
     }
 
-    TestWorkDir dir_;
+    ProgramDir dir_;
 };
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "core/interfaces/ApiInfoFields.h"
 #include "support/CliRunner.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 
+using regsniper::test::ProgramDir;
 using regsniper::test::RunCli;
-using regsniper::test::TestWorkDir;
 
 namespace {
 
@@ -47,15 +47,10 @@ std::string CanonicalBlock(int k, const std::string& name, const std::string& ur
     return block + "</InterFaceApi(" + std::to_string(k) + ")>\r\n";
 }
 
-// A working directory as the program ships: with its settings database.
-struct ShippedWorkDir : TestWorkDir {
-    ShippedWorkDir() { std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb")); }
-};
-
 } // namespace
 
 TEST(InterfacesCommand, ListsTheInterfacesInListOrder) {
-    ShippedWorkDir dir;
+    ProgramDir dir;
     dir.Write("system.xml", kHandEdited);
     const auto result = RunCli({"interfaces"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
@@ -67,7 +62,7 @@ TEST(InterfacesCommand, ListsTheInterfacesInListOrder) {
 }
 
 TEST(InterfacesCommand, JsonHoldsEveryFieldByItsOwnName) {
-    ShippedWorkDir dir;
+    ProgramDir dir;
     dir.Write("system.xml", kHandEdited);
     const auto result = RunCli({"interfaces", "--json"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
@@ -91,7 +86,7 @@ TEST(InterfacesCommand, JsonHoldsEveryFieldByItsOwnName) {
 }
 
 TEST(InterfacesCommand, ResaveWritesTheFileInTheWritersLayout) {
-    ShippedWorkDir dir;
+    ProgramDir dir;
     dir.Write("system.xml", kHandEdited);
     const auto result = RunCli({"interfaces", "resave"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
@@ -107,7 +102,7 @@ TEST(InterfacesCommand, ResaveWritesTheFileInTheWritersLayout) {
 }
 
 TEST(InterfacesCommand, MissingFileIsReportedAndNotCreated) {
-    ShippedWorkDir dir;
+    ProgramDir dir;
     const auto result = RunCli({"interfaces"});
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Out, "SkinIndex: 0\n");
@@ -116,7 +111,7 @@ TEST(InterfacesCommand, MissingFileIsReportedAndNotCreated) {
 }
 
 TEST(InterfacesCommand, ResaveOfAReadOnlyFileFails) {
-    ShippedWorkDir dir;
+    ProgramDir dir;
     dir.Write("system.xml", kHandEdited);
     std::filesystem::permissions(dir.File("system.xml"), std::filesystem::perms::owner_read);
     const auto result = RunCli({"interfaces", "resave"});
@@ -126,7 +121,7 @@ TEST(InterfacesCommand, ResaveOfAReadOnlyFileFails) {
 }
 
 TEST(InterfacesCommand, WorkdirOptionAndUsageErrors) {
-    ShippedWorkDir dir;
+    ProgramDir dir;
     std::filesystem::create_directory(dir.File("elsewhere"));
     dir.Write("elsewhere/system.xml", kHandEdited);
     std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("elsewhere/system.mdb"));

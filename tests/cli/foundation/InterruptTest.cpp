@@ -5,7 +5,7 @@
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
 #include "support/FakeWhoisServer.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,7 @@ std::string TerminatedRun(const std::vector<std::string>& args) {
 TEST(Interrupt, EveryWaitingCommandEndsWith130) {
     FakeRegistrar silent;
     silent.SetReply(FakeReply::Hang());
-    TestWorkDir dir;
-    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+    ProgramDir dir;
     ApiInfo api;
     api.InterFaceName = "reg";
     api.CommonUrl = silent.Url("/r?d=$DOMAIN$");

@@ -1,7 +1,7 @@
 #include "core/settings/ImplementerSettings.h"
 #include "support/CliRunner.h"
+#include "support/ProgramDir.h"
 #include "support/SettingsDb.h"
-#include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+using regsniper::test::ProgramDir;
 using regsniper::test::RunCli;
 using regsniper::test::SettingsSql;
 using regsniper::test::TestWorkDir;
 using regsniper::test::WriteSettingsDb;
 
 TEST(SettingsCommand, JsonShowsTheLoadAndEveryOwnSettingInTableOrder) {
-    TestWorkDir dir;
-    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+    ProgramDir dir;
     const auto result = RunCli({"settings", "--json"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "接口加载失败\n") << "system.xml is loaded as at every start";
@@ -75,8 +75,7 @@ TEST(SettingsCommand, UsageErrors) {
 }
 
 TEST(SettingsCommand, CredentialsAreMaskedUnlessRevealed) {
-    TestWorkDir dir;
-    std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, dir.File("system.mdb"));
+    ProgramDir dir;
     const std::vector<std::string> set = {
         "--set", "alert_dingtalk_secret=SEC123",
         "--set", "alert_telegram_token=42:abc",

@@ -5,7 +5,7 @@
 #include "core/interfaces/ConfigText.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,6 @@ std::string GbkFile(const std::string& url) {
            "<InterFaceApiNum>1</InterFaceApiNum>\r\n";
 }
 
-struct ShippedWorkDir : TestWorkDir {
-    ShippedWorkDir() { std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb")); }
-};
-
 mode_t ModeOf(const std::filesystem::path& path) {
     struct stat info {};
     stat(path.c_str(), &info);
@@ -44,7 +40,7 @@ mode_t ModeOf(const std::filesystem::path& path) {
 TEST(StoredInterfaces, NoCommandButResaveRewritesTheFile) {
     FakeRegistrar registrar(FakeRegistrar::Tls::None);
     registrar.SetReply(FakeReply::Text("OK"));
-    ShippedWorkDir dir;
+    ProgramDir dir;
     const std::string original = GbkFile(registrar.Url("/r?d=$DOMAIN$"));
     dir.Write("system.xml", original);
     chmod(dir.File("system.xml").c_str(), 0644);
@@ -84,7 +80,7 @@ TEST(StoredInterfaces, NoCommandButResaveRewritesTheFile) {
 }
 
 TEST(StoredInterfaces, HeaderlessFileLoadsItsBlocksAndIsBackedUpOnResave) {
-    ShippedWorkDir dir;
+    ProgramDir dir;
     ApiInfo record;
     record.InterFaceName = "kept";
     record.ApiKey = "real-key";
@@ -112,7 +108,7 @@ TEST(StoredInterfaces, HeaderlessFileLoadsItsBlocksAndIsBackedUpOnResave) {
 TEST(StoredInterfaces, RegisterBesideTheDesktopLosesNoInterface) {
     FakeRegistrar registrar(FakeRegistrar::Tls::None);
     registrar.SetReply(FakeReply::Text("OK").WithDelay(std::chrono::milliseconds(1500)));
-    ShippedWorkDir dir;
+    ProgramDir dir;
     ApiInfo first;
     first.InterFaceName = "reg";
     first.CommonUrl = registrar.Url("/r?d=$DOMAIN$");

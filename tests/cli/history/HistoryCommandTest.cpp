@@ -3,7 +3,7 @@
 #include "support/CliRunner.h"
 #include "support/FakeChatServices.h"
 #include "support/HistoryEvents.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,17 +16,10 @@ using namespace regsniper::test;
 
 namespace {
 
-struct CliWorkDir : TestWorkDir {
-    CliWorkDir() {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", "");
-    }
-};
-
 // Two snipe runs a day apart: two failures then a success on the first day, one unknown on the
 // second.
 struct HistoryCli : testing::Test {
-    CliWorkDir Dir;
+    ProgramDir Dir{kNoInterfaces};
     int64_t Day1 = *LocalDayStartMs("2026-12-01") + 3600000;
     int64_t Day2 = *LocalDayStartMs("2026-12-02") + 3600000;
 
@@ -139,7 +132,7 @@ TEST_F(HistoryCli, RefusesWhatItCannotRead) {
 }
 
 TEST(HistoryCliWithoutStore, ShowsNothingAndMakesNoFile) {
-    CliWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     const auto result = RunCli({"history", "--csv"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, AttemptCsvHeader());
@@ -152,7 +145,7 @@ TEST(HistoryCliWithoutStore, ShowsNothingAndMakesNoFile) {
 }
 
 TEST(AlertCli, TestsEveryEnabledTargetAndReportsEach) {
-    CliWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     FakeChatServices fake("SEC-right", "");
     const std::vector<std::string> targets = {
         "--set", "alert_retry_pause_ms=1",

@@ -3,7 +3,7 @@
 #include "support/FakeFileServer.h"
 #include "support/FakeRegistrar.h"
 #include "support/FakeWhoisServer.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,14 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A working directory as the program ships.
-struct LookupWorkDir : TestWorkDir {
-    LookupWorkDir() {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", "");
-    }
-};
-
 std::vector<std::string> WhoisAt(const FakeWhoisServer& server, std::vector<std::string> command) {
     std::vector<std::string> args = {"--set", "whois_server=127.0.0.1", "--set",
                                      "whois_port=" + std::to_string(server.Port())};
@@ -31,7 +23,7 @@ std::vector<std::string> WhoisAt(const FakeWhoisServer& server, std::vector<std:
 }
 
 TEST(WhoisCommand, PrintsTheFactsTrimmedWithDaysAndTheEstimate) {
-    LookupWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     FakeWhoisServer server(FakeWhoisServer::Reply(
         "   Domain Name: LAPSED.COM\r\n   Updated Date: 2026-11-20T10:00:00Z\r\n"
         "   Creation Date: 15-Sep-1997\r\n   Registry Expiry Date: 2026-10-01T00:00:00Z\r\n"
@@ -57,7 +49,7 @@ TEST(WhoisCommand, PrintsTheFactsTrimmedWithDaysAndTheEstimate) {
 }
 
 TEST(WhoisCommand, AsksRdapThroughTheBootstrapFile) {
-    LookupWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     FakeRegistrar rdap(FakeRegistrar::Tls::Trusted);
     rdap.SetReply(FakeReply::Text(R"({"objectClassName": "domain", "status": ["active"],
         "events": [{"eventAction": "registration", "eventDate": "2001-02-03T00:00:00Z"}],
@@ -80,7 +72,7 @@ TEST(WhoisCommand, AsksRdapThroughTheBootstrapFile) {
 }
 
 TEST(CheckCommand, PrintsOneLinePerDomainInListOrder) {
-    LookupWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     FakeWhoisServer server(FakeWhoisServer::Reply("No match for \"X\"\r\n"));
     server.Push(FakeWhoisServer::Reply("Registrar: R\r\nCreation Date: 2001-02-03T00:00:00Z\r\n"
                                        "Registry Expiry Date: 13-Aug-2030\r\n"));
@@ -96,7 +88,7 @@ TEST(CheckCommand, PrintsOneLinePerDomainInListOrder) {
 }
 
 TEST(CheckCommand, ANameWithoutAnAnswerFailsTheCheck) {
-    LookupWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     dir.Write("list.txt", "a.com\n");
     const auto result = RunCli({"--set", "whois_server=127.0.0.1", "--set",
                                 "whois_port=" + std::to_string(UnusedLoopbackPort()), "check",
@@ -110,7 +102,7 @@ TEST(CheckCommand, ANameWithoutAnAnswerFailsTheCheck) {
 }
 
 TEST(RdapBootstrapCommand, UpdatesTheOwnFileFromTheSetAddress) {
-    LookupWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     FakeFileServer files;
     files.Serve("/dns.json", R"({"publication": "2026-12-01T00:00:00Z",
         "services": [[["com", "net"], ["https://rdap.example/"]]]})");

@@ -5,7 +5,7 @@
 #include "core/text/Digests.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,8 @@ std::string Block(int k, const Interface& api) {
 }
 
 // A working directory with the shipped settings database and these interfaces in system.xml.
-struct RegistrarWorkDir : TestWorkDir {
+struct RegistrarWorkDir : ProgramDir {
     explicit RegistrarWorkDir(const std::vector<Interface>& interfaces) {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
         std::string xml;
         for (size_t k = 0; k < interfaces.size(); ++k) {
             xml += Block(static_cast<int>(k), interfaces[k]);
@@ -148,13 +147,6 @@ regsniper::ApiInfo Signed(const std::string& name, const std::string& url,
     return api;
 }
 
-struct SignedWorkDir : TestWorkDir {
-    explicit SignedWorkDir(const regsniper::ApiList& interfaces) {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", regsniper::WriteConfigText(interfaces, 0));
-    }
-};
-
 // The value of "key":"..." or "key":123 in a flat JSON text.
 std::string JsonValue(const std::string& body, const std::string& key) {
     const size_t at = body.find("\"" + key + "\":");
@@ -183,8 +175,8 @@ TEST(RegisterCommand, ASignedJsonApiRegistersAgainstItsFake) {
         const std::string status = domain == "queued.com" ? "queued" : "ok";
         return FakeReply::Text(R"({"result":{"status":")" + status + R"("}})");
     });
-    SignedWorkDir dir({Signed("signed", registrar.Url("/v1/register"), "signing-secret"),
-                       Signed("wrong", registrar.Url("/v1/register"), "other-secret")});
+    ProgramDir dir({Signed("signed", registrar.Url("/v1/register"), "signing-secret"),
+                    Signed("wrong", registrar.Url("/v1/register"), "other-secret")});
 
     const auto ok = RunCli({"register", "--interface", "signed", "abc.com"});
     EXPECT_EQ(ok.Out, "{\"result\":{\"status\":\"ok\"}}\r\n*成功*\n") << ok.Err;
@@ -203,7 +195,7 @@ TEST(RegisterCommand, ASignedJsonApiRegistersAgainstItsFake) {
 
 TEST(RegisterCommand, DryRunPrintsTheRequestWithSecretsMaskedAndSendsNothing) {
     FakeRegistrar registrar;
-    SignedWorkDir dir(
+    ProgramDir dir(
         {Signed("signed", registrar.Url("/v1/register?key=$APIKEY$"), "signing-secret")});
     const auto result = RunCli({"register", "--interface", "signed", "abc.com", "--dry-run"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;

@@ -1,6 +1,7 @@
 #include "support/CliRunner.h"
 #include "support/FakeFileServer.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct UpdateWorkDir : TestWorkDir {
-    UpdateWorkDir() {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", "");
+struct UpdateWorkDir : ProgramDir {
+    UpdateWorkDir() : ProgramDir(kNoInterfaces) {
         // An updater that leaves a mark when it runs.
         Write("Update.exe", "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-ran\"\n");
         std::filesystem::permissions(File("Update.exe"), std::filesystem::perms::owner_all);
     }
     bool UpdaterRan() const {
-        for (int i = 0; i < 300 && !std::filesystem::exists(File("updater-ran")); ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        return std::filesystem::exists(File("updater-ran"));
+        return WaitUntil([&] { return std::filesystem::exists(File("updater-ran")); });
     }
 };
 

@@ -1,6 +1,6 @@
 #include "support/CliRunner.h"
 #include "support/FakeSntpServer.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,10 @@
 using namespace regsniper::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-struct ClockWorkDir : TestWorkDir {
-    ClockWorkDir() {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", "");
-    }
-};
-
-} // namespace
+namespace {} // namespace
 
 TEST(ClockCommand, PrintsTheMeasuredOffsetAndRoundTrip) {
-    ClockWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     FakeSntpServer server(250ms);
     const auto result = RunCli({"--set", "ntp_server=" + server.Address(), "clock"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
@@ -33,7 +24,7 @@ TEST(ClockCommand, PrintsTheMeasuredOffsetAndRoundTrip) {
 }
 
 TEST(ClockCommand, SaysSoWithoutAServerOrAnAnswer) {
-    ClockWorkDir dir;
+    ProgramDir dir(kNoInterfaces);
     const auto unset = RunCli({"clock"});
     EXPECT_EQ(unset.ExitCode, 0);
     EXPECT_EQ(unset.Out, "no clock check: the ntp_server setting is empty\n");

@@ -1,9 +1,10 @@
 // snipe --json and batch --json: one JSON object per engine event per line, the exit code from
 // how the run ended.
 #include "core/interfaces/ConfigText.h"
+#include "core/interfaces/VerdictRules.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,20 +18,8 @@ using nlohmann::json;
 
 namespace {
 
-struct JsonWorkDir : TestWorkDir {
-    explicit JsonWorkDir(const ApiList& interfaces) {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", WriteConfigText(interfaces, 0));
-    }
-};
-
 ApiInfo Api(const FakeRegistrar& registrar, const std::string& name) {
-    ApiInfo api;
-    api.InterFaceName = name;
-    api.CommonUrl = registrar.Url("/" + name + "?d=$DOMAIN$");
-    api.SuccessValue = "registered";
-    api.FailureValue = "taken";
-    return api;
+    return RegistrarInterface(registrar, name, "registered", "taken");
 }
 
 // Every stdout line parsed; a line that is not JSON fails the test.
@@ -56,7 +45,7 @@ TEST(EventJson, ASnipeRunAsJsonLines) {
     registrar.SetScript([](const RecordedRequest&, size_t n) {
         return FakeReply::Text(n >= 1 ? "registered" : "taken");
     });
-    JsonWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     const auto result = RunCli({"snipe", "--domain", "catch.com", "--interval", "1000", "--json"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "抢注成功\n任务1退出\n") << "messages stay on stderr";
@@ -92,7 +81,7 @@ TEST(EventJson, ASnipeRunAsJsonLines) {
 TEST(EventJson, TheRunEndDecidesTheExitCode) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
-    JsonWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     struct Case {
         std::vector<std::string> Args;
         int ExitCode;
@@ -120,7 +109,7 @@ TEST(EventJson, ABatchRunAndARefusal) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
     {
-        JsonWorkDir dir({Api(registrar, "a"), Api(registrar, "b")});
+        ProgramDir dir({Api(registrar, "a"), Api(registrar, "b")});
         const auto result = RunCli({"batch", "one.com", "--interval", "0", "--json"});
         EXPECT_EQ(result.ExitCode, 0) << result.Err;
         const auto lines = Lines(result.Out);
@@ -135,13 +124,52 @@ TEST(EventJson, ABatchRunAndARefusal) {
         EXPECT_EQ(lines[4]["domain"], "one.com");
         EXPECT_EQ(lines[5]["reason"], "passes_done");
     }
-    JsonWorkDir empty({});
+    ProgramDir empty(kNoInterfaces);
     const auto refused = RunCli({"batch", "one.com", "--json"});
     EXPECT_EQ(refused.ExitCode, 1);
     EXPECT_EQ(refused.Out, R"({"engine":"batch","event":"run_ended","message":"没有接口",)"
                            R"("reason":"refused","run":1,"task":0,"wall_ms":)" +
                                std::to_string(Lines(refused.Out).at(0)["wall_ms"].get<int64_t>()) +
                                "}\n");
+}
+
+TEST(EventJson, PendingRepliesAndAnInterfaceTakenOutOfTheRun) {
+    FakeRegistrar registrar;
+    registrar.SetScript([](const RecordedRequest& request, size_t) {
+        return request.Target.starts_with("/a?") ? FakeReply::Text("no").WithStatus(401)
+                                                 : FakeReply::Text("queued");
+    });
+    ApiInfo queued = Api(registrar, "b");
+    queued.Options.Pending = {RuleKind::Marker, "queued"};
+    JsonWorkDir dir({Api(registrar, "a"), queued});
+
+    const auto batch = RunCli({"batch", "one.com\ntwo.com", "--interval", "200", "--json"});
+    EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
+    EXPECT_EQ(batch.Err, "接口a的账号被注册商拒绝（HTTP 401），本次运行不再使用\n");
+    const auto lines = Lines(batch.Out);
+    ASSERT_EQ(Names(lines),
+              (std::vector<std::string>{"run_started", "attempt_launched", "interface_held",
+                                        "attempt_finished", "attempt_launched", "attempt_finished",
+                                        "attempt_launched", "attempt_finished", "run_ended"}));
+    const json& held = lines[2];
+    EXPECT_EQ(held["interface"], "a");
+    EXPECT_EQ(held["domain"], "one.com");
+    EXPECT_EQ(held["attempt"], 1);
+    EXPECT_EQ(held["kind"], "removed");
+    EXPECT_EQ(held["wait_ms"], 0);
+    EXPECT_EQ(held["http_status"], 401);
+    EXPECT_EQ(held["run"], lines[0]["run"]);
+    EXPECT_GT(held["wall_ms"].get<int64_t>(), 0);
+    EXPECT_EQ(lines[6]["domain"], "two.com") << "the refused interface is not tried again";
+    EXPECT_EQ(lines[6]["interface"], "b");
+    EXPECT_EQ(lines[5]["verdict"], "pending");
+    EXPECT_EQ(lines[7]["verdict"], "pending");
+    EXPECT_EQ(lines[8]["reason"], "passes_done");
+
+    const auto snipe =
+        RunCli({"snipe", "--domain", "x.com", "--interface", "b", "--max-attempts", "1", "--json"});
+    EXPECT_EQ(snipe.ExitCode, 1) << "a queued order is no success";
+    EXPECT_EQ(Lines(snipe.Out).at(2)["verdict"], "pending");
 }
 
 } // namespace

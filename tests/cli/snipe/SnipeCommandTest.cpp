@@ -2,7 +2,7 @@
 #include "core/text/Strings.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,22 +16,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A working directory as the program ships, with system.xml holding
-// `interfaces`.
-struct SnipeWorkDir : TestWorkDir {
-    explicit SnipeWorkDir(const ApiList& interfaces) {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
-        Write("system.xml", WriteConfigText(interfaces, 0));
-    }
-};
-
 ApiInfo Api(const FakeRegistrar& registrar, const std::string& name) {
-    ApiInfo api;
-    api.InterFaceName = name;
-    api.CommonUrl = registrar.Url("/" + name + "?d=$DOMAIN$");
-    api.SuccessValue = "registered";
-    api.FailureValue = "taken";
-    return api;
+    return RegistrarInterface(registrar, name, "registered", "taken");
 }
 
 size_t Occurrences(const std::string& text, const std::string& part) {
@@ -47,7 +33,7 @@ TEST(SnipeCommand, CatchesADomainAfterSomeAttempts) {
     registrar.SetScript([](const RecordedRequest&, size_t n) {
         return FakeReply::Text(n >= 2 ? "registered" : "taken");
     });
-    SnipeWorkDir dir({Api(registrar, "a"), Api(registrar, "b")});
+    ProgramDir dir({Api(registrar, "a"), Api(registrar, "b")});
     const auto result =
         RunCli({"snipe", "--domain", "catch.com", "--interface", "a", "--interval", "1000"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
@@ -65,7 +51,7 @@ TEST(SnipeCommand, ARegistrarThatKeepsAnsweringSuccessIsCaughtOnce) {
     FakeRegistrar registrar;
     // Slow replies: the second attempt is on its way when the first one succeeds.
     registrar.SetReply(FakeReply::Text("registered").WithDelay(1500ms));
-    SnipeWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     const auto result = RunCli({"snipe", "--domain", "catch.com", "--interval", "1000"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "抢注成功\n任务1退出\n");
@@ -75,7 +61,7 @@ TEST(SnipeCommand, ARegistrarThatKeepsAnsweringSuccessIsCaughtOnce) {
 TEST(SnipeCommand, StopsAfterTheLastAllowedAttemptWithoutSuccess) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
-    SnipeWorkDir dir({Api(registrar, "a"), Api(registrar, "b")});
+    ProgramDir dir({Api(registrar, "a"), Api(registrar, "b")});
     const auto result = RunCli({"snipe", "--task", "2", "--domain", "miss.com", "--max-attempts",
                                 "3", "--interval", "1000"});
     EXPECT_EQ(result.ExitCode, 1);
@@ -89,7 +75,7 @@ TEST(SnipeCommand, StopsAfterTheLastAllowedAttemptWithoutSuccess) {
 TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("registered").WithDelay(30s));
-    SnipeWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     const auto start = std::chrono::steady_clock::now();
     const auto result = RunCli({"snipe", "--domain", "held.com", "--interval", "1000"}, 20s,
                                [&](const ProgramResult&) { return registrar.RequestCount() >= 2; });
@@ -102,7 +88,7 @@ TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
 TEST(SnipeCommand, AScheduledStartAlreadyReachedStartsAtOnce) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("registered"));
-    SnipeWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -119,7 +105,7 @@ TEST(SnipeCommand, AScheduledStartAlreadyReachedStartsAtOnce) {
 
 TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {
     FakeRegistrar registrar;
-    SnipeWorkDir dir({Api(registrar, "a")});
+    ProgramDir dir({Api(registrar, "a")});
     struct Case {
         std::vector<std::string> Args;
         int ExitCode;

@@ -3,7 +3,9 @@
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/Recorders.h"
 #include "support/TestWorkDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,50 +16,9 @@
 
 using namespace regsniper;
 using namespace std::chrono_literals;
-using regsniper::test::FakeRegistrar;
-using regsniper::test::FakeReply;
-using regsniper::test::RecordedRequest;
-using regsniper::test::ScopedMessageRecorder;
+using namespace regsniper::test;
 
 namespace {
-
-struct Cell {
-    int Row;
-    int Column;
-    std::string Text;
-    bool operator==(const Cell&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Cell& c) {
-    return out << "(" << c.Row << ", " << c.Column << ", " << c.Text << ")";
-}
-
-class RecordingCells : public CellTarget {
-public:
-    void SetCell(int row, int column, const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        cells_.push_back({row, column, text});
-    }
-    std::vector<Cell> Cells() const {
-        std::lock_guard lock(mutex_);
-        return cells_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Cell> cells_;
-};
-
-template <class Predicate> bool WaitUntil(Predicate done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 class BatchEngineTest : public ::testing::Test {
 protected:

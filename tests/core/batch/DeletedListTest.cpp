@@ -4,6 +4,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@
 #include <thread>
 
 using namespace regsniper;
-using regsniper::test::FakeFileServer;
-using regsniper::test::ScopedMessageRecorder;
-using regsniper::test::TestWorkDir;
+using namespace regsniper::test;
 
 namespace {
 
@@ -222,11 +221,7 @@ TEST_F(DeletedListDownloadTest, FetchRunsOnAThreadForTheChosenDay) {
     files.Serve("/lists/" + DeletedListFileName(*tomorrow), ListText(90));
     ASSERT_TRUE(FetchDeletedList(state, "明天"));
     EXPECT_EQ(state.DeletedListDate, *tomorrow);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Domains().size() != 90 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(Domains().size(), 90u);
+    EXPECT_TRUE(WaitUntil([&] { return Domains().size() == 90; })) << Domains().size();
     Threads().StopAll();
     Threads().Reset();
 }

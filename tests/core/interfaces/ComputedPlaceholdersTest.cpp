@@ -117,4 +117,32 @@ TEST(ComputedPlaceholders, MalformedFunctions) {
     }
 }
 
+std::string Repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// Sixteen functions may nest; a seventeenth is refused. Malformed functions inside malformed
+// functions are walked once: a walk that went back over each one's text for every function
+// around it never finished these.
+TEST(ComputedPlaceholders, NestingIsBoundedAndMalformedNestsAreWalkedOnce) {
+    const std::string sixteen = Repeated("${lower:", 16) + "A" + Repeated("}", 16);
+    EXPECT_EQ(FindTemplateError(sixteen), std::nullopt);
+    EXPECT_EQ(Expand(sixteen), "a");
+    const std::string seventeen = Repeated("${lower:", 17) + "A" + Repeated("}", 17);
+    EXPECT_EQ(FindTemplateError(seventeen), "函数嵌套过深：${lower:A" + Repeated("}", 17));
+
+    for (const std::string_view piece : {"${md5:", "${hmac_sha1:", "${hmac_sha1:k:"}) {
+        const std::string unclosed = Repeated(Repeated(piece, 15) + "x", 200);
+        EXPECT_NE(FindTemplateError(unclosed), std::nullopt) << piece;
+        EXPECT_EQ(Expand(unclosed), unclosed) << piece;
+        const std::string deep = Repeated(piece, 5000);
+        EXPECT_EQ(FindTemplateError(deep).value().rfind("函数嵌套过深：", 0), 0u) << piece;
+        EXPECT_EQ(Expand(deep, ParameterEncoding::Gbk), deep) << piece;
+    }
+}
+
 } // namespace

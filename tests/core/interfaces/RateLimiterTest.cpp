@@ -136,6 +136,12 @@ TEST(RetryAfter, SecondsAndDates) {
         {"Sun Nov  6 08:49:37 1994", 30s},       // asctime
         {"Sun, 06 Nov 1994 08:00:00 GMT", 0s},   // already past
         {"Mon, 06 Nov 1995 08:49:37 GMT", kLongestRetryAfter},
+        // Years the clock's own unit cannot hold, far ahead or far back, are no overflow.
+        {"Fri, 31 Dec 9999 23:59:59 GMT", kLongestRetryAfter},
+        {"Sat, 01 Jan 1000 00:00:00 GMT", 0s},
+        {"Sun Nov  6 08:49:37 199", std::nullopt},
+        {"Sun, 06 Nov -2147483648 08:49:37 GMT", std::nullopt},
+        {"Sun, 06 Nov 1994 -8:49:37 GMT", std::nullopt},
         {"Sun, 06 Nov 1994 08:49:37 PST", std::nullopt},
         {"Sun, 06 Foo 1994 08:49:37 GMT", std::nullopt},
         {"-5", std::nullopt},

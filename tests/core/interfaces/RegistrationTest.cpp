@@ -102,10 +102,12 @@ TEST(JudgeReply, OnlyACompletedExchangeSucceedsAndEmptyMarkersNeverMatch) {
         api.FailureValue = c.Failure;
         // A reason names a failed exchange (status 0) unless it is an HTTP status.
         const std::string reason = c.Reason;
-        const long status = reason.empty()                  ? 200
-                            : reason.rfind("HTTP ", 0) == 0 ? std::stol(reason.substr(5))
-                                                            : 0;
-        EXPECT_EQ(JudgeReply(api, {c.Reply, c.Reason, status}), c.Expected)
+        const int status = reason.empty()                  ? 200
+                           : reason.rfind("HTTP ", 0) == 0 ? std::stoi(reason.substr(5))
+                                                           : 0;
+        RegistrationReply reply{c.Reply, c.Reason, status != 0, {}};
+        reply.Facts.Status = status;
+        EXPECT_EQ(JudgeReply(api, reply), c.Expected)
             << c.Success << "/" << c.Failure << " in " << c.Reply << " (" << c.Reason << ")";
     }
 }
@@ -335,7 +337,7 @@ TEST(SubmitRegistration, TheInterfacesRulesJudgeTheReply) {
         api.Options.KeepErrorReply = c.KeepErrorReply;
         registrar.SetReply(c.Reply);
         const RegistrationReply reply = SubmitRegistration(api, "abc.com");
-        EXPECT_EQ(reply.Status, c.Reply.Status) << c.Name;
+        EXPECT_EQ(reply.Status(), c.Reply.Status) << c.Name;
         EXPECT_EQ(JudgeReply(api, reply), c.Expected) << c.Name << ": " << reply.Text;
     }
     // The marker fields still work as the error rule when only success is a pointer.
@@ -354,12 +356,12 @@ TEST(SubmitRegistration, ReportsRetryAfterOfABusyReply) {
     api.CommonUrl = registrar.Url("/r");
     registrar.SetReply(FakeReply::Text("slow down").WithStatus(429).WithRetryAfter("120"));
     RegistrationReply reply = SubmitRegistration(api, "abc.com");
-    EXPECT_EQ(reply.Status, 429);
-    EXPECT_EQ(reply.RetryAfter, "120");
+    EXPECT_EQ(reply.Status(), 429);
+    EXPECT_EQ(reply.RetryAfter(), "120");
     EXPECT_EQ(reply.Reason, "HTTP 429");
     EXPECT_EQ(reply.Text, "");
     registrar.SetReply(FakeReply::Text("ok"));
     reply = SubmitRegistration(api, "abc.com");
-    EXPECT_EQ(reply.RetryAfter, "");
-    EXPECT_EQ(reply.Status, 200);
+    EXPECT_EQ(reply.RetryAfter(), "");
+    EXPECT_EQ(reply.Status(), 200);
 }

@@ -44,6 +44,9 @@ TEST(VerdictRules, EachKindMatchesWhatItShould) {
         {Pointer("/status=SUCCESS"), 200, "status=SUCCESS", false}, // not JSON
         {Pointer("/a~1b=x"), 200, R"({"a/b":"x"})", true},          // escaped slash
         {Pointer("status=SUCCESS"), 200, R"({"status":"SUCCESS"})", false},
+        // An index no array can reach is a value that is not there, whatever the reply holds.
+        {Pointer("/99999999999999999999999"), 200, "[1]", false},
+        {Pointer("/0/99999999999999999999999=1"), 200, "[[1]]", false},
         {Status("201,200"), 200, "", true},
         {Status("201, 200"), 202, "", false},
         {Status("400-499,503"), 429, "", true},

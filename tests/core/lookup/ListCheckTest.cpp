@@ -1,7 +1,9 @@
 // The list check on an injected clock: the pace per server, the pause after a rate limit, the
 // cancel; and what a check writes into a list row.
 #include "core/lookup/ListCheck.h"
+#include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "support/FakeWhoisServer.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,32 @@ TEST(RunListCheck, CancelWakesARealSleep) {
     canceller.join();
     EXPECT_LT(Clock::now() - start, 5s);
     EXPECT_EQ(count, 1u);
+}
+
+// The real hooks and options on a bare state (no program object): its settings say whom to ask,
+// on which port, and at what rate.
+TEST(RunListCheck, TheDefaultHooksAskAsTheStatesSettingsSay) {
+    using regsniper::test::FakeWhoisServer;
+    FakeWhoisServer server;
+    server.Push(FakeWhoisServer::Reply("No match for \"FREE.CN\".\r\n"));
+    server.Push(FakeWhoisServer::Reply("Registrar: R\r\nCreation Date: 2001-02-03\r\n"));
+    AppState state;
+    state.Settings.Set("whois_server", "127.0.0.1");
+    state.Settings.Set("whois_port", std::to_string(server.Port()));
+    state.Settings.Set("lookup_rate_per_server", "50");
+    const ListCheckOptions options = ConfiguredListCheckOptions(state);
+    EXPECT_EQ(options.RatePerServer, 50);
+    std::atomic<bool> cancel{false};
+    std::map<size_t, LookupResult> results;
+    ASSERT_TRUE(
+        RunListCheck({"free.cn", "taken.cn"}, options,
+                     DefaultListCheckHooks(state, ConfiguredLookupSource(state)), cancel,
+                     [&](size_t index, const LookupResult& result) { results[index] = result; }));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].Source, "whois") << "the shipped bootstrap knows no .cn RDAP service";
+    EXPECT_TRUE(results[0].Facts.Available);
+    EXPECT_EQ(results[1].Facts.Registrar, "R");
+    EXPECT_EQ(server.Queries(), (std::vector<std::string>{"free.cn\r\n", "taken.cn\r\n"}));
 }
 
 TEST(ApplyListCheckResult, FillsTheRegistrationColumn) {

@@ -10,21 +10,15 @@ using namespace regsniper;
 namespace {
 
 DomainInfo OldRecord() {
-    DomainInfo record;
-    record.Domain = "lapsed.com";
-    record.Status = "可注册";
-    record.RegisteredDate = "old created";
-    record.ExpiryDate = "old expiry";
-    record.RegStatus = "old registrar";
-    return record;
+    return {.Domain = "lapsed.com",
+            .RegStatus = "old registrar",
+            .Status = "可注册",
+            .ExpiryDate = "old expiry",
+            .RegisteredDate = "old created"};
 }
 
 LookupFacts Registered() {
-    LookupFacts facts;
-    facts.Answered = true;
-    facts.Created = "2001-02-03";
-    facts.Registrar = "R";
-    return facts;
+    return {.Answered = true, .Created = "2001-02-03", .Registrar = "R"};
 }
 
 TEST(ApplyLookupFacts, TheStatusWordIsWrittenEveryTime) {

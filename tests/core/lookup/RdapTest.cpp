@@ -1,9 +1,8 @@
 // The RDAP bootstrap file and the RDAP client against an HTTPS server on 127.0.0.1.
-#include "core/interfaces/ConfigText.h"
+#include "core/app/AppState.h"
 #include "core/lookup/DomainLookup.h"
 #include "core/lookup/RdapBootstrap.h"
 #include "core/lookup/RdapClient.h"
-#include "core/app/CMainApp.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
 
@@ -143,33 +142,34 @@ TEST(ReadRdapDomain, ToleratesOddShapes) {
     EXPECT_EQ(StatusWord(facts), "");
 }
 
-// The whole look-up, routed through a bootstrap file in the working directory.
+// The whole look-up on a bare state (no program object), routed through a bootstrap file in its
+// working directory.
 class LookupRouteTest : public ::testing::Test {
 protected:
     LookupRouteTest() {
-        dir_.Write("system.xml", WriteConfigText({}, 0));
-        app_ = std::make_unique<CMainApp>();
         dir_.Write("rdap_dns.json",
                    R"({"services": [[["test"], [")" + server_.Url("/r") + R"("]]]})");
     }
     TestWorkDir dir_;
     FakeRegistrar server_{FakeRegistrar::Tls::Trusted};
-    std::unique_ptr<CMainApp> app_;
+    AppState state_; // takes the working directory made above
 };
 
 TEST_F(LookupRouteTest, AutoAsksRdapWhereTheBootstrapKnowsTheSuffix) {
     server_.SetReply(FakeReply::Text("{}").WithStatus(404));
-    const LookupResult result = LookupDomain("free.test", LookupSource::Auto);
+    const LookupResult result = LookupDomain(state_, "free.test", LookupSource::Auto);
     EXPECT_EQ(result.Source, "rdap");
     EXPECT_TRUE(result.Facts.Available);
     EXPECT_EQ(server_.Requests().at(0).Target, "/r/domain/free.test");
 
-    const LookupRoute whois = RouteFor("free.test", LookupSource::Whois, CurrentRdapBootstrap());
+    const LookupRoute whois =
+        RouteFor(state_, "free.test", LookupSource::Whois, CurrentRdapBootstrap(state_));
     EXPECT_FALSE(whois.Rdap);
-    const LookupRoute unknown = RouteFor("x.zz", LookupSource::Auto, CurrentRdapBootstrap());
+    const LookupRoute unknown =
+        RouteFor(state_, "x.zz", LookupSource::Auto, CurrentRdapBootstrap(state_));
     EXPECT_FALSE(unknown.Rdap);
     EXPECT_EQ(unknown.Server, "zz.whois-servers.net");
-    const LookupResult forced = LookupDomain("x.zz", LookupSource::Rdap);
+    const LookupResult forced = LookupDomain(state_, "x.zz", LookupSource::Rdap);
     EXPECT_EQ(forced.Source, "rdap");
     EXPECT_FALSE(forced.Facts.Answered);
     EXPECT_EQ(forced.Facts.Error, "no RDAP service is known for x.zz");
@@ -177,7 +177,8 @@ TEST_F(LookupRouteTest, AutoAsksRdapWhereTheBootstrapKnowsTheSuffix) {
 
 TEST_F(LookupRouteTest, ABrokenOwnFileFallsBackToTheShippedCopy) {
     dir_.Write("rdap_dns.json", "{ not json");
-    EXPECT_EQ(CurrentRdapBootstrap().BaseFor("example.com"), "https://rdap.verisign.com/com/v1/");
+    EXPECT_EQ(CurrentRdapBootstrap(state_).BaseFor("example.com"),
+              "https://rdap.verisign.com/com/v1/");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,14 @@ TEST(EventBus, AStuckConsumerCostsAFullQueueNotMemoryOrTime) {
     stuck->Hold();
     bus.AddSink(stuck);
     bus.Emit(Ended(0));
-    while (!stuck->Holding()) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(WaitUntil([&] { return stuck->Holding(); }));
     for (uint64_t run = 1; run <= EventBus::kQueueLimit + 10; ++run) {
         bus.Emit(Ended(run));
     }
     EXPECT_EQ(bus.Dropped(), 10u);
     stuck->Release();
     ASSERT_TRUE(stuck->WaitForEnd(10s));
-    while (Threads().Live() != 0) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }));
     const auto events = stuck->Events();
     ASSERT_EQ(events.size(), EventBus::kQueueLimit + 1);
     for (size_t i = 0; i < events.size(); ++i) {
@@ -61,16 +58,12 @@ TEST(EventBus, EventsFromManyThreadsReachEverySinkAndARemovedSinkNoMore) {
     for (auto& emitter : emitters) {
         emitter.join();
     }
-    while (Threads().Live() != 0) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }));
     EXPECT_EQ(first->Events().size(), 400u);
     EXPECT_EQ(second->Events().size(), 400u);
     bus.RemoveSink(first);
     bus.Emit(Ended(0));
-    while (second->Events().size() != 401u) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(WaitUntil([&] { return second->Events().size() == 401u; }));
     EXPECT_EQ(first->Events().size(), 400u);
 }
 

@@ -1,4 +1,5 @@
 #include "core/runtime/ThreadRegistry.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 using namespace regsniper;
 using namespace std::chrono_literals;
+using regsniper::test::WaitUntil;
 
 TEST(ThreadRegistry, StopWakesSleepersAndWaitsForThemAll) {
     Threads().Reset();
@@ -24,9 +26,7 @@ TEST(ThreadRegistry, StopWakesSleepersAndWaitsForThemAll) {
     }
     EXPECT_EQ(Threads().Live(), 20);
     // Let every worker reach its sleep, so the stop has to wake them.
-    while (asleep != 20) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(WaitUntil([&] { return asleep == 20; }));
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ended, 0);
     const auto start = std::chrono::steady_clock::now();

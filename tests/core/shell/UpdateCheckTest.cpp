@@ -3,6 +3,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,7 @@ void WriteUpdater(const TestWorkDir& dir) {
 }
 
 bool WaitForFile(const std::filesystem::path& file) {
-    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    return std::filesystem::exists(file);
+    return WaitUntil([&] { return std::filesystem::exists(file); });
 }
 
 // A working directory with an empty system.xml, so that start-up has nothing to report.
@@ -188,10 +186,7 @@ TEST_F(UpdateCheck, ThreadChecksAfterItsDelayAndReportsTheStartedUpdater) {
     prompt->Answer = true;
     std::atomic<bool> started{false};
     ASSERT_TRUE(StartUpdateCheckThread(state, 20ms, [&] { started = true; }));
-    for (int i = 0; i < 500 && !started; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(WaitUntil([&] { return started.load(); }));
     EXPECT_TRUE(WaitForFile(dir.File("updater-ran")));
 }
 

@@ -71,12 +71,7 @@ protected:
     ~SnipeEventsTest() override { events_->Release(); }
 
     ApiInfo Api(const std::string& name) {
-        ApiInfo api;
-        api.InterFaceName = name;
-        api.CommonUrl = registrar_.Url("/" + name + "?d=$DOMAIN$");
-        api.SuccessValue = "OK";
-        api.FailureValue = "busy";
-        return api;
+        return RegistrarInterface(registrar_, name, "OK", "busy");
     }
 
     FakeRegistrar registrar_;

@@ -3,6 +3,7 @@
 #include "core/snipe/TaskInterfaces.h"
 #include "core/text/Strings.h"
 #include "support/FakeRegistrar.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,7 @@ protected:
     SnipeTaskTest() { registrar_.SetReply(FakeReply::Text("busy")); }
 
     ApiInfo Api(const std::string& name, const std::string& successValue = "OK") {
-        ApiInfo api;
-        api.InterFaceName = name;
-        api.CommonUrl = registrar_.Url("/" + name + "?d=$DOMAIN$");
-        api.SuccessValue = successValue;
-        api.FailureValue = "busy";
-        return api;
+        return RegistrarInterface(registrar_, name, successValue, "busy");
     }
     std::vector<std::string> Targets() const {
         std::vector<std::string> targets;
@@ -349,18 +345,23 @@ TEST_F(SnipeTaskTest, TheLogKeepsItsNewestWholeEntries) {
     EXPECT_TRUE(Contains(log, last));
 }
 
+// The program's own exit, on a program of its own: it stops the attempts in flight promptly,
+// then saves system.xml.
 TEST_F(SnipeTaskTest, ExitIsPromptWithAttemptsInFlight) {
+    TestProgram program;
+    std::filesystem::remove(program.Dir.File("system.xml"));
+    AppState& state = program.State();
     registrar_.SetReply(FakeReply::Text("OK").WithDelay(30s));
-    GiveTask(1, "slow.com", {Api("a")}, 0);
-    GiveTask(2, "slow.com", {Api("b")}, 0);
-    StartStopTask(State(), 1);
-    StartStopTask(State(), 2);
+    test::GiveTask(state, 1, "slow.com", {Api("a")}, 0);
+    test::GiveTask(state, 2, "slow.com", {Api("b")}, 0);
+    StartStopTask(state, 1);
+    StartStopTask(state, 2);
     ASSERT_TRUE(WaitForRequests(8));
     const auto start = std::chrono::steady_clock::now();
-    EndProgram();
+    program.End();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(Threads().Live(), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir_.File("system.xml")));
+    EXPECT_TRUE(std::filesystem::exists(program.Dir.File("system.xml")));
 }
 
 } // namespace

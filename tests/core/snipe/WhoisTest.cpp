@@ -21,7 +21,7 @@ TEST(WhoisServerName, AsksTheServerOfEverythingAfterTheFirstDot) {
     EXPECT_EQ(WhoisServerName("abc.", "zone.test"), ".zone.test");
 }
 
-// Look-ups against a WHOIS server on 127.0.0.1, with the time-out shortened.
+// Look-ups on a bare state against a WHOIS server on 127.0.0.1, with the time-out shortened.
 class WhoisLookupTest : public SnipeFixture {
 protected:
     WhoisLookupTest() { State().Settings.Set("lookup_source", "whois"); }
@@ -38,7 +38,7 @@ TEST_F(WhoisLookupTest, SendsTheDomainWithCrLfAndFillsTheTaskRecord) {
         "Creation Date: 1995-08-14T04:00:00Z\r\nExpiration Date: 2030-08-13T04:00:00Z\r\n"));
     PointAt(server);
     State().Task1Domain.Domain = "example.com";
-    WhoisLookup(State().Task1Domain);
+    WhoisLookup(State(), State().Task1Domain);
     EXPECT_EQ(server.Queries(), std::vector<std::string>{"example.com\r\n"});
     EXPECT_EQ(State().Task1Domain.RegStatus, "Example Registrar, Inc.");
     EXPECT_EQ(State().Task1Domain.RegisteredDate, "1995-08-14T04:00:00Z");
@@ -58,7 +58,7 @@ TEST_F(WhoisLookupTest, ReadsAReplyInPiecesUntilTheServerCloses) {
     DomainInfo record;
     record.Domain = "slow.com";
     const auto start = std::chrono::steady_clock::now();
-    WhoisLookup(record);
+    WhoisLookup(State(), record);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
     EXPECT_EQ(record.RegStatus, "Slow Registrar");
     EXPECT_EQ(record.RegisteredDate, "2001-02-03");
@@ -73,11 +73,11 @@ TEST_F(WhoisLookupTest, TheTimeOutEndsAReplyThatNeverCloses) {
     DomainInfo record;
     record.Domain = "a.com";
     const auto start = std::chrono::steady_clock::now();
-    WhoisLookup(record);
+    WhoisLookup(State(), record);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     EXPECT_EQ(record.RegStatus, "First");
     EXPECT_EQ(record.RegisteredDate, "");
-    WhoisLookup(record);
+    WhoisLookup(State(), record);
     EXPECT_EQ(record.RegStatus, "Z");
     EXPECT_EQ(record.RegisteredDate, "") << "a zero byte ends the reply";
 }
@@ -94,7 +94,7 @@ TEST_F(WhoisLookupTest, AThinReplyIsCompletedByTheRegistrarsServer) {
     PointAt(server);
     DomainInfo record;
     record.Domain = "thin.com";
-    WhoisLookup(record);
+    WhoisLookup(State(), record);
     EXPECT_EQ(server.Queries(), (std::vector<std::string>{"thin.com\r\n", "thin.com\r\n"}));
     EXPECT_EQ(record.RegStatus, "Thin Registrar") << "the registry's facts come first";
     EXPECT_EQ(record.ExpiryDate, "2031-02-03");
@@ -103,7 +103,7 @@ TEST_F(WhoisLookupTest, AThinReplyIsCompletedByTheRegistrarsServer) {
     // A complete reply is not referred.
     server.Push(FakeWhoisServer::Reply("Registrar WHOIS Server: 127.0.0.1\r\nRegistrar: R\r\n"
                                        "Creation Date: 2001\r\nRegistry Expiry Date: 2030\r\n"));
-    WhoisLookup(record);
+    WhoisLookup(State(), record);
     EXPECT_EQ(server.Queries().size(), 3u);
 }
 
@@ -113,10 +113,8 @@ TEST_F(WhoisLookupTest, FactsOfAnOldDomainDoNotLandUnderANewOne) {
     PointAt(server);
     State().Task1Domain.Domain = "old.com";
     std::promise<void> done;
-    ASSERT_TRUE(StartWhoisLookup(1, [&] { done.set_value(); }));
-    while (server.Queries().empty()) {
-        std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(StartWhoisLookup(State(), 1, [&] { done.set_value(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !server.Queries().empty(); }));
     SubmitTaskDomain(State(), 1, "new.com");
     ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
     EXPECT_EQ(TaskDomainCopy(State(), 1), DomainInfo{.Domain = "new.com"});
@@ -156,19 +154,19 @@ TEST_F(WhoisLookupTest, FailuresChangeNothingAndShowNothing) {
     const DomainInfo before = record;
 
     const auto start = std::chrono::steady_clock::now();
-    WhoisLookup(record); // silence: the receive time-out ends it
+    WhoisLookup(State(), record); // silence: the receive time-out ends it
     const auto silent = std::chrono::steady_clock::now() - start;
     EXPECT_GE(silent, 400ms);
     EXPECT_LT(silent, 2s);
     EXPECT_EQ(record, before);
-    WhoisLookup(record); // closed without a word
+    WhoisLookup(State(), record); // closed without a word
     EXPECT_EQ(record, before);
     EXPECT_EQ(server.Queries().size(), 1u) << "the closed connection was not read";
 
     const int closedPort = UnusedLoopbackPort();
     EXPECT_EQ(WhoisExchange("127.0.0.1", "a.com\r\n", Connection(closedPort)), "Connect_Error");
     State().Settings.Set("whois_port", std::to_string(closedPort));
-    WhoisLookup(record);
+    WhoisLookup(State(), record);
     EXPECT_EQ(record, before);
     EXPECT_TRUE(Messages().empty());
 }
@@ -180,17 +178,15 @@ TEST_F(WhoisLookupTest, RunsOffTheCallingThreadAndEndsAtOnceOnStop) {
     PointAt(server);
     State().Task2Domain.Domain = "free.com";
     std::promise<void> done;
-    ASSERT_TRUE(StartWhoisLookup(2, [&] { done.set_value(); }));
+    ASSERT_TRUE(StartWhoisLookup(State(), 2, [&] { done.set_value(); }));
     ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
     EXPECT_EQ(State().Task2Domain.Status, "可注册");
 
     // A silent server with the program's own 20 s time-out: the exit must not wait for it.
     State().Snipe.WhoisTimeout = 20s;
     std::atomic<bool> ended{false};
-    ASSERT_TRUE(StartWhoisLookup(1, [&] { ended = true; }));
-    while (server.Queries().size() < 2) {
-        std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(StartWhoisLookup(State(), 1, [&] { ended = true; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.Queries().size() >= 2; }));
     const auto start = std::chrono::steady_clock::now();
     Threads().StopAll();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);

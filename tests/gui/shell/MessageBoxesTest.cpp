@@ -5,6 +5,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/shell/GuiMessageSink.h"
 #include "gui/shell/GuiThread.h"
+#include "support/Wait.h"
 
 #include <atomic>
 #include <thread>
@@ -19,11 +20,7 @@ const std::string kTaskEnded = "任务1退出";
 
 // Waits without serving the GUI thread's events, as a busy GUI thread would.
 bool WaitWithoutEvents(const std::atomic<bool>& flag) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!flag && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
-    return flag;
+    return WaitUntil([&] { return flag.load(); }, 5s);
 }
 } // namespace
 

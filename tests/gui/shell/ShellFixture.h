@@ -4,7 +4,7 @@
 #pragma once
 #include "core/app/CMainApp.h"
 #include "gui/shell/CMainDlg.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,9 +22,8 @@
 
 namespace regsniper::test {
 
-struct ShellWorkDir : TestWorkDir {
+struct ShellWorkDir : ProgramDir {
     ShellWorkDir() {
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, File("system.mdb"));
         Write("system.xml", "");
         std::filesystem::create_directories(File("skin"));
         std::filesystem::copy_file(std::filesystem::path(REGSNIPER_SOURCE_DIR) /

@@ -95,6 +95,14 @@ TEST_F(ShellTest, EveryControlOfEveryPageFitsAtThreeSizes) {
             QApplication::processEvents();
             ExpectFits(window.get(), window->VisiblePage(), name);
         }
+        // The interface page with its request options in place of the contact fields.
+        window->Tabs()->setCurrentIndex(CMainDlg::InterfaceTab);
+        auto* advanced = window->VisiblePage()->findChild<QAbstractButton*>("AdvancedButton");
+        ASSERT_NE(advanced, nullptr);
+        advanced->click();
+        QApplication::processEvents();
+        ExpectFits(window.get(), window->VisiblePage(), "interfaces, advanced");
+        advanced->click();
         window->ShowDialUpPage();
         QApplication::processEvents();
         ExpectFits(window.get(), window->DialUpPage(), "dial-up");

@@ -1,0 +1,192 @@
+#include "core/interfaces/SendPacing.h"
+
+#include "core/interfaces/RetryAfter.h"
+#include "core/runtime/ThreadRegistry.h"
+
+#include <algorithm>
+
+namespace regsniper {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string InterfaceWord(const std::string& interfaceName) {
+    return "接口" + interfaceName;
+}
+
+std::string StatusNote(int status) {
+    return "（HTTP " + std::to_string(status) + "）";
+}
+
+bool AsksForPause(int status) {
+    return status == 429 || status == 503;
+}
+
+bool RefusesCredentials(int status) {
+    return status == 401 || status == 403;
+}
+
+RegistrationReply NotSent(std::string why) {
+    RegistrationReply reply;
+    reply.Reason = std::move(why);
+    return reply;
+}
+
+} // namespace
+
+std::string RateWaitText(const std::string& interfaceName, milliseconds wait, bool paused) {
+    return InterfaceWord(interfaceName) + (paused ? "暂停中" : "限速") + "，等待" +
+           std::to_string(wait.count()) + "毫秒";
+}
+
+std::string PauseText(const std::string& interfaceName, int status, std::chrono::seconds pause) {
+    return InterfaceWord(interfaceName) + "按注册商要求暂停" + std::to_string(pause.count()) +
+           "秒" + StatusNote(status);
+}
+
+std::string RemovedText(const std::string& interfaceName, int status) {
+    return InterfaceWord(interfaceName) + "的账号被注册商拒绝" + StatusNote(status) +
+           "，本次运行不再使用";
+}
+
+SendPacing::SendPacing(RateLimiter& limiter, RunReport& report, Backlog backlog,
+                       std::function<bool()> stopped)
+    : limiter_(limiter), report_(report), backlog_(backlog), stopped_(std::move(stopped)) {}
+
+SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domain, int64_t attempt,
+                                    const Note& note) {
+    const std::string& name = api.InterFaceName;
+    Sent sent;
+    if (Removed(name)) {
+        sent.Reply = NotSent(InterfaceWord(name) + "已退出本次运行，未发送");
+        return sent;
+    }
+    const auto wait = BookSlot(api);
+    if (!wait) {
+        sent.Reply = NotSent(InterfaceWord(name) + "限速，本次未发送");
+        return sent;
+    }
+    bool due = true;
+    if (*wait > milliseconds(0)) {
+        note(RateWaitText(name, *wait, limiter_.PauseLeft(name) > milliseconds(0)));
+        report_.Held({.Domain = domain,
+                      .Interface = name,
+                      .Attempt = attempt,
+                      .Kind = HoldKind::RateWait,
+                      .WaitMs = wait->count()});
+        // A stop, the program's end or the interface's removal ends the wait at once.
+        due = Threads().SleepFor(*wait, [&] { return WaitsEnded() || Removed(name); });
+        FinishWait(name);
+    }
+    if (!due) {
+        sent.Reply = NotSent(Removed(name) ? InterfaceWord(name) + "已退出本次运行，未发送"
+                                           : std::string("已停止，未发送"));
+        return sent;
+    }
+    sent.Reply = SubmitRegistration(api, domain);
+    sent.Message = ReadBackOff(api, domain, attempt, sent.Reply, note);
+    return sent;
+}
+
+std::string SendPacing::ReadBackOff(const ApiInfo& api, const std::string& domain, int64_t attempt,
+                                    const RegistrationReply& reply, const Note& note) {
+    const std::string& name = api.InterFaceName;
+    const int status = reply.Status();
+    InterfaceHeld held{
+        .Domain = domain, .Interface = name, .Attempt = attempt, .HttpStatus = status};
+    if (AsksForPause(status)) {
+        const auto pause = ParseRetryAfter(reply.RetryAfter(), std::chrono::system_clock::now());
+        if (!pause || *pause <= std::chrono::seconds(0)) {
+            return {};
+        }
+        limiter_.Pause(name, *pause);
+        note(PauseText(name, status, *pause));
+        held.Kind = HoldKind::Paused;
+        held.WaitMs = milliseconds(*pause).count();
+        report_.Held(std::move(held));
+        return {};
+    }
+    if (!RefusesCredentials(status)) {
+        return {};
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!removed_.insert(name).second) {
+            return {}; // said once, by the first refused reply
+        }
+    }
+    // Waits of this interface end now, and a launcher sleeping until its next launch looks
+    // whether any interface is left.
+    Threads().WakeAll();
+    const std::string text = RemovedText(name, status);
+    note(text);
+    held.Kind = HoldKind::Removed;
+    report_.Held(std::move(held));
+    return text;
+}
+
+void SendPacing::EndWaits() {
+    {
+        std::lock_guard lock(mutex_);
+        waitsEnded_ = true;
+    }
+    Threads().WakeAll();
+}
+
+bool SendPacing::WaitsEnded() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (waitsEnded_) {
+            return true;
+        }
+    }
+    return stopped_ && stopped_();
+}
+
+bool SendPacing::Removed(const std::string& interfaceName) const {
+    std::lock_guard lock(mutex_);
+    return removed_.count(interfaceName) != 0;
+}
+
+bool SendPacing::AllRemoved(const std::vector<std::string>& interfaceNames) const {
+    std::lock_guard lock(mutex_);
+    return !interfaceNames.empty() &&
+           std::all_of(interfaceNames.begin(), interfaceNames.end(),
+                       [&](const std::string& name) { return removed_.count(name) != 0; });
+}
+
+int SendPacing::Waiting() const {
+    std::lock_guard lock(mutex_);
+    int count = 0;
+    for (const auto& [name, waiting] : waiting_) {
+        count += waiting;
+    }
+    return count;
+}
+
+std::optional<milliseconds> SendPacing::BookSlot(const ApiInfo& api) {
+    // Under our lock, so that of two sends booking at once only one can become the one waiting.
+    std::lock_guard lock(mutex_);
+    const auto waiting = waiting_.find(api.InterFaceName);
+    if (backlog_ == Backlog::SkipWhileOneWaits && waiting != waiting_.end() &&
+        waiting->second > 0) {
+        return std::nullopt;
+    }
+    const milliseconds wait =
+        limiter_.Reserve(api.InterFaceName, {api.Options.MaxPerSecond, api.Options.MaxPerMinute});
+    if (wait > milliseconds(0)) {
+        ++waiting_[api.InterFaceName];
+    }
+    return wait;
+}
+
+void SendPacing::FinishWait(const std::string& interfaceName) {
+    {
+        std::lock_guard lock(mutex_);
+        --waiting_[interfaceName];
+    }
+    Threads().WakeAll(); // the batch launcher holds while a send waits
+}
+
+} // namespace regsniper
