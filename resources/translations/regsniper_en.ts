@@ -181,6 +181,13 @@
     </message>
 </context>
 <context>
+    <name>regsniper::CDialogRegInfoShow</name>
+    <message>
+        <source>最近信息</source>
+        <translation>Recent log</translation>
+    </message>
+</context>
+<context>
     <name>regsniper::CDialog_Soft_Set</name>
     <message>
         <source>确定</source>
@@ -535,6 +542,197 @@ Documentation: %2</translation>
     </message>
 </context>
 <context>
+    <name>regsniper::CRegAllDomain</name>
+    <message>
+        <source>输入域名：
+1、拖入Varnolt软件导出结果
+文件“.xml”地址
+2、复制粘贴域名列表
+3、拖入txt文件</source>
+        <translation>Enter domains:
+1. drop a Varnolt export
+(its .xml file) here
+2. paste a list of domains
+3. drop a .txt file</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>收录大于</source>
+        <translation>Indexed &gt;</translation>
+    </message>
+    <message>
+        <source>反链大于</source>
+        <translation>Backlinks &gt;</translation>
+    </message>
+    <message>
+        <source>权重大于</source>
+        <translation>Weight &gt;</translation>
+    </message>
+    <message>
+        <source>PR大于</source>
+        <translation>PR &gt;</translation>
+    </message>
+    <message>
+        <source>有备案</source>
+        <translation>ICP filed</translation>
+    </message>
+    <message>
+        <source>可注册</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>明天</source>
+        <translation>Tomorrow</translation>
+    </message>
+    <message>
+        <source>后天</source>
+        <translation>In two days</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>Yesterday</translation>
+    </message>
+    <message>
+        <source>其它</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>开始注册</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>位  到</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>位 </source>
+        <translation>chars</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>重要信息筛选</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>正在导入…</source>
+        <translation>Importing…</translation>
+    </message>
+    <message>
+        <source>选择文件或者复制导入</source>
+        <translation>Drop a file or paste a list</translation>
+    </message>
+    <message>
+        <source>自动导入     </source>
+        <translation>Daily list</translation>
+    </message>
+    <message>
+        <source>获取</source>
+        <translation>Fetch</translation>
+    </message>
+    <message>
+        <source>检查注册状态</source>
+        <translation>Check availability</translation>
+    </message>
+    <message>
+        <source>取消检查</source>
+        <translation>Cancel check</translation>
+    </message>
+    <message>
+        <source>        批量待注册域名列表       </source>
+        <translation>Domains to register</translation>
+    </message>
+    <message>
+        <source>        所有域名信息列表       </source>
+        <translation>All domains</translation>
+    </message>
+    <message>
+        <source>添加注册</source>
+        <translation>Add to register</translation>
+    </message>
+    <message>
+        <source>添至注册列表&gt;&gt;</source>
+        <translation>Add to the register list &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>全部添加</source>
+        <translation>Add all</translation>
+    </message>
+    <message>
+        <source>删除选择域名&lt;&lt;</source>
+        <translation>Delete selected &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>清空域名列表&lt;&lt;</source>
+        <translation>Clear the list &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>域名批量查询</source>
+        <translation>Batch registration</translation>
+    </message>
+    <message>
+        <source>删除当前域名</source>
+        <translation>Remove selected</translation>
+    </message>
+    <message>
+        <source>清空域名列表</source>
+        <translation>Clear the list</translation>
+    </message>
+    <message>
+        <source>开始批量注册</source>
+        <translation>Start the batch</translation>
+    </message>
+    <message>
+        <source>暂停批量查询</source>
+        <translation>Pause the batch</translation>
+    </message>
+    <message>
+        <source>停止批量查询</source>
+        <translation>Stop the batch</translation>
+    </message>
+    <message>
+        <source>注册接口设置</source>
+        <translation>Interface settings</translation>
+    </message>
+    <message>
+        <source>已添加 %1 个域名，%2 个已在注册列表中或不是可注册的域名</source>
+        <translation>Added %1 domains; %2 were pending already or are not registrable names</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>第 %1/%2 轮 · 第 %3/%4 个域名</source>
+        <translation>Pass %1/%2 · domain %3/%4</translation>
+    </message>
+</context>
+<context>
     <name>regsniper::CRegOneDomain</name>
     <message>
         <source>输入抢注域名:</source>
@@ -591,6 +789,45 @@ Documentation: %2</translation>
     <message>
         <source>%1天 %2</source>
         <translation>%1 d %2</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::ListColumns</name>
+    <message>
+        <source>域名</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>收录</source>
+        <translation>Indexed</translation>
+    </message>
+    <message>
+        <source>反链</source>
+        <translation>Backlinks</translation>
+    </message>
+    <message>
+        <source>权重</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>备案</source>
+        <translation>ICP</translation>
+    </message>
+    <message>
+        <source>年龄</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>注册状态</source>
+        <translation>Availability</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Tries</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
     </message>
 </context>
 <context>

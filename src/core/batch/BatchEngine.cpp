@@ -96,8 +96,10 @@ bool StartBatchThread(AppState& state, std::function<void()> body) {
 }
 
 // The domain is the one at the row when the controller launched the worker: rows may move
-// before the worker gets to write, its cells go with the domain.
-void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain) {
+// before the worker gets to write, its cells go with the domain. `place` is where the controller
+// stood at the launch, for the events.
+void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain,
+                 const BatchPlace& place) {
     AppState& state = run->State;
     if (!run->WriteCell(kPendingColumnStatus, "开始", domain)) {
         return;
@@ -115,7 +117,7 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
         if (!run->WriteCell(kPendingColumnAttempts, std::to_string(i), domain)) {
             return;
         }
-        const int64_t attempt = run->Report.Launched(domain, name);
+        const int64_t attempt = run->Report.Launched(domain, name, {}, place);
         const SendPacing::Sent sent =
             run->Pacing.Submit(interfaces[i], domain, attempt, [&](const std::string& text) {
                 run->WriteCell(kPendingColumnStatus, "|" + domain + "|" + text + "|", domain);
@@ -173,7 +175,8 @@ bool WaitWhileHeld(BatchRun& run) {
 
 // Launches the workers of one pass over the live list. False when the run is over (stopped,
 // or the program is stopping); `launched` tells whether any worker started.
-bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool& launched) {
+bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_point& next,
+             bool& launched) {
     AppState& state = run->State;
     launched = false;
     // The walk reads the live list row by row, after any pause: rows removed meanwhile end the
@@ -206,8 +209,10 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, Clock::time_point& next, bool
         }
         const Clock::time_point now = Clock::now();
         run->Report.BeginWork();
-        if (!StartBatchThread(state, [run, domain = record->Domain] {
-                BatchWorker(run, domain);
+        const BatchPlace place{pass + 1, row + 1,
+                               static_cast<int64_t>(state.PendingDomains.Size())};
+        if (!StartBatchThread(state, [run, domain = record->Domain, place] {
+                BatchWorker(run, domain, place);
                 run->Report.EndWork();
             })) {
             run->Report.EndWork();
@@ -244,13 +249,13 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
         ShowMessage(refusal);
         return;
     }
-    run->Report.Started({}, static_cast<int64_t>(pending), std::move(names));
+    run->Report.Started({}, static_cast<int64_t>(pending), std::move(names), run->Passes);
     Clock::time_point next = Clock::now();
     bool launched = true;
     // A pass that launches nothing (the list emptied, or every domain succeeded) ends the run
     // quietly.
     for (int32_t pass = 0; pass < run->Passes && launched; ++pass) {
-        if (!RunPass(run, next, launched)) {
+        if (!RunPass(run, pass, next, launched)) {
             break;
         }
     }

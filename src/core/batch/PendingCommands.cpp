@@ -18,4 +18,13 @@ bool AddPendingDomain(AppState& state, const DomainInfo& record) {
     return false;
 }
 
+PendingAddCounts AddPendingDomains(AppState& state, const std::vector<DomainInfo>& records) {
+    PendingAddCounts counts;
+    for (const DomainInfo& record : records) {
+        const bool added = IsRegistrableName(record.Domain) && state.PendingDomains.Append(record);
+        ++(added ? counts.Added : counts.Skipped);
+    }
+    return counts;
+}
+
 } // namespace regsniper

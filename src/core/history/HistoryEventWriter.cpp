@@ -83,8 +83,13 @@ void HistoryEventWriter::Apply(const AttemptFinished& event) {
         openAttempts_.erase(it);
     } else {
         // Its launch was lost: the launch time is its end less its duration.
-        Apply(AttemptLaunched{event.Run, event.Domain, event.Interface, event.Attempt,
-                              event.WallMs - static_cast<int64_t>(event.TotalMs), 0});
+        Apply(AttemptLaunched{event.Run,
+                              event.Domain,
+                              event.Interface,
+                              event.Attempt,
+                              event.WallMs - static_cast<int64_t>(event.TotalMs),
+                              0,
+                              {}});
         row = openAttempts_.at({event.Run, event.Attempt});
         openAttempts_.erase({event.Run, event.Attempt});
     }

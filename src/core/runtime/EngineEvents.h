@@ -42,6 +42,16 @@ struct RunStarted {
     int64_t DomainCount = 0; // the batch's pending list size; 1 for a snipe
     std::vector<std::string> Interfaces;
     int64_t WallMs = 0;
+    int64_t Passes = 0; // the batch's pass limit; 0 for a snipe
+};
+
+// Where a batch attempt stands in its run, for a progress line: the pass (1 for the first), the
+// domain's row in the pending list (1 for the first) and the list's length at the launch. All 0
+// for a snipe attempt.
+struct BatchPlace {
+    int64_t Pass = 0;
+    int64_t Row = 0;
+    int64_t Rows = 0;
 };
 
 struct AttemptLaunched {
@@ -54,6 +64,7 @@ struct AttemptLaunched {
     // Of an attempt of a run the scheduled start began: its launch minus the chosen moment, in
     // milliseconds (negative with a lead).
     std::optional<double> SinceMomentMs = {};
+    BatchPlace Place;
 };
 
 struct AttemptFinished {

@@ -10,20 +10,20 @@ void RunReport::Refused(EventBus& bus, EngineKind engine, int task, const std::s
 }
 
 void RunReport::Started(const std::string& domain, int64_t domainCount,
-                        std::vector<std::string> interfaces) {
+                        std::vector<std::string> interfaces, int64_t passes) {
     bus_.Emit(RunStarted{run_, engine_, task_, domain, domainCount, std::move(interfaces),
-                         WallClockMs()});
+                         WallClockMs(), passes});
 }
 
 int64_t RunReport::Launched(const std::string& domain, const std::string& interfaceName,
-                            std::optional<double> sinceMomentMs) {
+                            std::optional<double> sinceMomentMs, const BatchPlace& place) {
     {
         std::lock_guard lock(mutex_);
         ++inFlight_;
     }
     const int64_t attempt = ++launched_;
     bus_.Emit(AttemptLaunched{run_, domain, interfaceName, attempt, WallClockMs(), MonotonicNs(),
-                              sinceMomentMs});
+                              sinceMomentMs, place});
     return attempt;
 }
 

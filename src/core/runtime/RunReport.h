@@ -23,14 +23,15 @@ public:
 
     uint64_t Run() const { return run_; }
 
+    // `passes`: the batch's pass limit (0 for a snipe).
     void Started(const std::string& domain, int64_t domainCount,
-                 std::vector<std::string> interfaces);
+                 std::vector<std::string> interfaces, int64_t passes = 0);
 
     // An attempt goes out now: counted in flight until its Finished. Returns its number (1 for
-    // the run's first).
-    // `sinceMomentMs`: the launch relative to the scheduled moment, for a run that began there.
+    // the run's first). `sinceMomentMs`: the launch relative to the scheduled moment, for a run
+    // that began there; a batch attempt tells where it stands in its run.
     int64_t Launched(const std::string& domain, const std::string& interfaceName,
-                     std::optional<double> sinceMomentMs = {});
+                     std::optional<double> sinceMomentMs = {}, const BatchPlace& place = {});
 
     // A worker that will launch attempts one after another (a batch worker) holds the end back
     // from before its thread starts until it is done, as an attempt in flight does.

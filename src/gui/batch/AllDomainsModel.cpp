@@ -11,14 +11,14 @@ namespace regsniper {
 namespace {
 constexpr std::array<ListColumn, AllDomainsModel::kColumns> kAllDomainsColumns{{
     {"ID", 40},
-    {"域名", 100},
-    {"收录", 60},
-    {"反链", 70},
-    {"权重", 70},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "域名"), 100},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "收录"), 60},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "反链"), 70},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "权重"), 70},
     {"PR", 70},
-    {"备案", 70},
-    {"年龄", 70},
-    {"注册状态", 70},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "备案"), 70},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "年龄"), 70},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "注册状态"), 70},
 }};
 
 // Columns 1..8 show the record's first eight fields in order.

@@ -8,18 +8,21 @@
 #include "core/batch/ImportBox.h"
 #include "core/batch/PendingCommands.h"
 #include "core/lookup/DomainsCheck.h"
+#include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/batch/AllDomainsModel.h"
 #include "gui/batch/ClxEdit.h"
 #include "gui/batch/PendingDomainsModel.h"
-#include "gui/shell/DialogUnits.h"
+#include "gui/shell/EngineEventRelay.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/WidgetTargets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <mutex>
@@ -37,38 +41,37 @@ namespace regsniper {
 
 namespace {
 
-constexpr const char* kImportPrompt =
-    "输入域名：\r\n1、拖入Varnolt软件导出结果\r\n文件“.xml”地址\r\n"
-    "2、复制粘贴域名列表\r\n3、拖入txt文件";
+constexpr const char* kImportPrompt = QT_TRANSLATE_NOOP(
+    "regsniper::CRegAllDomain", "输入域名：\n1、拖入Varnolt软件导出结果\n"
+                                "文件“.xml”地址\n2、复制粘贴域名列表\n3、拖入txt文件");
 
-// Where the suffix boxes stand, in the order of kSuffixBoxes: two columns, four rows. Each box
-// reaches to the next column (the template's widths cut the captions short in our fonts).
-const std::array<QRect, kSuffixBoxCount> kSuffixBoxRects{
-    DuRect(173, 37, 42, 13), DuRect(217, 37, 40, 13), DuRect(173, 53, 42, 13),
-    DuRect(217, 53, 40, 13), DuRect(173, 69, 42, 13), DuRect(217, 69, 40, 13),
-    DuRect(173, 85, 42, 13), DuRect(217, 85, 40, 13),
-};
+// The lists' items: the filter and the download take the Chinese text, whatever the list shows.
+constexpr const char* kConditions[] = {QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "全部"),
+                                       QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "收录大于"),
+                                       QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "反链大于"),
+                                       QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "权重大于"),
+                                       QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "PR大于"),
+                                       QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "有备案"),
+                                       QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "可注册")};
+constexpr const char* kDays[] = {QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "今天"),
+                                 QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "明天"),
+                                 QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "后天"),
+                                 QT_TRANSLATE_NOOP("regsniper::CRegAllDomain", "昨天")};
 
-constexpr const char* kConditions[] = {"全部",   "收录大于", "反链大于", "权重大于",
-                                       "PR大于", "有备案",   "可注册"};
-constexpr const char* kDays[] = {"今天", "明天", "后天", "昨天"};
-
-// The right edge of the template (the download controls); narrower pages fit the right column.
-constexpr int kTemplateRight = 617;
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QLabel* Label(QWidget* parent, const char* text, QRect rect) {
-    auto* label = new QLabel(U(text), parent);
-    label->setGeometry(rect);
-    return label;
+// A suffix box's caption as shown: the suffixes themselves read the same in every language.
+QString SuffixCaption(std::string_view caption) {
+    if (caption == "其它") {
+        return CRegAllDomain::tr("其它");
+    }
+    if (caption == "全部") {
+        return CRegAllDomain::tr("全部");
+    }
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 // The five titles: white on blue, "宋体" 15 px, centred both ways.
-QLabel* Title(QWidget* parent, const char* text, QRect rect, const char* name) {
-    QLabel* label = Label(parent, text, rect);
+QLabel* Title(QWidget* parent, const QString& text, const char* name) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setFont(SongTiFont(15));
     label->setAlignment(Qt::AlignCenter);
@@ -76,60 +79,72 @@ QLabel* Title(QWidget* parent, const char* text, QRect rect, const char* name) {
     return label;
 }
 
-QWidget* Frame(QWidget* parent, QRect rect) {
-    auto* frame = new QGroupBox(parent);
-    frame->setGeometry(rect);
-    return frame;
-}
-
-QPushButton* Button(QWidget* parent, const char* text, QRect rect, const char* name) {
-    auto* button = new QPushButton(U(text), parent);
+QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setGeometry(rect);
     return button;
 }
 
-QLineEdit* Edit(QWidget* parent, QRect rect, const char* name) {
+// A short number edit: as wide as `digits` digits and its frame.
+QLineEdit* NumberEdit(QWidget* parent, const char* name, int digits) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setGeometry(rect);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) +
+                        16);
     return edit;
 }
 
-QComboBox* DropDownList(QWidget* parent, QRect rect, const char* name,
-                        std::initializer_list<const char*> items) {
+template <size_t N>
+QComboBox* DropDownList(QWidget* parent, const char* name, const char* const (&items)[N]) {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
-    list->setGeometry(rect.x(), rect.y(), rect.width(), DuY(14));
     for (const char* item : items) {
-        list->addItem(U(item));
+        list->addItem(CRegAllDomain::tr(item));
     }
     list->setCurrentIndex(0);
     return list;
 }
 
-QTableView* ListView(QWidget* parent, QRect rect, const char* name, QAbstractItemModel* model,
+QTableView* ListView(QWidget* parent, const char* name, QAbstractItemModel* model,
                      std::span<const ListColumn> columns) {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
-    view->setGeometry(rect);
     view->setModel(model);
     SetUpListView(*view, columns);
     return view;
+}
+
+// The rows a context menu acts on: every selected row, in order, or the row under the selection
+// mark when it is not among them.
+std::vector<int> MenuRows(const QTableView& view) {
+    const QModelIndex mark = view.currentIndex();
+    if (!mark.isValid()) {
+        return {};
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (std::find(rows.begin(), rows.end(), mark.row()) == rows.end()) {
+        rows = {mark.row()};
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 } // namespace
 
 CRegAllDomain::CRegAllDomain(QWidget* parent) : QWidget(parent), state_(App().State) {
     setObjectName("CRegAllDomain");
-    resize(DuSize(626, 322));
     CreateLists();
-    CreateFilterGroup();
-    CreateImportGroup();
     CreateCheckRow();
     CreateMenus();
+    LayOut();
     ShowFilterSettings();
-    LayOutRightColumn();
+    ShowDownloadControls();
+    events_ = new EngineEventRelay(state_.Events, this);
+    connect(events_, &EngineEventRelay::Received, this, &CRegAllDomain::OnEngineEvent);
+    ShowRunState();
 }
 
 CRegAllDomain::~CRegAllDomain() {
@@ -146,26 +161,24 @@ CRegAllDomain::~CRegAllDomain() {
 void CRegAllDomain::CreateLists() {
     allModel_ = new AllDomainsModel(state_, this);
     pendingModel_ = new PendingDomainsModel(state_, this);
-    Title(this, "        批量待注册域名列表       ", DuRect(15, 14, 131, 11), "PendingTitle");
-    // The counts of the verdicts above the list, live; the list reaches to the all-domains
-    // view, and its domain column gives way so that "次数" and "状态" show without scrolling.
+    // The counts of the verdicts above the list, live; the domain and state columns share the
+    // list's width, so that "次数" and "状态" show without scrolling at any size.
     summary_ = new QLabel(this);
     summary_->setObjectName("PendingSummary");
-    summary_->setGeometry(DuRect(14, 26, 134, 11));
-    pendingView_ = ListView(this, DuRect(14, 38, 134, 223), "PendingView", pendingModel_,
-                            PendingDomainsModel::Columns());
+    summary_->setWordWrap(true);
+    progressLine_ = new QLabel(this);
+    progressLine_->setObjectName("BatchProgress");
+    progressLine_->setWordWrap(true);
+    pendingView_ = ListView(this, "PendingView", pendingModel_, PendingDomainsModel::Columns());
     QHeaderView* pendingHeader = pendingView_->horizontalHeader();
     pendingHeader->setSectionResizeMode(PendingDomainsModel::kDomain, QHeaderView::Stretch);
+    pendingHeader->setSectionResizeMode(PendingDomainsModel::kStatus, QHeaderView::Stretch);
     pendingView_->setColumnWidth(PendingDomainsModel::kId, 30);
     pendingView_->setColumnWidth(PendingDomainsModel::kAttempts, 40);
-    pendingView_->setColumnWidth(PendingDomainsModel::kStatus, 60);
     pendingView_->setTextElideMode(Qt::ElideRight);
-    summary_->setWordWrap(true);
     connect(pendingModel_, &PendingDomainsModel::CountsChanged, this, &CRegAllDomain::ShowSummary);
     connect(pendingView_, &QTableView::doubleClicked, this, &CRegAllDomain::ShowPendingDetail);
-    Title(this, "        所有域名信息列表       ", DuRect(310, 117, 131, 11), "AllDomainsTitle");
-    allView_ = ListView(this, DuRect(150, 130, 465, 155), "AllDomainsView", allModel_,
-                        AllDomainsModel::Columns());
+    allView_ = ListView(this, "AllDomainsView", allModel_, AllDomainsModel::Columns());
     connect(allView_, &QWidget::customContextMenuRequested, this, &CRegAllDomain::OnAllDomainsMenu);
     connect(pendingView_, &QWidget::customContextMenuRequested, this,
             &CRegAllDomain::OnPendingMenu);
@@ -182,145 +195,192 @@ void CRegAllDomain::CreateLists() {
     allModel_->Refresh();
     pendingModel_->Refresh();
 
-    // Wider than the template's 42 units, so that "开始注册" fits in our fonts.
-    connect(Button(this, "开始注册", DuRect(14, 270, 54, 19), "StartButton"), &QPushButton::clicked,
-            this, &CRegAllDomain::StartBatch);
-    connect(Button(this, "停止", DuRect(82, 271, 42, 19), "StopButton"), &QPushButton::clicked,
-            this, &CRegAllDomain::StopBatch);
+    startButton_ = Button(this, tr("开始注册"), "StartButton");
+    connect(startButton_, &QPushButton::clicked, this, &CRegAllDomain::StartBatch);
+    pauseButton_ = Button(this, tr("暂停"), "PauseButton");
+    connect(pauseButton_, &QPushButton::clicked, this, &CRegAllDomain::PauseOrResume);
+    stopButton_ = Button(this, tr("停止"), "StopButton");
+    connect(stopButton_, &QPushButton::clicked, this, &CRegAllDomain::StopBatch);
 }
 
-void CRegAllDomain::CreateFilterGroup() {
-    Frame(this, DuRect(161, 14, 228, 101));
-    Title(this, "重要信息筛选", DuRect(174, 23, 212, 11), "FilterTitle");
+// The suffix boxes in two columns of four rows; beside them the condition with its threshold,
+// the length range and "筛选".
+QGroupBox* CRegAllDomain::CreateFilterGroup() {
+    auto* group = new QGroupBox(this);
+    group->setObjectName("FilterGroup");
+    auto* boxes = new QGridLayout;
     for (size_t i = 0; i < kSuffixBoxes.size(); ++i) {
         const std::string_view name = kSuffixBoxes[i].Caption;
-        const QString caption = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-        auto* box = new QCheckBox(caption, this);
-        box->setObjectName("Suffix_" + caption);
-        box->setGeometry(kSuffixBoxRects[i]);
+        auto* box = new QCheckBox(SuffixCaption(name), group);
+        box->setObjectName("Suffix_" + QString::fromUtf8(name.data(), std::ssize(name)));
         connect(box, &QCheckBox::clicked, this, [this, i] { SuffixClicked(static_cast<int>(i)); });
+        boxes->addWidget(box, static_cast<int>(i / 2), static_cast<int>(i % 2));
         suffixBoxes_[i] = box;
     }
-    conditionList_ = DropDownList(this, DuRect(258, 37, 84, 72), "ConditionList",
-                                  {kConditions[0], kConditions[1], kConditions[2], kConditions[3],
-                                   kConditions[4], kConditions[5], kConditions[6]});
-    thresholdEdit_ = Edit(this, DuRect(343, 36, 33, 15), "ThresholdEdit");
+    conditionList_ = DropDownList(group, "ConditionList", kConditions);
+    thresholdEdit_ = NumberEdit(group, "ThresholdEdit", 6);
     thresholdEdit_->setText("0");
-    Label(this, "长度", DuRect(261, 61, 21, 9));
-    minLengthEdit_ = Edit(this, DuRect(293, 58, 22, 15), "MinLengthEdit");
+    auto* condition = new QHBoxLayout;
+    condition->addWidget(conditionList_, 1);
+    condition->addWidget(thresholdEdit_);
+
+    minLengthEdit_ = NumberEdit(group, "MinLengthEdit", 3);
     minLengthEdit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]*"), minLengthEdit_));
-    Label(this, "位  到", DuRect(321, 61, 21, 9));
-    maxLengthEdit_ = Edit(this, DuRect(347, 59, 18, 13), "MaxLengthEdit");
-    Label(this, "位 ", DuRect(367, 60, 9, 9));
-    connect(Button(this, "筛选", DuRect(258, 90, 106, 17), "FilterButton"), &QPushButton::clicked,
-            this, &CRegAllDomain::FilterClicked);
+    maxLengthEdit_ = NumberEdit(group, "MaxLengthEdit", 3);
+    auto* lengths = new QHBoxLayout;
+    lengths->addWidget(new QLabel(tr("长度"), group));
+    lengths->addWidget(minLengthEdit_);
+    lengths->addWidget(new QLabel(tr("位  到"), group));
+    lengths->addWidget(maxLengthEdit_);
+    lengths->addWidget(new QLabel(tr("位 "), group));
+    lengths->addStretch();
+
+    auto* filterButton = Button(group, tr("筛选"), "FilterButton");
+    connect(filterButton, &QPushButton::clicked, this, &CRegAllDomain::FilterClicked);
+    auto* settings = new QVBoxLayout;
+    settings->addLayout(condition);
+    settings->addLayout(lengths);
+    settings->addStretch();
+    settings->addWidget(filterButton);
+
+    // The boxes keep their rows at the top when the group grows taller with the window.
+    boxes->setAlignment(Qt::AlignTop);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(boxes);
+    columns->addSpacing(8);
+    columns->addLayout(settings);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(Title(group, tr("重要信息筛选"), "FilterTitle"));
+    layout->addLayout(columns, 1);
+    group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return group;
 }
 
-void CRegAllDomain::CreateImportGroup() {
-    importFrame_ = Frame(this, DuRect(394, 14, 223, 101));
-    Title(this, "选择文件或者复制导入", DuRect(401, 22, 106, 11), "ImportTitle");
-    importBox_ = new ClxEdit(this);
-    importBox_->setGeometry(DuRect(401, 36, 106, 49));
+// The import box over "导入" (a progress bar while an import runs); beside them the daily-list
+// download, shown when a list server is set.
+QGroupBox* CRegAllDomain::CreateImportGroup() {
+    auto* group = new QGroupBox(this);
+    group->setObjectName("ImportGroup");
+    importBox_ = new ClxEdit(group);
     importBox_->setFont(SongTiFont(9));
     importBox_->setStyleSheet("color: rgb(102, 102, 102);");
-    importBox_->SetBoxText(kImportPrompt);
-    importButton_ = Button(this, "导入", DuRect(402, 90, 106, 17), "ImportButton");
+    importBox_->ShowPrompt(tr(kImportPrompt));
+    importButton_ = Button(group, tr("导入"), "ImportButton");
     connect(importButton_, &QPushButton::clicked, this, &CRegAllDomain::ImportClicked);
-    importProgress_ = new QProgressBar(this);
+    importProgress_ = new QProgressBar(group);
     importProgress_->setObjectName("ImportProgress");
     importProgress_->setRange(0, 0); // a file's lines are not known until it is read
-    importProgress_->setFormat(U("正在导入…"));
+    importProgress_->setFormat(tr("正在导入…"));
     importProgress_->setTextVisible(true);
     importProgress_->hide();
+    auto* import = new QVBoxLayout;
+    import->addWidget(Title(group, tr("选择文件或者复制导入"), "ImportTitle"));
+    import->addWidget(importBox_, 1);
+    import->addWidget(importButton_);
+    import->addWidget(importProgress_);
 
-    dayLabel_ = Title(this, "自动导入     ", DuRect(539, 23, 67, 11), "DayTitle");
-    dayList_ = DropDownList(this, DuRect(522, 39, 85, 53), "DayList",
-                            {kDays[0], kDays[1], kDays[2], kDays[3]});
-    fetchButton_ = Button(this, "获取", DuRect(523, 89, 83, 17), "FetchButton");
+    downloadColumn_ = new QWidget(group);
+    dayList_ = DropDownList(downloadColumn_, "DayList", kDays);
+    fetchButton_ = Button(downloadColumn_, tr("获取"), "FetchButton");
     connect(fetchButton_, &QPushButton::clicked, this, &CRegAllDomain::FetchClicked);
+    auto* download = new QVBoxLayout(downloadColumn_);
+    download->setContentsMargins(0, 0, 0, 0);
+    download->addWidget(Title(downloadColumn_, tr("自动导入     "), "DayTitle"));
+    download->addWidget(dayList_);
+    download->addStretch();
+    download->addWidget(fetchButton_);
+
+    auto* layout = new QHBoxLayout(group);
+    layout->addLayout(import, 2);
+    layout->addWidget(downloadColumn_, 1);
+    return group;
 }
 
 // Under the all-domains view: the check button, its progress and its cancel.
 void CRegAllDomain::CreateCheckRow() {
-    checkButton_ = Button(this, "检查注册状态", DuRect(150, 287, 70, 14), "CheckButton");
+    checkButton_ = Button(this, tr("检查注册状态"), "CheckButton");
     connect(checkButton_, &QPushButton::clicked, this, &CRegAllDomain::CheckRegistrations);
     checkProgress_ = new QProgressBar(this);
     checkProgress_->setObjectName("CheckProgress");
-    checkProgress_->setGeometry(DuRect(226, 287, 300, 14));
     checkProgress_->setTextVisible(true);
     checkProgress_->hide();
-    cancelCheckButton_ = Button(this, "取消检查", DuRect(532, 287, 50, 14), "CancelCheckButton");
+    cancelCheckButton_ = Button(this, tr("取消检查"), "CancelCheckButton");
     connect(cancelCheckButton_, &QPushButton::clicked, this, &CRegAllDomain::CancelCheck);
     cancelCheckButton_->hide();
 }
 
+// The pending list on the left with its run controls; on the right the filter and import groups
+// over the all-domains list. The lists take what the window gives beyond the groups.
+void CRegAllDomain::LayOut() {
+    auto* runButtons = new QHBoxLayout;
+    runButtons->addWidget(startButton_);
+    runButtons->addWidget(pauseButton_);
+    runButtons->addWidget(stopButton_);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Title(this, tr("        批量待注册域名列表       "), "PendingTitle"));
+    left->addWidget(summary_);
+    left->addWidget(progressLine_);
+    left->addWidget(pendingView_, 1);
+    left->addLayout(runButtons);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(CreateFilterGroup());
+    groups->addWidget(CreateImportGroup(), 1);
+    auto* checkRow = new QHBoxLayout;
+    checkRow->addWidget(checkButton_);
+    checkRow->addWidget(checkProgress_, 1);
+    checkRow->addWidget(cancelCheckButton_);
+    checkRow->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addLayout(groups, 1);
+    right->addWidget(Title(this, tr("        所有域名信息列表       "), "AllDomainsTitle"), 0,
+                     Qt::AlignHCenter);
+    right->addWidget(allView_, 3);
+    right->addLayout(checkRow);
+
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->addLayout(left, 2);
+    page->addLayout(right, 5);
+}
+
 QMenu* CRegAllDomain::MakeMenu(const char* title, const char* name,
                                std::initializer_list<MenuItem> items) {
-    auto* menu = new QMenu(U(title), this);
+    auto* menu = new QMenu(tr(title), this);
     menu->setObjectName(name);
     for (const auto& [text, action] : items) {
-        connect(menu->addAction(U(text)), &QAction::triggered, this, action);
+        connect(menu->addAction(tr(text)), &QAction::triggered, this, action);
     }
     return menu;
 }
 
 void CRegAllDomain::CreateMenus() {
-    allMenu_ = MakeMenu("添加注册", "AddRegisterMenu",
-                        {{"添至注册列表>>", &CRegAllDomain::AddToPending},
-                         {"删除选择域名<<", &CRegAllDomain::DeleteSelectedDomain},
-                         {"清空域名列表<<", &CRegAllDomain::ClearAllDomains},
-                         {"检查注册状态", &CRegAllDomain::CheckRegistrations}});
-    pendingMenu_ = MakeMenu("域名批量查询", "BatchQueryMenu",
-                            {{"删除当前域名", &CRegAllDomain::DeletePendingDomain},
-                             {"清空域名列表", &CRegAllDomain::ClearPendingDomains},
-                             {"开始批量注册", &CRegAllDomain::StartBatch},
-                             {"暂停批量查询", &CRegAllDomain::PauseBatch},
-                             {"停止批量查询", &CRegAllDomain::StopBatch},
-                             {"注册接口设置", &CRegAllDomain::InterfaceSettingsRequested}});
+    allMenu_ = MakeMenu(QT_TR_NOOP("添加注册"), "AddRegisterMenu",
+                        {{QT_TR_NOOP("添至注册列表>>"), &CRegAllDomain::AddToPending},
+                         {QT_TR_NOOP("全部添加"), &CRegAllDomain::AddAllToPending},
+                         {QT_TR_NOOP("删除选择域名<<"), &CRegAllDomain::DeleteSelectedDomain},
+                         {QT_TR_NOOP("清空域名列表<<"), &CRegAllDomain::ClearAllDomains},
+                         {QT_TR_NOOP("检查注册状态"), &CRegAllDomain::CheckRegistrations}});
+    pendingMenu_ =
+        MakeMenu(QT_TR_NOOP("域名批量查询"), "BatchQueryMenu",
+                 {{QT_TR_NOOP("删除当前域名"), &CRegAllDomain::DeletePendingDomain},
+                  {QT_TR_NOOP("清空域名列表"), &CRegAllDomain::ClearPendingDomains},
+                  {QT_TR_NOOP("开始批量注册"), &CRegAllDomain::StartBatch},
+                  {QT_TR_NOOP("暂停批量查询"), &CRegAllDomain::PauseBatch},
+                  {QT_TR_NOOP("停止批量查询"), &CRegAllDomain::StopBatch},
+                  {QT_TR_NOOP("注册接口设置"), &CRegAllDomain::InterfaceSettingsRequested}});
 }
 
-// The template is wider than the main window's page area: what would reach past the page's
-// right edge is fitted inside it, and the download controls, when a list server is set, share
-// the import group with the import box.
-void CRegAllDomain::LayOutRightColumn() {
-    const bool download = !state_.Settings.Get("deleted_list_server").empty();
-    dayLabel_->setVisible(download);
-    dayList_->setVisible(download);
-    fetchButton_->setVisible(download);
-
-    const int right = width() - 4;
-    const auto fit = [right](QWidget* widget, QRect rect) {
-        rect.setRight(std::min(rect.right(), right));
-        widget->setGeometry(rect);
-    };
-    fit(allView_, DuRect(150, 130, 465, 155));
-    fit(importFrame_, DuRect(394, 14, 223, 101));
-    const bool squeeze = download && width() < DuX(kTemplateRight);
-    const int importWidth = squeeze ? 56 : 106;
-    importBox_->setGeometry(DuRect(401, 36, importWidth, 49));
-    importButton_->setGeometry(DuRect(402, 90, importWidth, 17));
-    importProgress_->setGeometry(importButton_->geometry());
-    if (squeeze) {
-        dayLabel_->setGeometry(DuRect(462, 23, 66, 11));
-        dayList_->setGeometry(DuRect(462, 39, 66, 14));
-        fetchButton_->setGeometry(DuRect(462, 89, 66, 17));
-    } else {
-        dayLabel_->setGeometry(DuRect(539, 23, 67, 11));
-        dayList_->setGeometry(DuRect(522, 39, 85, 14));
-        fetchButton_->setGeometry(DuRect(523, 89, 83, 17));
-    }
-}
-
-void CRegAllDomain::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    LayOutRightColumn();
+// The download controls show when a list server is set (the page is made again when it is).
+void CRegAllDomain::ShowDownloadControls() {
+    downloadColumn_->setVisible(!state_.Settings.Get("deleted_list_server").empty());
 }
 
 void CRegAllDomain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ShowFilterSettings();
-    LayOutRightColumn();
+    ShowDownloadControls();
 }
 
 void CRegAllDomain::ShowFilterSettings() {
@@ -347,8 +407,9 @@ void CRegAllDomain::RefreshPendingView() {
 }
 
 void CRegAllDomain::FilterClicked() {
+    const int condition = std::max(0, conditionList_->currentIndex());
     FilterCommand(state_, minLengthEdit_->text().toStdString(),
-                  maxLengthEdit_->text().toStdString(), conditionList_->currentText().toStdString(),
+                  maxLengthEdit_->text().toStdString(), kConditions[condition],
                   thresholdEdit_->text().toStdString());
     RefreshAllDomainsView();
 }
@@ -367,7 +428,10 @@ void CRegAllDomain::ImportClicked() {
     }
     SetImporting(true);
     const QPointer<CRegAllDomain> page(this);
-    const bool started = Threads().Start([page, text = importBox_->BoxText(), &state = state_] {
+    // The prompt in any language is the prompt the import knows.
+    std::string text =
+        importBox_->HoldsPrompt() ? std::string(kImportPromptFirstLine) : importBox_->BoxText();
+    const bool started = Threads().Start([page, text = std::move(text), &state = state_] {
         const ImportCommandResult result = ImportCommand(state, text);
         PostToWidget<CRegAllDomain>(page, [result](CRegAllDomain& self) {
             if (result == ImportCommandResult::PromptText) {
@@ -420,7 +484,7 @@ void CRegAllDomain::CheckRegistrations() {
 void CRegAllDomain::SetCheckProgress(size_t done, size_t total, int row) {
     checkProgress_->setRange(0, static_cast<int>(total));
     checkProgress_->setValue(static_cast<int>(done));
-    checkProgress_->setFormat(U("%v/%m"));
+    checkProgress_->setFormat(QStringLiteral("%v/%m"));
     allModel_->RefreshRow(row);
 }
 
@@ -440,50 +504,93 @@ void CRegAllDomain::EndCheck() {
 }
 
 void CRegAllDomain::OnAllDomainsMenu() {
-    const QModelIndex mark = allView_->currentIndex();
-    allMenuRow_ = mark.isValid() ? mark.row() : -1;
-    if (allMenuRow_ >= 0) {
+    allMenuRows_ = MenuRows(*allView_);
+    if (!allMenuRows_.empty()) {
         allMenu_->popup(QCursor::pos());
     }
 }
 
 void CRegAllDomain::OnPendingMenu() {
-    const QModelIndex mark = pendingView_->currentIndex();
-    pendingMenuRow_ = mark.isValid() ? mark.row() : -1;
-    if (pendingMenuRow_ >= 0) {
+    pendingMenuRows_ = MenuRows(*pendingView_);
+    if (!pendingMenuRows_.empty()) {
         pendingMenu_->popup(QCursor::pos());
     }
 }
 
+// The positions in AllDomains of the shown rows `rows`; rows the filter no longer shows are left
+// out. The caller holds DomainsLock.
+static std::vector<size_t> Positions(const AppState& state, const std::vector<int>& rows) {
+    std::vector<size_t> positions;
+    for (int row : rows) {
+        if (row < 0 || row >= static_cast<int>(state.FilteredIndex.size())) {
+            continue;
+        }
+        const int32_t position = state.FilteredIndex[row];
+        if (position >= 0 && static_cast<size_t>(position) < state.AllDomains.size()) {
+            positions.push_back(static_cast<size_t>(position));
+        }
+    }
+    return positions;
+}
+
 void CRegAllDomain::AddToPending() {
-    DomainInfo record;
+    std::vector<DomainInfo> records;
     {
         std::lock_guard lock(state_.DomainsLock);
-        if (allMenuRow_ < 0 || allMenuRow_ >= static_cast<int>(state_.FilteredIndex.size())) {
-            return;
+        for (size_t position : Positions(state_, allMenuRows_)) {
+            records.push_back(state_.AllDomains.At(position));
         }
-        const int32_t position = state_.FilteredIndex[allMenuRow_];
-        if (position < 0 || static_cast<size_t>(position) >= state_.AllDomains.size()) {
-            return;
-        }
-        record = state_.AllDomains.At(position);
     }
-    if (AddPendingDomain(state_, record)) {
+    AddRecords(records);
+}
+
+void CRegAllDomain::AddAllToPending() {
+    std::vector<DomainInfo> records;
+    {
+        std::lock_guard lock(state_.DomainsLock);
+        records.reserve(state_.FilteredIndex.size());
+        for (int32_t position : state_.FilteredIndex) {
+            if (position >= 0 && static_cast<size_t>(position) < state_.AllDomains.size()) {
+                records.push_back(state_.AllDomains.At(static_cast<size_t>(position)));
+            }
+        }
+    }
+    AddRecords(records);
+}
+
+// One domain is added as it always was, with its own message when it is refused; of several,
+// those already pending (or not registrable) are left out and counted in one message.
+void CRegAllDomain::AddRecords(const std::vector<DomainInfo>& records) {
+    if (records.size() == 1) {
+        if (AddPendingDomain(state_, records.front())) {
+            RefreshPendingView();
+        }
+        return;
+    }
+    const PendingAddCounts counts = AddPendingDomains(state_, records);
+    if (counts.Added != 0) {
         RefreshPendingView();
+    }
+    if (counts.Skipped != 0) {
+        ShowMessage(tr("已添加 %1 个域名，%2 个已在注册列表中或不是可注册的域名")
+                        .arg(counts.Added)
+                        .arg(counts.Skipped)
+                        .toStdString());
     }
 }
 
 void CRegAllDomain::DeleteSelectedDomain() {
     {
         std::lock_guard lock(state_.DomainsLock);
-        if (allMenuRow_ < 0 || allMenuRow_ >= static_cast<int>(state_.FilteredIndex.size())) {
+        std::vector<size_t> positions = Positions(state_, allMenuRows_);
+        if (positions.empty()) {
             return;
         }
-        const int32_t position = state_.FilteredIndex[allMenuRow_];
-        if (position < 0 || static_cast<size_t>(position) >= state_.AllDomains.size()) {
-            return;
+        // From the back, so that each position still names its record.
+        std::sort(positions.rbegin(), positions.rend());
+        for (size_t position : positions) {
+            state_.AllDomains.erase(position);
         }
-        state_.AllDomains.erase(position);
     }
     // The filter as the controls show it now, unapplied length edits included.
     FilterClicked();
@@ -496,19 +603,17 @@ void CRegAllDomain::ClearAllDomains() {
 }
 
 void CRegAllDomain::DeletePendingDomain() {
-    if (pendingMenuRow_ >= 0 && state_.PendingDomains.RemoveAt(pendingMenuRow_)) {
+    bool removed = false;
+    for (auto row = pendingMenuRows_.rbegin(); row != pendingMenuRows_.rend(); ++row) {
+        removed = state_.PendingDomains.RemoveAt(static_cast<size_t>(*row)) || removed;
+    }
+    if (removed) {
         RefreshPendingView();
     }
 }
 
-// The summary takes a second line where its words need one (English); the list gives way below.
 void CRegAllDomain::ShowSummary() {
     summary_->setText(pendingModel_->SummaryText());
-    const QRect line = DuRect(14, 26, 134, 11);
-    const int height = std::max(line.height(), summary_->heightForWidth(line.width()));
-    summary_->setGeometry(line.x(), line.y(), line.width(), height);
-    const QRect list = DuRect(14, 38, 134, 223);
-    pendingView_->setGeometry(list.adjusted(0, height - line.height(), 0, 0));
 }
 
 // The whole state of a domain: its last result line with the registrar's reply.
@@ -536,20 +641,56 @@ void CRegAllDomain::ClearPendingDomains() {
 void CRegAllDomain::StartBatch() {
     ResumeBatch(state_);
     regsniper::StartBatch(state_);
+    ShowRunState();
 }
 
 void CRegAllDomain::StopBatch() {
     regsniper::StopBatch(state_);
+    ShowRunState();
 }
 
 void CRegAllDomain::PauseBatch() {
     regsniper::PauseBatch(state_);
+    ShowRunState();
+}
+
+void CRegAllDomain::PauseOrResume() {
+    if (state_.BatchPaused == 1) {
+        ResumeBatch(state_);
+    } else {
+        regsniper::PauseBatch(state_);
+    }
+    ShowRunState();
+}
+
+void CRegAllDomain::OnEngineEvent(const EngineEvent& event) {
+    if (progress_.Take(event)) {
+        ShowRunState();
+    }
+}
+
+// The pause button reads "继续" while a running batch is paused and is greyed while none runs;
+// the progress line shows where a running batch stands.
+void CRegAllDomain::ShowRunState() {
+    const bool running = state_.BatchRunning == 1;
+    const bool paused = running && state_.BatchPaused == 1;
+    pauseButton_->setEnabled(running);
+    pauseButton_->setText(paused ? tr("继续") : tr("暂停"));
+    const std::optional<BatchProgress::Place>& place = progress_.Current();
+    progressLine_->setVisible(place.has_value());
+    if (place) {
+        progressLine_->setText(tr("第 %1/%2 轮 · 第 %3/%4 个域名")
+                                   .arg(place->Pass)
+                                   .arg(place->Passes)
+                                   .arg(place->Row)
+                                   .arg(place->Rows));
+    }
 }
 
 // "今天" no longer holds the window for a second after the start: the download runs on its
 // own thread and the list shows up when it is in.
 void CRegAllDomain::FetchClicked() {
-    FetchDeletedList(state_, dayList_->currentText().toStdString());
+    FetchDeletedList(state_, kDays[std::max(0, dayList_->currentIndex())]);
 }
 
 } // namespace regsniper

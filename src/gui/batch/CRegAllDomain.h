@@ -1,8 +1,11 @@
 // The batch page ("批量注册" tab): import box, filter group, the pending list and the
-// all-domains list with their context menus, the start/stop buttons of the batch run and the
-// daily-list download controls.
+// all-domains list with their context menus, the start/pause/stop buttons of the batch run with
+// its progress line, and the daily-list download controls. Laid out so that the lists, the import
+// box and the all-domains view grow with the window.
 #pragma once
 #include "core/batch/DomainFilter.h"
+#include "core/runtime/EngineEvents.h"
+#include "gui/batch/BatchProgress.h"
 
 #include <QWidget>
 
@@ -11,12 +14,14 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QModelIndex;
 class QLineEdit;
+class QGroupBox;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -29,6 +34,7 @@ struct CellTarget;
 struct RefreshTarget;
 class AllDomainsModel;
 class ClxEdit;
+class EngineEventRelay;
 class PendingDomainsModel;
 
 class CRegAllDomain : public QWidget {
@@ -46,7 +52,9 @@ public:
     void ImportClicked();
     void FilterClicked();
     void SuffixClicked(int box);
+    // "添至注册列表>>" adds every selected row, "全部添加" every row the filter shows.
     void AddToPending();
+    void AddAllToPending();
     void DeleteSelectedDomain();
     void ClearAllDomains();
     void DeletePendingDomain();
@@ -54,6 +62,8 @@ public:
     void StartBatch();
     void StopBatch();
     void PauseBatch();
+    // The pause button: "暂停" pauses a running batch, "继续" resumes it.
+    void PauseOrResume();
     void FetchClicked();
     void ShowPendingDetail(const QModelIndex& index);
     void ShowSummary();
@@ -78,20 +88,23 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateLists();
-    void CreateFilterGroup();
-    void CreateImportGroup();
+    QGroupBox* CreateFilterGroup();
+    QGroupBox* CreateImportGroup();
     void CreateCheckRow();
+    void LayOut();
+    void ShowDownloadControls();
+    void OnEngineEvent(const EngineEvent& event);
+    void ShowRunState();
+    void AddRecords(const std::vector<DomainInfo>& records);
     void SetCheckProgress(size_t done, size_t total, int row);
     void EndCheck();
     // One context menu: its title, object name and (item text, action) pairs in order.
     using MenuItem = std::pair<const char*, void (CRegAllDomain::*)()>;
     QMenu* MakeMenu(const char* title, const char* name, std::initializer_list<MenuItem> items);
     void CreateMenus();
-    void LayOutRightColumn();
     void ShowFilterSettings();
     void SetImporting(bool importing);
     void OnAllDomainsMenu();
@@ -105,11 +118,18 @@ private:
     QTableView* allView_ = nullptr;
     QTableView* pendingView_ = nullptr;
     QLabel* summary_ = nullptr;
+    QLabel* progressLine_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* pauseButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    EngineEventRelay* events_ = nullptr;
+    BatchProgress progress_;
     QMenu* allMenu_ = nullptr;
     QMenu* pendingMenu_ = nullptr;
-    // The rows last right-clicked; -1 when the view had no selection mark.
-    int allMenuRow_ = -1;
-    int pendingMenuRow_ = -1;
+    // The rows a menu acts on, in order: the selected rows when its view was right-clicked, or
+    // the row under the selection mark; empty when the view had no selection mark.
+    std::vector<int> allMenuRows_;
+    std::vector<int> pendingMenuRows_;
 
     // COM, NET, ORG, CN, INFO, CC, 其它, 全部
     std::array<QCheckBox*, kSuffixBoxCount> suffixBoxes_{};
@@ -118,7 +138,6 @@ private:
     QLineEdit* minLengthEdit_ = nullptr;
     QLineEdit* maxLengthEdit_ = nullptr;
 
-    QWidget* importFrame_ = nullptr;
     ClxEdit* importBox_ = nullptr;
     QPushButton* importButton_ = nullptr;
     QProgressBar* importProgress_ = nullptr;
@@ -130,7 +149,7 @@ private:
     // Set while a check runs; shared with its thread, which may outlive the page.
     std::shared_ptr<std::atomic<bool>> cancelCheck_;
 
-    QLabel* dayLabel_ = nullptr;
+    QWidget* downloadColumn_ = nullptr; // the day list's title, the day list and "获取"
     QComboBox* dayList_ = nullptr;
     QPushButton* fetchButton_ = nullptr;
 };

@@ -22,9 +22,19 @@ void ClxEdit::SetBoxText(std::string_view text) {
     setPlainText(QString::fromStdString(ReplaceAll(text, "\r\n", "\n")));
 }
 
+void ClxEdit::ShowPrompt(const QString& prompt) {
+    promptFirstLine_ = prompt.section(QLatin1Char('\n'), 0, 0);
+    setPlainText(prompt);
+}
+
+bool ClxEdit::HoldsPrompt() const {
+    return Contains(BoxText(), kImportPromptFirstLine) ||
+           (!promptFirstLine_.isEmpty() && toPlainText().contains(promptFirstLine_ + '\n'));
+}
+
 void ClxEdit::focusInEvent(QFocusEvent* event) {
     // The prompt goes away as soon as the user comes to type.
-    if (Contains(BoxText(), kImportPromptFirstLine)) {
+    if (HoldsPrompt()) {
         clear();
     }
     QPlainTextEdit::focusInEvent(event);

@@ -18,10 +18,19 @@ public:
     std::string BoxText() const;
     void SetBoxText(std::string_view text);
 
+    // Puts the prompt into the box, in the window's language.
+    void ShowPrompt(const QString& prompt);
+    // The box still holds the prompt (its first line, in Chinese or as shown): the import treats
+    // it as the program always did, whatever the language.
+    bool HoldsPrompt() const;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    QString promptFirstLine_;
 };
 
 } // namespace regsniper

@@ -1,5 +1,6 @@
 #include "gui/batch/ListColumns.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -12,7 +13,7 @@ QVariant ListColumnHeader(std::span<const ListColumn> columns, int section,
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QString::fromUtf8(columns[section].Title);
+        return QCoreApplication::translate("regsniper::ListColumns", columns[section].Title);
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

@@ -10,7 +10,7 @@ class QTableView;
 namespace regsniper {
 
 struct ListColumn {
-    const char* Title;
+    const char* Title; // translated in the context "regsniper::ListColumns"
     int Width;
 };
 

@@ -13,9 +13,9 @@ namespace regsniper {
 namespace {
 constexpr std::array<ListColumn, PendingDomainsModel::kColumns> kPendingColumns{{
     {"ID", 40},
-    {"域名", 100},
-    {"次数", 60},
-    {"状态", 70},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "域名"), 100},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "次数"), 60},
+    {QT_TRANSLATE_NOOP("regsniper::ListColumns", "状态"), 70},
 }};
 
 QString Q(const std::string& text) {

@@ -147,7 +147,7 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
                                     [group](CRegOneDomain& page) { page.ShowStartStop(group); });
     });
     connect(group->Info(), &QPushButton::clicked, this,
-            [this, task] { logWindow_->ShowLog(TaskLogCopy(App().State, task)); });
+            [this, task] { logWindow_->ShowLog(task); });
 }
 
 // The engine writes the attempt counts and start/stop captions from its own threads; each

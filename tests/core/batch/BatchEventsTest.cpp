@@ -124,4 +124,31 @@ TEST_F(BatchEventsTest, AStopEndsTheRunOnceItsWorkersAreDone) {
         << "the running worker finished its interfaces before the end";
 }
 
+// A progress line reads where each launch stands: the pass of its limit and the domain's row of
+// the list's length; the attempts of one worker share its place.
+TEST_F(BatchEventsTest, LaunchesTellTheirPassAndRow) {
+    state.BatchInterval = 0;
+    registrar.SetReply(FakeReply::Text("taken"));
+    AddInterfaces({"x", "y"});
+    state.PendingDomains.Append({.Domain = "a.com"});
+    state.PendingDomains.Append({.Domain = "b.com"});
+    StartBatch(state, 2);
+    ASSERT_TRUE(events->WaitForEnd(10s));
+    ASSERT_TRUE(WaitForBatchThreads(state));
+    const auto all = events->Events();
+    EXPECT_EQ(std::get<RunStarted>(all.front()).Passes, 2);
+    std::vector<std::string> places;
+    for (const EngineEvent& event : all) {
+        if (const auto* launched = std::get_if<AttemptLaunched>(&event)) {
+            places.push_back(launched->Domain + " " + std::to_string(launched->Place.Pass) + "/" +
+                             std::to_string(launched->Place.Row) + "/" +
+                             std::to_string(launched->Place.Rows));
+        }
+    }
+    std::sort(places.begin(), places.end()); // workers of a pass may overlap
+    EXPECT_EQ(places, (std::vector<std::string>{"a.com 1/1/2", "a.com 1/1/2", "a.com 2/1/2",
+                                                "a.com 2/1/2", "b.com 1/2/2", "b.com 1/2/2",
+                                                "b.com 2/2/2", "b.com 2/2/2"}));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/batch/BatchEngine.h"
 #include "core/batch/DeletedList.h"
 #include "gui/batch/ClxEdit.h"
+#include "gui/shell/EngineEventRelay.h"
 #include "support/FakeFileServer.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
@@ -88,10 +89,11 @@ protected:
     QStringList Shown() const { return Column(AllView(), 1); }
     QStringList Pending() const { return Column(PendingView(), 1); }
 
-    // A right-click on `view` with the selection mark on `row` (-1: no mark); the menu that
-    // opened, or nullptr.
+    // A right-click on `view` with the selection mark on `row` (-1: no mark), the selection left
+    // as it is; the menu that opened, or nullptr.
     QMenu* RightClick(QTableView* view, int row, const char* menuName) {
-        view->setCurrentIndex(row < 0 ? QModelIndex() : view->model()->index(row, 1));
+        view->selectionModel()->setCurrentIndex(
+            row < 0 ? QModelIndex() : view->model()->index(row, 1), QItemSelectionModel::NoUpdate);
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 view->viewport()->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(view->viewport(), &event);
@@ -157,9 +159,9 @@ TEST_F(BatchPageTest, NoMenuWithoutASelectionMark) {
     for (QAction* action : menu->actions()) {
         items << action->text();
     }
-    EXPECT_EQ(
-        items,
-        QString::fromUtf8("添至注册列表>>|删除选择域名<<|清空域名列表<<|检查注册状态").split('|'));
+    EXPECT_EQ(items, QString::fromUtf8(
+                         "添至注册列表>>|全部添加|删除选择域名<<|清空域名列表<<|检查注册状态")
+                         .split('|'));
     menu->hide();
 }
 
@@ -406,6 +408,139 @@ TEST_F(BatchPageTest, SummaryCountsTheVerdictsAndTheCellsShowThemAtAGlance) {
     EXPECT_GT(ground(1).red(), ground(1).green()) << "failure is red";
     EXPECT_EQ(ground(2).red(), ground(2).green()) << "unknown is grey";
     EXPECT_EQ(model->index(1, 3).data(Qt::ToolTipRole), model->index(1, 3).data());
+}
+
+// The menus act on every selected row; "全部添加" takes every row the filter shows, and of
+// several domains those already pending are counted in one message, not one box each.
+TEST_F(BatchPageTest, MenusActOnEverySelectedRowAndAddAllTakesTheFilteredList) {
+    Load({"a.com", "b.com", "c.com", "d.com", "e.net"});
+    const auto select = [](QTableView* view, std::initializer_list<int> rows) {
+        view->clearSelection();
+        for (int row : rows) {
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    };
+    select(AllView(), {0, 2});
+    AllMenu(2, "添至注册列表>>");
+    EXPECT_EQ(Pending(), (QStringList{"a.com", "c.com"}));
+
+    // A mark outside the selection: the menu acts on the marked row alone.
+    select(AllView(), {0, 2});
+    AllMenu(3, "添至注册列表>>");
+    EXPECT_EQ(Pending(), (QStringList{"a.com", "c.com", "d.com"}));
+    EXPECT_TRUE(messages_.Texts().empty());
+
+    Click(QString::fromUtf8("Suffix_全部"));
+    Click("Suffix_COM");
+    Click("FilterButton");
+    ASSERT_EQ(Shown(), (QStringList{"a.com", "b.com", "c.com", "d.com"}));
+    AllMenu(0, "全部添加");
+    EXPECT_EQ(Pending(), (QStringList{"a.com", "c.com", "d.com", "b.com"}));
+    EXPECT_EQ(messages_.Texts(), Messages{"已添加 1 个域名，3 个已在注册列表中或不是可注册的域名"});
+
+    select(PendingView(), {1, 3});
+    PendingMenu(3, "删除当前域名");
+    EXPECT_EQ(Pending(), (QStringList{"a.com", "d.com"}));
+
+    select(AllView(), {1, 2});
+    AllMenu(1, "删除选择域名<<");
+    EXPECT_EQ(Shown(), (QStringList{"a.com", "d.com"}));
+    EXPECT_EQ(State().AllDomains.size(), 3u); // e.net, hidden by the filter, stays
+}
+
+// The progress line shows where the running batch stands and goes with its end; the pause button
+// says "继续" while the run is held. A long interval keeps the first launch on screen.
+TEST_F(BatchPageTest, ProgressLineAndPauseButtonFollowTheRun) {
+    FakeRegistrar registrar(FakeRegistrar::Tls::None);
+    registrar.SetReply(FakeReply::Text("busy"));
+    ApiInfo api;
+    api.InterFaceName = "only";
+    api.CommonUrl = registrar.Url("/reg?d=$DOMAIN$");
+    api.SuccessValue = "OK";
+    State().InterfaceList.push_back(api);
+    State().BatchInterval = 60'000;
+    Load({"a.com", "b.com", "c.com"});
+    AllMenu(0, "全部添加");
+    auto* line = Find<QLabel>("BatchProgress");
+    auto* pause = Find<QPushButton>("PauseButton");
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_FALSE(pause->isEnabled());
+
+    Click("StartButton");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return line->isVisible() &&
+                   line->text() == QString::fromUtf8("第 1/99999 轮 · 第 1/3 个域名");
+        },
+        10000))
+        << line->text().toStdString();
+    EXPECT_TRUE(pause->isEnabled());
+    EXPECT_EQ(pause->text(), QString::fromUtf8("暂停"));
+
+    Click("PauseButton");
+    EXPECT_EQ(State().BatchPaused, 1);
+    EXPECT_EQ(pause->text(), QString::fromUtf8("继续"));
+    Click("PauseButton");
+    EXPECT_EQ(State().BatchPaused, 0);
+    EXPECT_EQ(pause->text(), QString::fromUtf8("暂停"));
+    // The menu's pause shows on the button too; the start button resumes.
+    PendingMenu(0, "暂停批量查询");
+    EXPECT_EQ(pause->text(), QString::fromUtf8("继续"));
+    Click("StartButton");
+    EXPECT_EQ(State().BatchPaused, 0);
+    EXPECT_EQ(pause->text(), QString::fromUtf8("暂停"));
+
+    Click("StopButton");
+    EXPECT_FALSE(pause->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !line->isVisible(); }, 10000));
+}
+
+// The line follows the launches of the current run only: a stopped run's late events and the
+// snipe's events leave it alone.
+TEST_F(BatchPageTest, ProgressLineReadsTheCurrentRunsLaunches) {
+    auto* line = Find<QLabel>("BatchProgress");
+    auto* relay = page_->findChild<EngineEventRelay*>();
+    ASSERT_NE(relay, nullptr);
+    QSignalSpy received(relay, &EngineEventRelay::Received);
+    // Each event as the engines send it, through the bus; back when the page has read it.
+    const auto send = [&](EngineEvent event) {
+        const qsizetype before = received.count();
+        State().Events.Emit(std::move(event));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() > before; }, 10000));
+    };
+    const auto started = [](uint64_t run, EngineKind engine) {
+        RunStarted event;
+        event.Run = run;
+        event.Engine = engine;
+        event.DomainCount = 4;
+        event.Passes = 5;
+        return event;
+    };
+    const auto launched = [](uint64_t run, BatchPlace place) {
+        AttemptLaunched event;
+        event.Run = run;
+        event.Place = place;
+        return event;
+    };
+    const auto ended = [](uint64_t run) {
+        RunEnded event;
+        event.Run = run;
+        event.Engine = EngineKind::Batch;
+        return event;
+    };
+    send(started(7, EngineKind::Batch));
+    EXPECT_EQ(line->text(), QString::fromUtf8("第 1/5 轮 · 第 0/4 个域名"));
+    send(launched(7, {2, 3, 4}));
+    EXPECT_EQ(line->text(), QString::fromUtf8("第 2/5 轮 · 第 3/4 个域名"));
+    send(launched(6, {1, 1, 4}));        // a stopped run's worker
+    send(started(8, EngineKind::Snipe)); // a snipe task starts
+    send(launched(8, {}));               // and launches
+    send(ended(6));                      // the stopped run ends
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QString::fromUtf8("第 2/5 轮 · 第 3/4 个域名"));
+    send(ended(7));
+    EXPECT_FALSE(line->isVisible());
 }
 
 } // namespace

@@ -88,6 +88,7 @@ TEST_F(ShellTest, EveryControlOfEveryPageFitsAtThreeSizes) {
         QApplication::processEvents();
         EXPECT_EQ(window->size(), size) << "a page forced the window larger";
         const std::pair<int, const char*> tabs[] = {{CMainDlg::SnipeTab, "snipe"},
+                                                    {CMainDlg::BatchTab, "batch"},
                                                     {CMainDlg::InterfaceTab, "interfaces"},
                                                     {CMainDlg::TutorialTab, "tutorial"}};
         for (const auto& [tab, name] : tabs) {

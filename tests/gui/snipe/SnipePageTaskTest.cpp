@@ -171,7 +171,7 @@ TEST_F(SnipePageTest, ARunningTaskShowsOnItsButtonAndCountsDownToTheNextLaunch) 
     EXPECT_EQ(Text(Group(1).AttemptCount()), "1");
 }
 
-TEST_F(SnipePageTest, LogWindowShowsTheLogAsItWasAtTheClick) {
+TEST_F(SnipePageTest, LogWindowShowsEachTasksLog) {
     {
         std::lock_guard lock(State().TasksLock);
         State().Task1Log = "one\r\n";
@@ -185,14 +185,6 @@ TEST_F(SnipePageTest, LogWindowShowsTheLogAsItWasAtTheClick) {
     Click(Group(1).Info());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.Edit()->toPlainText().toStdString(), "one\n");
-    {
-        std::lock_guard lock(State().TasksLock);
-        State().Task1Log += "more\r\n";
-    }
-    QTest::qWait(20);
-    EXPECT_EQ(window.Edit()->toPlainText().toStdString(), "one\n");
-    Click(Group(1).Info());
-    EXPECT_EQ(window.Edit()->toPlainText().toStdString(), "one\nmore\n");
 
     // Closing only hides it; the other task's button shows its own log in the same window.
     window.close();
