@@ -45,7 +45,7 @@ double EmitNs(int64_t events, size_t capacity, uint64_t& dropped) {
     options.QueueCapacity = capacity;
     options.WriteEvery = std::chrono::hours(1);
     auto recorder = HistoryRecorder::Start(kHistoryFileName, options);
-    const AttemptLaunched event{1, "example.com", "接口", 1, kStartMs, 0};
+    const AttemptLaunched event{1, "example.com", "接口", 1, kStartMs, 0, {}, {}};
     const auto start = Clock::now();
     for (int64_t i = 0; i < events; ++i) {
         recorder->OnEvent(event);

@@ -5,7 +5,7 @@
 namespace regsniper::test {
 
 AttemptLaunched Launched(uint64_t run, int64_t attempt, const SampleAttempt& sample) {
-    return AttemptLaunched{run, sample.Domain, sample.Interface, attempt, sample.WallMs, 0, {}};
+    return AttemptLaunched{run, sample.Domain, sample.Interface, attempt, sample.WallMs, 0, {}, {}};
 }
 
 AttemptFinished Finished(uint64_t run, int64_t attempt, const SampleAttempt& sample) {

@@ -89,6 +89,7 @@ void HistoryEventWriter::Apply(const AttemptFinished& event) {
                               event.Attempt,
                               event.WallMs - static_cast<int64_t>(event.TotalMs),
                               0,
+                              {},
                               {}});
         row = openAttempts_.at({event.Run, event.Attempt});
         openAttempts_.erase({event.Run, event.Attempt});
