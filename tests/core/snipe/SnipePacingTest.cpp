@@ -101,7 +101,9 @@ TEST_F(SnipePacingTest, RetryAfterPausesTheInterfaceAndAStopEndsTheWaitAtOnce) {
         return n == 0 ? FakeReply::Text("slow down").WithStatus(429).WithRetryAfter("60")
                       : FakeReply::Text("busy");
     });
-    GiveTask(1, "a.com", {Api("A")}, 20);
+    // A second between launches: the 429 is back long before the second launch, even under a
+    // sanitizer on a loaded machine, and no third launch comes before the stop.
+    GiveTask(1, "a.com", {Api("A")}, 1000);
     StartTask(State(), 1);
     ASSERT_TRUE(WaitUntil([&] { return LinesStartingWith("held rate_wait A") == 1; }, 10s));
     EXPECT_EQ(registrar_.RequestCount(), 1u);
