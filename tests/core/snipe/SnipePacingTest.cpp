@@ -137,7 +137,7 @@ TEST_F(SnipePacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
     });
     State().Snipe.AttemptLimit = 4;
     // Far longer than a reply on 127.0.0.1 takes: the refusal is in before A's next turn.
-    GiveTask(1, "a.com", {Api("A"), Api("B")}, 150);
+    GiveTask(1, "a.com", {Api("A"), Api("B")}, 400);
     StartTask(State(), 1);
     ASSERT_TRUE(WaitForEnds(1));
     EXPECT_EQ(RequestsTo("A"), 1u);
@@ -153,7 +153,8 @@ TEST_F(SnipePacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
 
 TEST_F(SnipePacingTest, ARunWhoseEveryInterfaceWasRefusedEnds) {
     registrar_.SetReply(FakeReply::Text("forbidden").WithStatus(403));
-    GiveTask(1, "a.com", {Api("A")}, 150);
+    // A second between launches: the refusal is in before the second, even under a sanitizer.
+    GiveTask(1, "a.com", {Api("A")}, 1000);
     StartTask(State(), 1);
     ASSERT_TRUE(WaitForEnds(1));
     EXPECT_EQ(registrar_.RequestCount(), 1u);
