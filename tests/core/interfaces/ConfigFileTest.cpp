@@ -1,6 +1,6 @@
 #include "core/interfaces/ConfigFile.h"
-#include "core/interfaces/ConfigText.h"
 #include "core/app/CMainApp.h"
+#include "core/interfaces/ConfigText.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "core/shell/ConnectionType.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/shell/ConnectionType.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
