@@ -92,8 +92,9 @@ TEST_F(BatchPacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
         return request.Target.starts_with("/A?") ? FakeReply::Text("no").WithStatus(403)
                                                  : FakeReply::Text("taken");
     });
-    // Far longer than a reply on 127.0.0.1 takes: the refusal is in before the next domain.
-    state.BatchInterval = 150;
+    // Far longer than a reply on 127.0.0.1 takes, even under a sanitizer on a loaded machine:
+    // the refusal is in before the next domain.
+    state.BatchInterval = 600;
     Add("A", 0, {"a.com", "b.com", "c.com"});
     Add("B", 0, {});
     RunToEnd();
@@ -107,7 +108,7 @@ TEST_F(BatchPacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
 
 TEST_F(BatchPacingTest, ARunWhoseEveryInterfaceWasRefusedEnds) {
     registrar.SetReply(FakeReply::Text("no").WithStatus(401));
-    state.BatchInterval = 150;
+    state.BatchInterval = 1000;
     Add("A", 0, {"a.com", "b.com", "c.com"});
     RunToEnd();
     EXPECT_EQ(registrar.RequestCount(), 1u);
@@ -120,7 +121,7 @@ TEST_F(BatchPacingTest, ARunWhoseEveryInterfaceWasRefusedEnds) {
 
 TEST_F(BatchPacingTest, AStopEndsAWaitForARegistrarsPauseAtOnce) {
     registrar.SetReply(FakeReply::Text("later").WithStatus(503).WithRetryAfter("60"));
-    state.BatchInterval = 150;
+    state.BatchInterval = 1000;
     // The launch of c.com is held while b.com waits, and the stop comes before it.
     Add("A", 0, {"a.com", "b.com", "c.com"});
     StartBatch(state, 1);
