@@ -10,7 +10,7 @@
 //
 // Each figure is (arrival of the request's first byte at the server - the instant it was
 // meant for), on the real-time clock, in milliseconds: median, p95 and worst.
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/interfaces/ResolveAhead.h"
 #include "core/interfaces/WarmExchange.h"

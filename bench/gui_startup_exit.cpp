@@ -8,7 +8,7 @@
 //
 // Each figure is taken in a fresh process (the program starts once per process):
 //   gui_startup_exit [RUNS]     (default 5; offscreen unless QT_QPA_PLATFORM says otherwise)
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/interfaces/Registration.h"

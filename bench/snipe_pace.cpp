@@ -13,7 +13,7 @@
 // Part 2: 500 attempts in flight (launched with a short interval and gap set
 // through the state), then the program's exit: under 1 s, with system.xml
 // written.
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/Registration.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/ThreadRegistry.h"

@@ -3,7 +3,7 @@
 // line, a throw-away working directory with an empty interface list, and the program object;
 // and the line each figure is reported in.
 #pragma once
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "support/TestWorkDir.h"
 
 #include <QApplication>

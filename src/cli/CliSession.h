@@ -5,8 +5,8 @@
 // records their runs in history.db and sends the alerts of their results; the others leave the
 // history alone (they would only make an empty store appear wherever they were run).
 #pragma once
+#include "app/CMainApp.h"
 #include "cli/CliCommand.h"
-#include "core/app/CMainApp.h"
 
 #include <memory>
 

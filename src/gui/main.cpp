@@ -3,7 +3,7 @@
 // it ends, every worker is stopped and system.xml written while the window is still on screen,
 // so that a failed save can be shown. It works in the folder given as
 // its one argument, else (installed) the user's folder, else the current one.
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/Messages.h"
 #include "core/shell/WorkDirLocation.h"

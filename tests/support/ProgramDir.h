@@ -2,7 +2,7 @@
 // that need what only the program object does (loading and saving system.xml, its exit), and
 // for the CLI tests, whose program reads both files.
 #pragma once
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/ApiInfo.h"
 #include "support/TestWorkDir.h"
 

@@ -1,6 +1,6 @@
 #include "gui/batch/CRegAllDomain.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/DeletedList.h"

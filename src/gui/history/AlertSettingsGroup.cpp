@@ -1,8 +1,8 @@
 #include "gui/history/AlertSettingsGroup.h"
 
+#include "app/CMainApp.h"
 #include "core/alerts/AlertDelivery.h"
 #include "core/alerts/AlertSink.h"
-#include "core/app/CMainApp.h"
 #include "core/runtime/Messages.h"
 #include "core/settings/SettingsWriter.h"
 

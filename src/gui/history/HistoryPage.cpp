@@ -1,6 +1,6 @@
 #include "gui/history/HistoryPage.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/history/HistoryText.h"
 #include "core/runtime/Messages.h"
 #include "gui/history/AlertSettingsGroup.h"

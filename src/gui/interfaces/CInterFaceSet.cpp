@@ -1,6 +1,6 @@
 #include "gui/interfaces/CInterFaceSet.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"

@@ -1,6 +1,6 @@
 #include "gui/shell/CDialog_Soft_Set.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/shell/DialEntries.h"
 
 #include <QComboBox>

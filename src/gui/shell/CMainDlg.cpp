@@ -1,6 +1,6 @@
 #include "gui/shell/CMainDlg.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/settings/Settings.h"
 #include "core/shell/ConnectionType.h"

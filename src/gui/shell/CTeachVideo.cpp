@@ -1,6 +1,6 @@
 #include "gui/shell/CTeachVideo.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "gui/shell/Fonts.h"
 
 #include <QClipboard>

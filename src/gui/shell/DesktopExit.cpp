@@ -1,6 +1,6 @@
 #include "gui/shell/DesktopExit.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "gui/shell/GuiThread.h"
 
 namespace regsniper {

@@ -1,6 +1,6 @@
 #include "gui/shell/GuiMessageSink.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "gui/shell/GuiThread.h"
 #include "gui/shell/UiLanguage.h"
 

@@ -1,7 +1,7 @@
 #include "gui/shell/TrayIcon.h"
 
+#include "app/CMainApp.h"
 #include "core/alerts/DesktopNotification.h"
-#include "core/app/CMainApp.h"
 #include "gui/shell/TraySuccessNotice.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "gui/snipe/CDialogRegInfoShow.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "core/snipe/TaskLog.h"
 #include "gui/shell/WidgetTargets.h"

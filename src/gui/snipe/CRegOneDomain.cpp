@@ -1,6 +1,6 @@
 #include "gui/snipe/CRegOneDomain.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/runtime/EventBus.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"

@@ -1,6 +1,6 @@
 #include "gui/snipe/ScheduleGroup.h"
 
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/runtime/LocalTime.h"
 #include "core/snipe/ScheduledStart.h"
 #include "gui/shell/Fonts.h"

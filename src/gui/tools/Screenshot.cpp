@@ -4,7 +4,7 @@
 // the batch page with a filtered list and with a running batch, and the snipe page with a
 // running task and its log window. A window size ("1280x800") and a language ("en", "zh_CN")
 // may follow the folder. Used by scripts/screenshot.sh.
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/PendingCommands.h"
 #include "core/interfaces/HttpClient.h"

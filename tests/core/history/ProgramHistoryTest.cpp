@@ -1,8 +1,8 @@
 // The program object keeps the history and sends the alerts of its engines' runs: old attempts
 // are pruned at its start, a run cut short by the exit still records how it ended, and a success
 // reaches the desktop and every chat target.
+#include "app/CMainApp.h"
 #include "core/alerts/DesktopNotification.h"
-#include "core/app/CMainApp.h"
 #include "core/history/HistoryQuery.h"
 #include "core/history/HistoryRecorder.h"
 #include "core/interfaces/ConfigText.h"

@@ -1,5 +1,5 @@
 #include "core/interfaces/ConfigFile.h"
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"

@@ -1,7 +1,7 @@
 // The HTTP client against the fake registrar: how replies become reply text, what goes on the
 // wire, and how failures end an exchange without ever repeating a request.
 #include "core/interfaces/HttpClient.h"
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"

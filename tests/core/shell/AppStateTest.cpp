@@ -1,5 +1,5 @@
 #include "core/app/AppState.h"
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/TestWorkDir.h"
 

@@ -1,5 +1,5 @@
 #include "core/shell/Skin.h"
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/shell/UpdateCheck.h"
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeFileServer.h"
 #include "support/TestWorkDir.h"

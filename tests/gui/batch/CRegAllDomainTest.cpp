@@ -1,7 +1,7 @@
 // The batch page driven through its controls and menus: the import box, the filter group, the
 // two list views with their context menus, and a batch run against a registrar on 127.0.0.1.
 #include "gui/batch/CRegAllDomain.h"
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/DeletedList.h"

@@ -1,7 +1,7 @@
 // "检查注册状态" on the batch page: the rows the filter shows are checked off the window thread,
 // the "注册状态" column fills, the "可注册" filter then keeps the free names, and a cancel ends
 // the check at once.
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/batch/AllDomainsList.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "support/FakeWhoisServer.h"

@@ -1,7 +1,7 @@
 // The interface page driven through its controls: Refill, Select, Get/Post, Save, Add, Delete,
 // the token buttons, and system.xml written after each change.
 #include "InterfacePageFixture.h"
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/text/Strings.h"
 

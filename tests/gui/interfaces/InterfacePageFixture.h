@@ -1,7 +1,7 @@
 // The interface page on its own over three interfaces (alpha GET, beta POST, gamma GET), with
 // the program's messages recorded and helpers that act as the user does.
 #pragma once
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "support/TestWorkDir.h"
 

@@ -2,7 +2,7 @@
 // database, an empty system.xml and the skin; the program's messages recorded; the application
 // object; and the main window, made on demand so a test can change settings first.
 #pragma once
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "gui/shell/CMainDlg.h"
 #include "support/ProgramDir.h"
 

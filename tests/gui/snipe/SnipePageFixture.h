@@ -2,7 +2,7 @@
 // waits shortened through the state, messages recorded, the page shown at the size the main
 // window gives it.
 #pragma once
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 #include "gui/snipe/CRegOneDomain.h"
 #include "gui/snipe/SnipeTaskGroup.h"
 #include "support/FakeRegistrar.h"

@@ -1,4 +1,4 @@
-#include "core/app/CMainApp.h"
+#include "app/CMainApp.h"
 
 #include "core/alerts/AlertSink.h"
 #include "core/history/HistoryDb.h"
