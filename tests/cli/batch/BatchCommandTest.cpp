@@ -9,40 +9,15 @@
 #include <map>
 #include <sstream>
 
-using regsniper::test::FakeRegistrar;
-using regsniper::test::FakeReply;
-using regsniper::test::ProgramDir;
-using regsniper::test::RunCli;
-using regsniper::test::RunProgram;
-
-namespace {
-
-// The working directory of a run: the shipped settings file and system.xml with `interfaces`.
-void PrepareWorkDir(const ProgramDir& dir, int count, const std::string& interfaces) {
-    dir.Write("system.xml", "<SkinIndex>0</SkinIndex>\r\n<InterFaceApiNum>" +
-                                std::to_string(count) + "</InterFaceApiNum>\r\n" + interfaces);
-}
-
-std::string Interface(int k, const std::string& name, const std::string& url,
-                      const std::string& success, const std::string& failure) {
-    const std::string block = "InterFaceApi(" + std::to_string(k) + ")";
-    return "<" + block + ">\r\n<InterFaceName>" + name + "</InterFaceName>\r\n<CommonUrl>" + url +
-           "</CommonUrl>\r\n<SuccessValue>" + success + "</SuccessValue>\r\n<FailureValue>" +
-           failure + "</FailureValue>\r\n<IsPost>False</IsPost>\r\n<IsGet>True</IsGet>\r\n</" +
-           block + ">\r\n";
-}
-
-} // namespace
+using namespace regsniper::test;
 
 TEST(BatchCommand, PrintsEveryCellWriteOfEachPass) {
-    ProgramDir dir;
     FakeRegistrar registrar;
     registrar.SetScript([](const auto& request, size_t) {
         return FakeReply::Text(request.Target.ends_with("=a.com") ? "done" : "taken\there");
     });
-    PrepareWorkDir(dir, 2,
-                   Interface(0, "one", registrar.Url("/one?d=$DOMAIN$"), "done", "taken") +
-                       Interface(1, "two", registrar.Url("/two?d=$DOMAIN$"), "done", "taken"));
+    ProgramDir dir({RegistrarInterface(registrar, "one", "done", "taken"),
+                    RegistrarInterface(registrar, "two", "done", "taken")});
     const auto result =
         RunCli({"batch", "a.com\nb.com\na.com", "--passes", "2", "--interval", "0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
@@ -79,8 +54,7 @@ TEST(BatchCommand, PrintsEveryCellWriteOfEachPass) {
 }
 
 TEST(BatchCommand, NothingToRunFailsWithTheEnginesMessage) {
-    ProgramDir dir;
-    PrepareWorkDir(dir, 0, "");
+    ProgramDir dir(kNoInterfaces);
     auto result = RunCli({"batch", "a.com"});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_NE(result.Err.find("没有接口"), std::string::npos) << result.Err;
@@ -91,10 +65,9 @@ TEST(BatchCommand, NothingToRunFailsWithTheEnginesMessage) {
 }
 
 TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
-    ProgramDir dir;
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
-    PrepareWorkDir(dir, 1, Interface(0, "one", registrar.Url("/?d=$DOMAIN$"), "done", "taken"));
+    ProgramDir dir({RegistrarInterface(registrar, "one", "done", "taken")});
     const auto result =
         RunCli({"batch", "x.com&years=10\na.com\n$EMAIL$\nb.com", "--interval", "0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
@@ -104,14 +77,13 @@ TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
         targets.push_back(request.Target);
     }
     std::sort(targets.begin(), targets.end());
-    EXPECT_EQ(targets, (std::vector<std::string>{"/?d=a.com", "/?d=b.com"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{"/one?d=a.com", "/one?d=b.com"}));
 }
 
 TEST(BatchCommand, CtrlCStopsTheRun) {
-    ProgramDir dir;
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));
-    PrepareWorkDir(dir, 1, Interface(0, "one", registrar.Url("/?d=$DOMAIN$"), "done", "taken"));
+    ProgramDir dir({RegistrarInterface(registrar, "one", "done", "taken")});
     // SIGINT once the first cell write is out (the run is then sleeping until its next launch).
     // Job control on, so that the background program does not start with SIGINT ignored.
     const std::string script = "set -m\n" + std::string(REGSNIPER_CLI_PATH) +

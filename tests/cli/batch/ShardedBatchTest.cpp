@@ -1,3 +1,4 @@
+#include "core/interfaces/ConfigText.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
 #include "support/ScopedEnv.h"
@@ -12,29 +13,21 @@
 #include <random>
 
 namespace fs = std::filesystem;
-using regsniper::test::FakeRegistrar;
-using regsniper::test::FakeReply;
-using regsniper::test::RunCli;
-using regsniper::test::ScopedEnv;
-using regsniper::test::TestWorkDir;
+using namespace regsniper::test;
 
 namespace {
 
 constexpr int kShards = 4;
 
 // One working directory per machine: the shipped settings and one interface at the registrar.
-fs::path MachineDir(const TestWorkDir& root, int index, const std::string& url) {
-    const fs::path dir = root.File("machine" + std::to_string(index));
-    fs::create_directories(dir);
-    fs::copy_file(REGSNIPER_SETTINGS_DB, dir / "system.mdb");
-    const std::string name = "machine" + std::to_string(index) + "/system.xml";
-    root.Write(name, "<SkinIndex>0</SkinIndex>\r\n<InterFaceApiNum>1</InterFaceApiNum>\r\n"
-                     "<InterFaceApi(0)>\r\n<InterFaceName>reg</InterFaceName>\r\n<CommonUrl>" +
-                         url +
-                         "</CommonUrl>\r\n<SuccessValue>done</SuccessValue>\r\n"
-                         "<FailureValue>taken</FailureValue>\r\n<IsPost>False</IsPost>\r\n"
-                         "<IsGet>True</IsGet>\r\n</InterFaceApi(0)>\r\n");
-    return dir;
+fs::path MachineDir(const TestWorkDir& root, int index, const FakeRegistrar& registrar) {
+    const std::string name = "machine" + std::to_string(index);
+    fs::create_directories(root.File(name));
+    fs::copy_file(REGSNIPER_SETTINGS_DB, root.File(name + "/system.mdb"));
+    root.Write(
+        name + "/system.xml",
+        regsniper::WriteConfigText({RegistrarInterface(registrar, "reg", "done", "taken")}, 0));
+    return root.File(name);
 }
 
 TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
@@ -49,7 +42,7 @@ TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
 
     // The last machine is told its index the way a Kubernetes Indexed Job tells a pod.
     ScopedEnv jobIndex("JOB_COMPLETION_INDEX", std::to_string(kShards - 1).c_str());
-    std::vector<std::future<regsniper::test::ProgramResult>> runs;
+    std::vector<std::future<ProgramResult>> runs;
     std::mt19937 shuffle(7);
     for (int index = 0; index < kShards; ++index) {
         // Each machine holds the list in an order of its own.
@@ -60,7 +53,7 @@ TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
         }
         const std::string listFile = "list" + std::to_string(index) + ".txt";
         root.Write(listFile, list);
-        const fs::path dir = MachineDir(root, index, registrar.Url("/reg?d=$DOMAIN$"));
+        const fs::path dir = MachineDir(root, index, registrar);
         const std::string shard =
             (index == kShards - 1 ? std::string("auto") : std::to_string(index)) + "/" +
             std::to_string(kShards);

@@ -13,20 +13,28 @@
 #include <filesystem>
 
 using namespace regsniper;
-using regsniper::test::ProgramDir;
-using regsniper::test::ProgramResult;
-using regsniper::test::RunCli;
+using namespace regsniper::test;
 
 namespace {
 
-ApiInfo Alpha() {
-    ApiInfo api;
-    api.InterFaceName = "alpha";
-    api.CommonUrl = "https://127.0.0.1/reg?key=SECRET-URL&d=$DOMAIN$&token=$APIKEY$";
-    api.SuccessValue = "OK";
-    api.FailureValue = "taken";
-    api.PostData = "domain=$DOMAIN$&password=hunter2";
+// An interface that POSTs `data` to `url`, judged by the two markers, as `add NAME --url URL
+// --post DATA --success S --failure F` makes one; the other fields as in `api`.
+ApiInfo Posting(ApiInfo api, const std::string& name, const std::string& url,
+                const std::string& data, const std::string& success, const std::string& failure) {
+    api.InterFaceName = name;
+    api.CommonUrl = url;
+    api.PostData = data;
     SetMethod(api, HttpMethod::Post);
+    api.SuccessValue = success;
+    api.FailureValue = failure;
+    return api;
+}
+
+// Secrets in the URL, the POST data and the key; a contact field in Chinese.
+ApiInfo Alpha() {
+    ApiInfo api =
+        Posting({}, "alpha", "https://127.0.0.1/reg?key=SECRET-URL&d=$DOMAIN$&token=$APIKEY$",
+                "domain=$DOMAIN$&password=hunter2", "OK", "taken");
     api.ApiKey = "K-ALPHA";
     api.Email = "alpha@example.com";
     api.City = "北京";
@@ -56,8 +64,39 @@ protected:
         return result;
     }
 
+    // `interfaces ARGS` fails (exit 1, nothing on stdout) with `err` on stderr (the whole of it,
+    // or a part of it after "…") and leaves system.xml as it was.
+    void ExpectRefused(const std::vector<std::string>& args, const std::string& err) const {
+        std::vector<std::string> command{"interfaces"};
+        command.insert(command.end(), args.begin(), args.end());
+        SCOPED_TRACE(testing::PrintToString(command));
+        const std::string before = Config();
+        const auto result = RunCli(command);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Out, "");
+        if (err.starts_with("…")) {
+            EXPECT_NE(result.Err.find(err.substr(std::string("…").size())), std::string::npos)
+                << result.Err;
+        } else {
+            EXPECT_EQ(result.Err, err);
+        }
+        EXPECT_EQ(Config(), before);
+    }
+
     ProgramDir dir_;
 };
+
+// The editor's three refusals as the command reports them.
+std::string AlreadyNamed(const std::string& name) {
+    return "regsniper-cli: 接口已经存在: an interface is already named \"" + name + "\"\n";
+}
+std::string NoSuccessText(const std::string& name) {
+    return "regsniper-cli: 返回值为空: \"" + name +
+           "\" would have no success text (--success TEXT)\n";
+}
+std::string NoSuchInterface(const std::string& name) {
+    return "regsniper-cli: 选择错误接口: no interface is named \"" + name + "\"\n";
+}
 
 } // namespace
 
@@ -67,13 +106,7 @@ TEST_F(InterfaceEditCommands, AddSetAndDeleteWriteTheListAsTheProgramDoes) {
                         "--field", "City=杭州", "--field=RegYear=2"})
                   .Out,
               "");
-    ApiInfo gamma;
-    gamma.InterFaceName = "gamma";
-    gamma.CommonUrl = "http://127.0.0.1/g";
-    gamma.PostData = "d=$DOMAIN$";
-    SetMethod(gamma, HttpMethod::Post);
-    gamma.SuccessValue = "OK";
-    gamma.FailureValue = "NO";
+    ApiInfo gamma = Posting({}, "gamma", "http://127.0.0.1/g", "d=$DOMAIN$", "OK", "NO");
     gamma.ApiKey = "K-9";
     gamma.City = "杭州";
     gamma.RegYear = "2";
@@ -165,73 +198,49 @@ TEST_F(InterfaceEditCommands, ImportWithReplaceTakesThePlaceOfTheSameName) {
                                 "\", \"SuccessValue\": \"success\"},\n"
                                 " {\"InterFaceName\": \"beta\", \"CommonUrl\": \"" +
                                 newBeta.CommonUrl + "\", \"SuccessValue\": \"replaced\"}]");
-    const std::string before = Config();
-    const auto refused = RunCli({"interfaces", "import", "more.json"});
-    EXPECT_EQ(refused.ExitCode, 1);
-    EXPECT_EQ(refused.Err, "regsniper-cli: 接口已经存在: an interface is already named \"beta\"\n");
-    EXPECT_EQ(Config(), before);
+    ExpectRefused({"import", "more.json"}, AlreadyNamed("beta"));
 
     Succeeds({"interfaces", "import", "more.json", "--replace"});
     EXPECT_EQ(Config(), ConfigOf({Alpha(), newBeta, gamma}));
 }
 
 TEST_F(InterfaceEditCommands, RefusalsLeaveTheFileUntouched) {
-    dir_.Write("bad-name.json", R"([{"InterFaceName": "x", "Apikey": "k"}])");
-    dir_.Write("bad-flag.json", R"([{"InterFaceName": "x", "SuccessValue": "ok"},
-                                    {"InterFaceName": "y", "IsPost": "yes"}])");
-    dir_.Write("bad-text.json", R"({"interfaces": [{"CommonUrl": 5}]})");
-    dir_.Write("bad-top.json", R"({"interfaces": [], "Skin": 1})");
-    dir_.Write("not-a-list.json", R"({"InterFaceName": "x"})");
-    dir_.Write("twice.json", R"([{"InterFaceName": "x", "SuccessValue": "ok"},
-                                 {"InterFaceName": "x", "SuccessValue": "ok"}])");
-    dir_.Write("no-marker.json", R"([{"InterFaceName": "x"}])");
-    dir_.Write("broken.json", R"([{"InterFaceName": "x")");
-    struct Case {
-        std::vector<std::string> args;
-        std::string err; // the whole of stderr, or a part of it after "…"
-    };
-    const Case cases[] = {
-        {{"add", "alpha", "--url", "u", "--success", "s"},
-         "regsniper-cli: 接口已经存在: an interface is already named \"alpha\"\n"},
-        {{"add", "gamma", "--url", "u"},
-         "regsniper-cli: 返回值为空: \"gamma\" would have no success text (--success TEXT)\n"},
-        {{"set", "alpha", "--success", ""},
-         "regsniper-cli: 返回值为空: \"alpha\" would have no success text (--success TEXT)\n"},
-        {{"set", "beta", "--rename", "alpha"},
-         "regsniper-cli: 接口已经存在: an interface is already named \"alpha\"\n"},
-        {{"set", "nope", "--get"}, "regsniper-cli: 选择错误接口: no interface is named \"nope\"\n"},
-        {{"delete", "nope"}, "regsniper-cli: 选择错误接口: no interface is named \"nope\"\n"},
-        {{"show", "nope"}, "regsniper-cli: 选择错误接口: no interface is named \"nope\"\n"},
-        {{"import", "bad-name.json"},
-         "…bad-name.json: interface 1 (\"x\"): unknown field \"Apikey\"\n"},
-        {{"import", "bad-flag.json"},
-         "…bad-flag.json: interface 2 (\"y\"): field \"IsPost\" must be true or false\n"},
-        {{"import", "bad-text.json"},
-         "…bad-text.json: interface 1: field \"CommonUrl\" must be a string\n"},
-        {{"import", "bad-top.json"}, "…bad-top.json: unknown top-level field \"Skin\"\n"},
-        {{"import", "not-a-list.json"}, "…not-a-list.json: not a JSON array of interfaces\n"},
-        {{"import", "twice.json"},
-         "regsniper-cli: 接口已经存在: an interface is already named \"x\"\n"},
-        {{"import", "no-marker.json"},
-         "regsniper-cli: 返回值为空: \"x\" would have no success text (--success TEXT)\n"},
-        {{"import", "broken.json"}, "…broken.json: [json.exception.parse_error"},
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"add", "alpha", "--url", "u", "--success", "s"}, AlreadyNamed("alpha")},
+        {{"add", "gamma", "--url", "u"}, NoSuccessText("gamma")},
+        {{"set", "alpha", "--success", ""}, NoSuccessText("alpha")},
+        {{"set", "beta", "--rename", "alpha"}, AlreadyNamed("alpha")},
+        {{"set", "nope", "--get"}, NoSuchInterface("nope")},
+        {{"delete", "nope"}, NoSuchInterface("nope")},
+        {{"show", "nope"}, NoSuchInterface("nope")},
         {{"import", "missing.json"}, "…missing.json: cannot be read\n"},
     };
-    const std::string before = Config();
-    for (const Case& c : cases) {
-        std::vector<std::string> args{"interfaces"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        SCOPED_TRACE(args[1] + " " + args[2]);
-        const auto result = RunCli(args);
-        EXPECT_EQ(result.ExitCode, 1);
-        EXPECT_EQ(result.Out, "");
-        if (c.err.rfind("…", 0) == 0) {
-            EXPECT_NE(result.Err.find(c.err.substr(std::string("…").size())), std::string::npos)
-                << result.Err;
-        } else {
-            EXPECT_EQ(result.Err, c.err);
-        }
-        EXPECT_EQ(Config(), before);
+    for (const auto& [args, err] : cases) {
+        ExpectRefused(args, err);
+    }
+}
+
+TEST_F(InterfaceEditCommands, AnImportFileWithAFaultChangesNothing) {
+    const std::pair<const char*, std::string> cases[] = {
+        {R"([{"InterFaceName": "x", "Apikey": "k"}])",
+         "…import.json: interface 1 (\"x\"): unknown field \"Apikey\"\n"},
+        {R"([{"InterFaceName": "x", "SuccessValue": "ok"},)"
+         R"( {"InterFaceName": "y", "IsPost": "yes"}])",
+         "…import.json: interface 2 (\"y\"): field \"IsPost\" must be true or false\n"},
+        {R"({"interfaces": [{"CommonUrl": 5}]})",
+         "…import.json: interface 1: field \"CommonUrl\" must be a string\n"},
+        {R"({"interfaces": [], "Skin": 1})", "…import.json: unknown top-level field \"Skin\"\n"},
+        {R"({"InterFaceName": "x"})", "…import.json: not a JSON array of interfaces\n"},
+        {R"([{"InterFaceName": "x", "SuccessValue": "ok"},)"
+         R"( {"InterFaceName": "x", "SuccessValue": "ok"}])",
+         AlreadyNamed("x")},
+        {R"([{"InterFaceName": "x"}])", NoSuccessText("x")},
+        {R"([{"InterFaceName": "x")", "…import.json: [json.exception.parse_error"},
+    };
+    for (const auto& [json, err] : cases) {
+        SCOPED_TRACE(json);
+        dir_.Write("import.json", json);
+        ExpectRefused({"import", "import.json"}, err);
     }
 }
 

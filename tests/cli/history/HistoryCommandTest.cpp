@@ -1,9 +1,10 @@
-#include "core/history/HistoryRecorder.h"
+#include "core/history/HistoryDb.h"
 #include "core/history/HistoryText.h"
 #include "support/CliRunner.h"
 #include "support/FakeChatServices.h"
 #include "support/HistoryEvents.h"
 #include "support/ProgramDir.h"
+#include "support/RecordedHistory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,22 +25,14 @@ struct HistoryCli : testing::Test {
     int64_t Day2 = *LocalDayStartMs("2026-12-02") + 3600000;
 
     void SetUp() override {
-        HistoryRecorderOptions keepAll;
-        keepAll.KeepDays = 0;
-        auto recorder = HistoryRecorder::Start(kHistoryFileName, keepAll);
         const std::vector<SampleAttempt> first = {
             {"a.com", "甲", AttemptVerdict::Failure, Day1, 10, 20, 200, "", "no"},
             {"a.com", "乙", AttemptVerdict::Failure, Day1 + 1000, -1, 5000, 0, "timed out", ""},
             {"a.com", "甲", AttemptVerdict::Success, Day1 + 2000, 30, 40, 200, "", "yes"}};
         const std::vector<SampleAttempt> second = {
             {"b.com", "乙", AttemptVerdict::Unknown, Day2, 50, 60, 200, "", "?"}};
-        for (const auto& e : SnipeRun(1, "a.com", first, RunEndReason::Success, Day1)) {
-            recorder->OnEvent(e);
-        }
-        for (const auto& e : SnipeRun(2, "b.com", second, RunEndReason::Stopped, Day2)) {
-            recorder->OnEvent(e);
-        }
-        recorder->Stop();
+        ASSERT_TRUE(RecordHistory({SnipeRun(1, "a.com", first, RunEndReason::Success, Day1),
+                                   SnipeRun(2, "b.com", second, RunEndReason::Stopped, Day2)}));
     }
 };
 

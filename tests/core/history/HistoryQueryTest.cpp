@@ -1,7 +1,8 @@
 #include "core/history/HistoryQuery.h"
-#include "core/history/HistoryRecorder.h"
+#include "core/history/HistoryDb.h"
 #include "core/history/HistoryText.h"
 #include "support/HistoryEvents.h"
+#include "support/RecordedHistory.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@ struct HistoryFixture : testing::Test {
     int64_t FirstDay = *LocalDayStartMs("2026-12-01");
 
     void SetUp() override {
-        HistoryRecorderOptions keepAll;
-        keepAll.KeepDays = 0;
-        auto recorder = HistoryRecorder::Start(kHistoryFileName, keepAll);
         std::vector<SampleAttempt> first;
         for (int i = 0; i < 30; ++i) {
             // Pairs launched in the same millisecond, so paging has to break ties.
@@ -36,13 +34,8 @@ struct HistoryFixture : testing::Test {
             second.push_back({"z.com", "c", AttemptVerdict::Unknown, FirstDay + kDay + i,
                               i < 5 ? -1 : 7.0, 10, 200, "", ""});
         }
-        for (const auto& e : SnipeRun(1, "x.com", first, RunEndReason::Success, FirstDay)) {
-            recorder->OnEvent(e);
-        }
-        for (const auto& e : SnipeRun(2, "z.com", second, RunEndReason::Stopped, FirstDay)) {
-            recorder->OnEvent(e);
-        }
-        recorder->Flush();
+        ASSERT_TRUE(RecordHistory({SnipeRun(1, "x.com", first, RunEndReason::Success, FirstDay),
+                                   SnipeRun(2, "z.com", second, RunEndReason::Stopped, FirstDay)}));
         HistoryOpenResult opened;
         Db = HistoryDb::Open(kHistoryFileName, HistoryDb::Mode::ReadOnly, opened);
         ASSERT_NE(Db, nullptr);

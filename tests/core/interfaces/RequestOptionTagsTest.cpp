@@ -1,31 +1,14 @@
 #include "core/interfaces/RequestOptionTags.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/text/Strings.h"
+#include "support/EveryRequestOption.h"
 
 #include <gtest/gtest.h>
 
 using namespace regsniper;
+using regsniper::test::EveryRequestOption;
 
 namespace {
-
-// Every option away from its default, with values that would show a tag mixed up.
-RequestOptions EveryOption() {
-    RequestOptions o;
-    o.Headers = {"Authorization: Bearer $APIKEY$", "X-Sign: ${hmac_sha256:$APINAME$:$DOMAIN$}",
-                 "Accept: application/json"};
-    o.Body = BodyType::Own;
-    o.OwnContentType = "text/plain; charset=GBK";
-    o.Encoding = ParameterEncoding::Gbk;
-    o.EncodeFieldValues = true;
-    o.SuccessKind = RuleKind::JsonPointer;
-    o.FailureKind = RuleKind::HttpStatus;
-    o.Pending = {RuleKind::Regex, "queued|排队"};
-    o.KeepErrorReply = true;
-    o.MaxPerSecond = 2;
-    o.MaxPerMinute = 60;
-    o.WarmConnection = true;
-    return o;
-}
 
 // The block body as the config reader hands it over: fixed lines, then the option tags, with
 // CR LF already turned into LF.
@@ -40,7 +23,7 @@ TEST(RequestOptionTags, DefaultOptionsWriteNothing) {
 }
 
 TEST(RequestOptionTags, EveryOptionReadsBackAsWritten) {
-    const std::string tags = WriteRequestOptionTags(EveryOption());
+    const std::string tags = WriteRequestOptionTags(EveryRequestOption());
     EXPECT_EQ(tags, "<RequestHeader>Authorization: Bearer $APIKEY$</RequestHeader>\r\n"
                     "<RequestHeader>X-Sign: ${hmac_sha256:$APINAME$:$DOMAIN$}</RequestHeader>\r\n"
                     "<RequestHeader>Accept: application/json</RequestHeader>\r\n"
@@ -56,7 +39,7 @@ TEST(RequestOptionTags, EveryOptionReadsBackAsWritten) {
                     "<MaxPerSecond>2</MaxPerSecond>\r\n"
                     "<MaxPerMinute>60</MaxPerMinute>\r\n"
                     "<WarmConnection>True</WarmConnection>\r\n");
-    EXPECT_EQ(ReadRequestOptionTags(BlockWith(tags)), EveryOption());
+    EXPECT_EQ(ReadRequestOptionTags(BlockWith(tags)), EveryRequestOption());
     // Each option on its own comes back alone.
     RequestOptions one;
     one.MaxPerMinute = 30;
@@ -75,7 +58,7 @@ TEST(RequestOptionTags, FilesWithAndWithoutTheTagsRoundTripByteForByte) {
     std::string extended = plain;
     const std::string lastField = "</RegYear>\r\n";
     extended.insert(extended.find(lastField) + lastField.size(),
-                    WriteRequestOptionTags(EveryOption()));
+                    WriteRequestOptionTags(EveryRequestOption()));
     const std::string twoBlocks = WriteConfigText({record, record}, 3);
 
     for (const std::string& file : {plain, extended, twoBlocks}) {
@@ -85,12 +68,12 @@ TEST(RequestOptionTags, FilesWithAndWithoutTheTagsRoundTripByteForByte) {
     const ConfigContents read = ReadConfigText(ReplaceAll(extended, "\r\n", "\n"));
     ASSERT_EQ(read.Interfaces.size(), 1u);
     ApiInfo fixedOnly = read.Interfaces[0];
-    EXPECT_EQ(fixedOnly.Options, EveryOption());
+    EXPECT_EQ(fixedOnly.Options, EveryRequestOption());
     fixedOnly.Options = {};
     EXPECT_EQ(fixedOnly, record);
     // Tags of one block never leak into the next.
     ApiList mixed{record, record};
-    mixed[0].Options = EveryOption();
+    mixed[0].Options = EveryRequestOption();
     EXPECT_EQ(ReadConfigText(ReplaceAll(WriteConfigText(mixed, 0), "\r\n", "\n")).Interfaces,
               mixed);
 }
@@ -132,7 +115,8 @@ TEST(RequestOptions, ContentTypeFollowsBodyAndCharset) {
 }
 
 TEST(RequestOptions, SaveCheckNamesTheFirstFault) {
-    EXPECT_EQ(CheckRequestOptions(EveryOption(), "/status=SUCCESS", "400-599"), std::nullopt);
+    EXPECT_EQ(CheckRequestOptions(EveryRequestOption(), "/status=SUCCESS", "400-599"),
+              std::nullopt);
     RequestOptions o;
     o.Headers = {"X-Ok: 1", "no colon here"};
     EXPECT_EQ(CheckRequestOptions(o, "", ""), "请求头应为一行“名称: 值”：no colon here");

@@ -1,12 +1,12 @@
 #include "gui/history/HistoryPage.h"
 #include "../shell/ShellFixture.h"
-#include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryText.h"
 #include "gui/history/AlertSettingsGroup.h"
 #include "gui/history/HistoryChart.h"
 #include "gui/history/HistoryModel.h"
 #include "support/FakeChatServices.h"
 #include "support/HistoryEvents.h"
+#include "support/RecordedHistory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,25 +30,16 @@ protected:
     int64_t Day2 = *LocalDayStartMs("2026-12-02") + 3600000;
 
     void SetUp() override {
-        HistoryRecorderOptions keepAll;
-        keepAll.KeepDays = 0;
-        auto recorder = HistoryRecorder::Start(kHistoryFileName, keepAll);
         std::vector<SampleAttempt> first;
         for (int i = 0; i < 450; ++i) {
             first.push_back({"好.com", i % 2 ? "甲" : "乙",
                              i % 10 == 9 ? AttemptVerdict::Success : AttemptVerdict::Failure,
                              Day1 + i * 100, 5.0 + i, 50, 200, "", "r"});
         }
-        for (const auto& e : SnipeRun(1, "好.com", first, RunEndReason::Success, Day1)) {
-            recorder->OnEvent(e);
-        }
-        for (const auto& e : SnipeRun(2, "b.com",
-                                      {{"b.com", "甲", AttemptVerdict::Failure, Day2, -1, 9, 0,
-                                        "refused, \"hard\"", ""}},
-                                      RunEndReason::Stopped, Day2)) {
-            recorder->OnEvent(e);
-        }
-        recorder->Stop();
+        const std::vector<SampleAttempt> second = {
+            {"b.com", "甲", AttemptVerdict::Failure, Day2, -1, 9, 0, "refused, \"hard\"", ""}};
+        ASSERT_TRUE(RecordHistory({SnipeRun(1, "好.com", first, RunEndReason::Success, Day1),
+                                   SnipeRun(2, "b.com", second, RunEndReason::Stopped, Day2)}));
         MakeWindow();
         QTest::mouseClick(window->Tabs(), Qt::LeftButton, {},
                           window->Tabs()->tabRect(CMainDlg::HistoryTab).center());

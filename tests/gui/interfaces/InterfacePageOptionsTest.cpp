@@ -6,6 +6,7 @@
 #include "core/interfaces/ConfigText.h"
 #include "core/interfaces/InterfacePresets.h"
 #include "core/text/Strings.h"
+#include "support/EveryRequestOption.h"
 #include "support/FakeRegistrar.h"
 
 #include <QCheckBox>
@@ -55,42 +56,34 @@ TEST_F(InterfaceOptionsTest, AdvancedSwitchesTheRightColumnToTheOptions) {
 }
 
 TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
+    const RequestOptions every = EveryRequestOption();
+    const auto typed = [](const std::string& text) { return QString::fromStdString(text); };
     Choose("alpha");
-    Text("HeadersEdit")->setPlainText("Authorization: Bearer $APIKEY$\n\nX-Sign: ${md5:$DOMAIN$}");
+    // A blank line between header lines is dropped.
+    Text("HeadersEdit")
+        ->setPlainText(
+            typed(every.Headers[0] + "\n\n" + every.Headers[1] + "\n" + every.Headers[2]));
     Pick("BodyTypeCombo", "自定义");
-    Edit("OwnContentTypeEdit")->setText("application/vnd.api+json");
+    Edit("OwnContentTypeEdit")->setText(typed(every.OwnContentType));
     Pick("EncodingCombo", "GBK");
-    Find<QCheckBox>("UrlEncodeCheck")->setChecked(true);
+    Find<QCheckBox>("UrlEncodeCheck")->setChecked(every.EncodeFieldValues);
     Edit("SuccessEdit")->setText("/status=SUCCESS");
     Pick("SuccessKindCombo", "JSON指针");
     Edit("FailureEdit")->setText("400-499");
     Pick("FailureKindCombo", "HTTP状态码");
     Pick("PendingKindCombo", "正则表达式");
-    Edit("PendingValueEdit")->setText("queu(ed|ing)");
-    Find<QCheckBox>("KeepErrorReplyCheck")->setChecked(true);
-    Find<QSpinBox>("MaxPerSecondSpin")->setValue(2);
-    Find<QSpinBox>("MaxPerMinuteSpin")->setValue(30);
-    Find<QCheckBox>("WarmConnectionCheck")->setChecked(true);
+    Edit("PendingValueEdit")->setText(typed(every.Pending.Text));
+    Find<QCheckBox>("KeepErrorReplyCheck")->setChecked(every.KeepErrorReply);
+    Find<QSpinBox>("MaxPerSecondSpin")->setValue(every.MaxPerSecond);
+    Find<QSpinBox>("MaxPerMinuteSpin")->setValue(every.MaxPerMinute);
+    Find<QCheckBox>("WarmConnectionCheck")->setChecked(every.WarmConnection);
     EXPECT_TRUE(page_->HasUnsavedEdits());
     Click("SaveButton");
     EXPECT_TRUE(messages_.Texts().empty());
 
-    RequestOptions expected;
-    expected.Headers = {"Authorization: Bearer $APIKEY$", "X-Sign: ${md5:$DOMAIN$}"};
-    expected.Body = BodyType::Own;
-    expected.OwnContentType = "application/vnd.api+json";
-    expected.Encoding = ParameterEncoding::Gbk;
-    expected.EncodeFieldValues = true;
-    expected.SuccessKind = RuleKind::JsonPointer;
-    expected.FailureKind = RuleKind::HttpStatus;
-    expected.Pending = {RuleKind::Regex, "queu(ed|ing)"};
-    expected.KeepErrorReply = true;
-    expected.MaxPerSecond = 2;
-    expected.MaxPerMinute = 30;
-    expected.WarmConnection = true;
     const ApiList saved = SavedInterfaces();
     ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(saved[0].Options, expected);
+    EXPECT_EQ(saved[0].Options, every);
     EXPECT_EQ(saved[0].SuccessValue, "/status=SUCCESS");
     EXPECT_EQ(saved[1], State().InterfaceList[1]) << "the other blocks keep no options";
 
@@ -100,7 +93,7 @@ TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
     EXPECT_EQ(Find<QSpinBox>("MaxPerSecondSpin")->text(), QString::fromUtf8("不限"));
     Choose("alpha");
     EXPECT_FALSE(page_->HasUnsavedEdits());
-    EXPECT_EQ(Edit("PendingValueEdit")->text(), "queu(ed|ing)");
+    EXPECT_EQ(Edit("PendingValueEdit")->text(), typed(every.Pending.Text));
     EXPECT_NE(SavedFile().find("<WarmConnection>True</WarmConnection>\r\n"), std::string::npos);
 }
 

@@ -28,11 +28,7 @@ AttemptLaunched Launched(uint64_t run, int64_t atNs) {
 }
 
 RunEnded Ended(uint64_t run, int task, RunEndReason reason = RunEndReason::Stopped) {
-    RunEnded event;
-    event.Run = run;
-    event.Task = task;
-    event.Reason = reason;
-    return event;
+    return {run, EngineKind::Snipe, task, reason, "", 0};
 }
 
 TEST(LaunchClock, CountsFromTheLastLaunchOfTheRunUnderWay) {

@@ -25,11 +25,7 @@ protected:
 
 TEST_F(LogWindowTest, ARunningTasksEntriesShowLiveEachUnderItsTime) {
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("busy"));
-    SetInterfaces(1, {RegistrarInterface(registrar, "/reg", "never")});
-    SetDomain(1, "wanted.com");
-    State().Task1Interval = 20;
-    Page();
+    PrepareBusyTask(registrar, 1, 20);
     Click(Group(1).StartStop());
     ASSERT_TRUE(WaitFor([&] { return registrar.RequestCount() >= 1; }));
     Click(Group(1).Info());

@@ -84,6 +84,15 @@ protected:
         std::lock_guard lock(State().InterfacesLock);
         return State().Task(task).Interfaces;
     }
+    // Task `task` sending every `interval` ms to `registrar`, which never registers (every
+    // reply "busy"), and the page shown: ready to be started with its button.
+    void PrepareBusyTask(FakeRegistrar& registrar, int task, int32_t interval) {
+        registrar.SetReply(FakeReply::Text("busy"));
+        SetInterfaces(task, {RegistrarInterface(registrar, "/reg", "never")});
+        SetDomain(task, "wanted.com");
+        State().Task(task).Interval = interval;
+        Page();
+    }
     void SetDomain(int task, const std::string& domain) {
         std::lock_guard lock(State().TasksLock);
         State().Task(task).Domain.Domain = domain;

@@ -125,11 +125,7 @@ TEST_F(SnipePageTest, ARunCountsItsAttemptsUntilTheRegistrarSaysYes) {
 
 TEST_F(SnipePageTest, StopButtonStopsARunningTask) {
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("busy"));
-    SetInterfaces(2, {RegistrarInterface(registrar, "/reg", "never")});
-    SetDomain(2, "wanted.net");
-    State().Task2Interval = 20;
-    Page();
+    PrepareBusyTask(registrar, 2, 20);
 
     Click(Group(2).StartStop());
     EXPECT_TRUE(WaitFor([&] { return Group(2).AttemptCount()->text().toInt() >= 2; }));
@@ -144,11 +140,7 @@ TEST_F(SnipePageTest, StopButtonStopsARunningTask) {
 // count, the time until the next launch counts down while the task runs.
 TEST_F(SnipePageTest, ARunningTaskShowsOnItsButtonAndCountsDownToTheNextLaunch) {
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("busy"));
-    SetInterfaces(1, {RegistrarInterface(registrar, "/reg", "never")});
-    SetDomain(1, "wanted.org");
-    State().Task1Interval = 60000;
-    Page();
+    PrepareBusyTask(registrar, 1, 60000);
     const auto running = [&] { return Group(1).StartStop()->property("running").toBool(); };
     const QString idleFace = Group(1).StartStop()->styleSheet();
     EXPECT_FALSE(running());
