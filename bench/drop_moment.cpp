@@ -1,8 +1,8 @@
 // How close to the chosen instant the first request reaches a registrar on 127.0.0.1, with the
 // armed scheduled start itself: task 1 armed to the millisecond a moment ahead, made ready
-// prepare_seconds (here 1) before it. HTTP and HTTPS cold, HTTPS warm (the connection held from
-// the preparation), a lead, a burst, 20 warm interfaces, the clock check, and one round armed to
-// the whole minute as the page's minute lists arm it.
+// prepare_seconds (here 1, 2 for the clock check) before it. HTTP and HTTPS cold, HTTPS warm (the
+// connection held from the preparation), a lead, a burst, 20 warm interfaces, the clock check, and
+// one round armed to the whole minute as the page's minute lists arm it.
 //
 //   drop_moment [ROUNDS]      (default 20 per mode; about four minutes in all)
 //
@@ -209,6 +209,8 @@ void ArmedFigures(FirstByteServer& http, FirstByteServer& https, int rounds) {
               }),
           "target: all within 3");
     Print("20 interfaces, HTTPS warm: spread of a round", spreads, "last - first arrival");
+    // The query needs up to its one second of time-out before the moment.
+    state.Settings.Set("prepare_seconds", "2");
     FakeSntpServer timeServer(kSetOffset);
     state.Settings.Set("ntp_server", timeServer.Address());
     Print("clock check +250 ms: arrival - true moment",
