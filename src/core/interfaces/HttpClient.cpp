@@ -505,6 +505,10 @@ Outcome Send(const HttpRequestInfo& request, const BodySink& sink) {
 HeldConnection::HeldConnection(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
 HeldConnection::~HeldConnection() {
+    Close();
+}
+
+void HeldConnection::Close() {
     std::lock_guard lock(shared_->Mutex);
     if (shared_->Now == Shared::Phase::Waiting) {
         shared_->Now = Shared::Phase::Cancelled;

@@ -82,6 +82,9 @@ public:
     HeldConnection(const HeldConnection&) = delete;
     HeldConnection& operator=(const HeldConnection&) = delete;
 
+    // Closes the connection with nothing sent, unless its request went out already.
+    void Close();
+
     const std::shared_ptr<Shared>& State() const { return shared_; }
 
 private:

@@ -127,6 +127,10 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
         api, input.Domain, attempt,
         [&](const std::string& text) { AppendToLog(state, slot, FormatNoticeEntry(task, text)); },
         input.Prepared ? &*input.Prepared : nullptr);
+    if (input.Prepared && input.Prepared->Held) {
+        // Not sent (the rate limit, a stop): its held connection closes now, not with the run.
+        input.Prepared->Held->Close();
+    }
     const RegistrationReply& reply = sent.Reply;
     const AttemptVerdict verdict = JudgeReply(api, reply);
     const bool success = verdict == AttemptVerdict::Success;
