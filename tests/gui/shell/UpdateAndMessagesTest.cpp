@@ -26,8 +26,10 @@ protected:
         server.Serve("/u/new_vision.txt", "vision:301\r\n");
         state.Settings.Set("manifest_url", server.Url("/u"));
         WriteUpdater(dir);
-        MakeWindow(50ms);
     }
+    // The question may come up while the window is still being exposed (its nested loop runs
+    // inside that wait), so whoever answers it is in place before the window starts its check.
+    void MakeWindowThatAsks() { MakeWindow(50ms); }
 };
 
 TEST_F(UpdateTest, AcceptedUpdateStartsTheUpdaterAndEndsTheWindow) {
@@ -40,6 +42,7 @@ TEST_F(UpdateTest, AcceptedUpdateStartsTheUpdaterAndEndsTheWindow) {
         EXPECT_EQ(confirm->CancelButton()->text(), QString::fromUtf8("取消更新"));
         QTest::mouseClick(confirm->UpdateNowButton(), Qt::LeftButton);
     });
+    MakeWindowThatAsks();
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked; })) << "asked from the update thread";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
     EXPECT_EQ(window->result(), QDialog::Accepted) << "ended as OK would";
@@ -51,6 +54,7 @@ TEST_F(UpdateTest, DeclinedUpdateKeepsTheProgramRunningSilently) {
     OnModal<CDIALOG_UPDATE>([](CDIALOG_UPDATE* confirm) {
         QTest::mouseClick(confirm->CancelButton(), Qt::LeftButton);
     });
+    MakeWindowThatAsks();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Threads().Live() == 0; }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(std::filesystem::exists(dir.File("updater-ran")));
