@@ -2,12 +2,14 @@
 // certificate), it notes on the real-time clock when the first byte of each request arrives,
 // answers "200 ok" and closes. Connections may be opened long before their request.
 #pragma once
+#include "support/LoopbackTcpServer.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -17,13 +19,10 @@ namespace regsniper::test {
 class FirstByteServer {
 public:
     explicit FirstByteServer(bool tls);
-    ~FirstByteServer();
-    FirstByteServer(const FirstByteServer&) = delete;
-    FirstByteServer& operator=(const FirstByteServer&) = delete;
 
     // "http://127.0.0.1:PORT/drop" (https with TLS).
     std::string Url() const;
-    int Port() const { return port_; }
+    int Port() const { return tcp_.Port(); }
 
     // Waits until `count` requests have arrived (at most `limit`), then hands over their
     // first-byte times in arrival order and forgets them.
@@ -31,20 +30,16 @@ public:
                                                                     std::chrono::seconds limit);
 
 private:
-    void AcceptLoop();
     void Serve(int fd);
-    // Waits until `fd` is readable; false when the server is stopping.
-    bool WaitReadable(int fd) const;
 
-    SSL_CTX* tls_ = nullptr;
-    int listen_ = -1;
-    int port_ = 0;
-    mutable std::mutex mutex_;
+    struct FreeContext {
+        void operator()(SSL_CTX* context) const;
+    };
+    std::unique_ptr<SSL_CTX, FreeContext> tls_; // none for plain HTTP
+    std::mutex mutex_;
     std::condition_variable arrived_;
-    bool stopping_ = false;
     std::vector<std::chrono::system_clock::time_point> arrivals_;
-    std::vector<std::thread> connections_;
-    std::thread acceptor_;
+    LoopbackTcpServer tcp_{[this](int fd) { return [this, fd] { Serve(fd); }; }};
 };
 
 } // namespace regsniper::test
