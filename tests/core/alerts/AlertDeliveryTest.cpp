@@ -82,8 +82,7 @@ TEST(AlertDelivery, ARefusalIsTriedThreeTimesAndReportedInTheServicesWords) {
     settings.Set("alert_webhook_url", "http://127.0.0.1:1/nobody-listens");
     const struct {
         const char* Target;
-        std::ptrdiff_t
-            Received; // requests that reached the fake: each try, where something listens
+        std::ptrdiff_t Received; // requests that reached the fake: a try, where one listens
         const char* Error;
     } expected[] = {
         {"webhook", 0, "Couldn't connect to server"},
