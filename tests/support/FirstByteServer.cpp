@@ -60,6 +60,25 @@ FirstByteServer::TakeArrivals(size_t count, std::chrono::seconds limit) {
     return taken;
 }
 
+FirstByteServer::Connections FirstByteServer::Counts() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+void FirstByteServer::DropIdle() {
+    std::lock_guard lock(mutex_);
+    for (const int fd : idle_) {
+        shutdown(fd, SHUT_RDWR);
+    }
+}
+
+void FirstByteServer::Accepted(int fd) {
+    std::lock_guard lock(mutex_);
+    ++counts_.Accepted;
+    ++counts_.Open;
+    idle_.insert(fd);
+}
+
 void FirstByteServer::Serve(int fd) {
     SSL* ssl = nullptr;
     if (tls_ != nullptr) {
@@ -79,6 +98,7 @@ void FirstByteServer::Serve(int fd) {
             if (request.empty()) {
                 const auto now = std::chrono::system_clock::now();
                 std::lock_guard lock(mutex_);
+                idle_.erase(fd);
                 arrivals_.push_back(now);
                 arrived_.notify_all();
             }
@@ -93,6 +113,10 @@ void FirstByteServer::Serve(int fd) {
         SSL_shutdown(ssl);
         SSL_free(ssl);
     }
+    // The server closes the socket once this returns: no DropIdle reaches it after that.
+    std::lock_guard lock(mutex_);
+    idle_.erase(fd);
+    --counts_.Open;
 }
 
 } // namespace regsniper::test

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,34 @@ public:
     std::vector<std::chrono::system_clock::time_point> TakeArrivals(size_t count,
                                                                     std::chrono::seconds limit);
 
+    // Connections accepted so far, and those still open (the client has not closed them).
+    struct Connections {
+        size_t Accepted = 0;
+        size_t Open = 0;
+    };
+    Connections Counts() const;
+    // Closes every connection on which no request byte has arrived yet, as a server that drops
+    // idle connections does.
+    void DropIdle();
+
 private:
+    // Counts the connection just accepted, on the accepting thread.
+    void Accepted(int fd);
     void Serve(int fd);
 
     struct FreeContext {
         void operator()(SSL_CTX* context) const;
     };
     std::unique_ptr<SSL_CTX, FreeContext> tls_; // none for plain HTTP
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<std::chrono::system_clock::time_point> arrivals_;
-    LoopbackTcpServer tcp_{[this](int fd) { return [this, fd] { Serve(fd); }; }};
+    Connections counts_;
+    std::set<int> idle_; // accepted, no request byte yet
+    LoopbackTcpServer tcp_{[this](int fd) {
+        Accepted(fd);
+        return [this, fd] { Serve(fd); };
+    }};
 };
 
 } // namespace regsniper::test
