@@ -4,15 +4,11 @@
 // describes it, and refusing what the real service would refuse, with the service's own kind of
 // answer.
 #pragma once
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
+#include "support/LockedList.h"
+#include "support/LoopbackHttpServer.h"
 
-namespace httplib {
-class Server;
-} // namespace httplib
+#include <string>
+#include <vector>
 
 namespace regsniper::test {
 
@@ -27,9 +23,6 @@ public:
 
     // Secrets of the signing robots: empty means the robot signs nothing and takes no signature.
     FakeChatServices(std::string dingTalkSecret, std::string feishuSecret);
-    ~FakeChatServices();
-    FakeChatServices(const FakeChatServices&) = delete;
-    FakeChatServices& operator=(const FakeChatServices&) = delete;
 
     // Addresses to put in the settings.
     std::string WebhookUrl() const;
@@ -44,20 +37,15 @@ public:
         std::string Text;    // the message text (generic webhook: the whole body)
         std::string RawBody; // as it came
     };
-    std::vector<Received> Messages() const;
+    std::vector<Received> Messages() const { return messages_.Items(); }
     // Waits (bounded) until `count` messages came.
     bool WaitFor(size_t count) const;
 
 private:
-    void Record(Received received);
-
     std::string dingTalkSecret_;
     std::string feishuSecret_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread listener_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<Received> messages_;
+    LockedList<Received> messages_;
+    LoopbackHttpServer http_;
 };
 
 } // namespace regsniper::test

@@ -4,17 +4,15 @@
 
 #include <httplib.h>
 
-#include <chrono>
-#include <stdexcept>
-
 namespace regsniper::test {
 
-FakeFileServer::FakeFileServer() : server_(std::make_unique<httplib::Server>()) {
+FakeFileServer::FakeFileServer() {
     HttpGlobalInit();
-    server_->set_read_timeout(2, 0);
-    server_->set_write_timeout(2, 0);
-    server_->set_keep_alive_max_count(1);
-    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    httplib::Server& server = http_.Routes();
+    server.set_read_timeout(2, 0);
+    server.set_write_timeout(2, 0);
+    server.set_keep_alive_max_count(1);
+    server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(mutex_);
         ++requests_[request.path];
         userAgents_.push_back(request.get_header_value("User-Agent"));
@@ -27,23 +25,7 @@ FakeFileServer::FakeFileServer() : server_(std::make_unique<httplib::Server>()) 
         response.status = it->second.Status;
         response.set_content(it->second.Body, it->second.ContentType);
     });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) {
-        throw std::runtime_error("fake file server: cannot bind to 127.0.0.1");
-    }
-    listener_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_->is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-FakeFileServer::~FakeFileServer() {
-    server_->stop();
-    listener_.join();
-}
-
-std::string FakeFileServer::Url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    http_.Start("fake file server");
 }
 
 void FakeFileServer::Serve(const std::string& path, std::string body, int status,

@@ -9,30 +9,23 @@
 //   ...
 //   EXPECT_EQ(files.RequestCount("/beian_2015-03-01.txt"), 1u);
 #pragma once
+#include "support/LoopbackHttpServer.h"
+
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-namespace httplib {
-class Server;
-} // namespace httplib
 
 namespace regsniper::test {
 
 class FakeFileServer {
 public:
     FakeFileServer();
-    ~FakeFileServer();
-    FakeFileServer(const FakeFileServer&) = delete;
-    FakeFileServer& operator=(const FakeFileServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return http_.Port(); }
     // "http://127.0.0.1:PORT" followed by `path`.
-    std::string Url(std::string_view path = "/") const;
+    std::string Url(std::string_view path = "/") const { return http_.Url(path); }
 
     // From now on `path` (without the query) answers `status` with `body`.
     void Serve(const std::string& path, std::string body, int status = 200,
@@ -52,14 +45,11 @@ private:
         std::string ContentType;
     };
 
-    std::unique_ptr<httplib::Server> server_;
-    std::thread listener_;
-    int port_ = 0;
-
     mutable std::mutex mutex_;
     std::map<std::string, File> files_;
     std::map<std::string, size_t> requests_;
     std::vector<std::string> userAgents_;
+    LoopbackHttpServer http_;
 };
 
 } // namespace regsniper::test

@@ -50,85 +50,39 @@ int UnusedLoopbackPort() {
     return port;
 }
 
-FakeWhoisServer::FakeWhoisServer(Step fallback) : fallback_(std::move(fallback)) {
-    listen_ = BindLoopback(SOCK_STREAM, port_);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
-}
-
-FakeWhoisServer::~FakeWhoisServer() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    shutdown_.notify_all();
-    acceptor_.join();
-    for (auto& connection : connections_) {
-        connection.join();
-    }
-    close(listen_);
-}
+FakeWhoisServer::FakeWhoisServer(Step fallback) : fallback_(std::move(fallback)) {}
 
 void FakeWhoisServer::Push(Step step) {
     std::lock_guard lock(mutex_);
     script_.push_back(std::move(step));
 }
 
-std::vector<std::string> FakeWhoisServer::Queries() const {
+FakeWhoisServer::Step FakeWhoisServer::NextStep() {
     std::lock_guard lock(mutex_);
-    return queries_;
-}
-
-void FakeWhoisServer::AcceptLoop() {
-    while (true) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) {
-                return;
-            }
-        }
-        pollfd entry{listen_, POLLIN, 0};
-        if (poll(&entry, 1, 20) <= 0) {
-            continue;
-        }
-        const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        std::lock_guard lock(mutex_);
-        Step step = fallback_;
-        if (!script_.empty()) {
-            step = std::move(script_.front());
-            script_.pop_front();
-        }
-        connections_.emplace_back([this, fd, step = std::move(step)] { Serve(fd, step); });
+    if (script_.empty()) {
+        return fallback_;
     }
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    return step;
 }
 
-void FakeWhoisServer::Serve(int fd, Step step) {
-    if (step.What != Step::Kind::Close) {
-        std::string query = ReadQuery(fd);
-        {
-            std::lock_guard lock(mutex_);
-            queries_.push_back(std::move(query));
-        }
-        if (step.What == Step::Kind::Silence) {
-            Pause(kLongestSilence);
-        } else {
-            SendAll(fd, step.Text);
-            for (const std::string& piece : step.Later) {
-                if (!Pause(step.LaterDelay)) {
-                    break;
-                }
-                SendAll(fd, piece);
-            }
-        }
+void FakeWhoisServer::Serve(int fd, const Step& step) {
+    if (step.What == Step::Kind::Close) {
+        return;
     }
-    close(fd);
-}
-
-bool FakeWhoisServer::Pause(std::chrono::milliseconds duration) {
-    std::unique_lock lock(mutex_);
-    return !shutdown_.wait_for(lock, duration, [&] { return stopping_; });
+    queries_.Add(ReadQuery(fd));
+    if (step.What == Step::Kind::Silence) {
+        tcp_.Pause(kLongestSilence);
+        return;
+    }
+    SendAll(fd, step.Text);
+    for (const std::string& piece : step.Later) {
+        if (!tcp_.Pause(step.LaterDelay)) {
+            return;
+        }
+        SendAll(fd, piece);
+    }
 }
 
 } // namespace regsniper::test

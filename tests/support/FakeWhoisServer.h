@@ -2,12 +2,13 @@
 // step of its script (a reply, a reply in two parts, silence, or a close without a word) and
 // records the query of each connection.
 #pragma once
+#include "support/LockedList.h"
+#include "support/LoopbackTcpServer.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace regsniper::test {
@@ -37,31 +38,23 @@ public:
 
     // Listens on an ephemeral port of 127.0.0.1; connections beyond the script get `fallback`.
     explicit FakeWhoisServer(Step fallback = Reply(""));
-    ~FakeWhoisServer();
-    FakeWhoisServer(const FakeWhoisServer&) = delete;
-    FakeWhoisServer& operator=(const FakeWhoisServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return tcp_.Port(); }
     void Push(Step step);
     // The bytes each connection sent before its reply, in the order the connections came.
-    std::vector<std::string> Queries() const;
+    std::vector<std::string> Queries() const { return queries_.Items(); }
 
 private:
-    void AcceptLoop();
-    void Serve(int fd, Step step);
-    // Sleeps up to `duration`; false when the server is shutting down.
-    bool Pause(std::chrono::milliseconds duration);
+    // The next step of the script for a connection just accepted.
+    Step NextStep();
+    void Serve(int fd, const Step& step);
 
-    int listen_ = -1;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::condition_variable shutdown_;
-    bool stopping_ = false;
+    std::mutex mutex_;
     std::deque<Step> script_;
     Step fallback_;
-    std::vector<std::string> queries_;
-    std::vector<std::thread> connections_;
-    std::thread acceptor_;
+    LockedList<std::string> queries_;
+    LoopbackTcpServer tcp_{
+        [this](int fd) { return [this, fd, step = NextStep()] { Serve(fd, step); }; }};
 };
 
 // A port of 127.0.0.1 on which nothing listens (bound once, then released).

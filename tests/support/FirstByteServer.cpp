@@ -1,12 +1,9 @@
 #include "support/FirstByteServer.h"
 
-#include "support/LoopbackSocket.h"
 #include "support/TestCertificates.h"
 
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -14,7 +11,6 @@ namespace regsniper::test {
 
 namespace {
 
-constexpr int kPollMs = 20;
 constexpr const char kReply[] =
     "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
 
@@ -32,35 +28,26 @@ void Write(SSL* ssl, int fd, const char* bytes, size_t size) {
     }
 }
 
+// The TLS context with the test CA's trusted server identity.
+SSL_CTX* ServerContext() {
+    const ServerIdentity identity = GetServerIdentity(ServerCertificate::Trusted);
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(context, identity.Certificate);
+    SSL_CTX_use_PrivateKey(context, identity.Key);
+    return context;
+}
+
 } // namespace
 
-FirstByteServer::FirstByteServer(bool tls) {
-    if (tls) {
-        const ServerIdentity identity = GetServerIdentity(ServerCertificate::Trusted);
-        tls_ = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(tls_, identity.Certificate);
-        SSL_CTX_use_PrivateKey(tls_, identity.Key);
-    }
-    listen_ = BindLoopback(SOCK_STREAM, port_);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+void FirstByteServer::FreeContext::operator()(SSL_CTX* context) const {
+    SSL_CTX_free(context);
 }
 
-FirstByteServer::~FirstByteServer() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    acceptor_.join();
-    for (std::thread& connection : connections_) {
-        connection.join();
-    }
-    close(listen_);
-    SSL_CTX_free(tls_);
-}
+FirstByteServer::FirstByteServer(bool tls) : tls_(tls ? ServerContext() : nullptr) {}
 
 std::string FirstByteServer::Url() const {
     return std::string(tls_ != nullptr ? "https" : "http") +
-           "://127.0.0.1:" + std::to_string(port_) + "/drop";
+           "://127.0.0.1:" + std::to_string(tcp_.Port()) + "/drop";
 }
 
 std::vector<std::chrono::system_clock::time_point>
@@ -85,46 +72,25 @@ void FirstByteServer::DropIdle() {
     }
 }
 
-bool FirstByteServer::WaitReadable(int fd) const {
-    while (true) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) {
-                return false;
-            }
-        }
-        pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, kPollMs) > 0) {
-            return true;
-        }
-    }
-}
-
-void FirstByteServer::AcceptLoop() {
-    while (WaitReadable(listen_)) {
-        const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) {
-            std::lock_guard lock(mutex_);
-            ++counts_.Accepted;
-            ++counts_.Open;
-            idle_.insert(fd);
-            connections_.emplace_back([this, fd] { Serve(fd); });
-        }
-    }
+void FirstByteServer::Accepted(int fd) {
+    std::lock_guard lock(mutex_);
+    ++counts_.Accepted;
+    ++counts_.Open;
+    idle_.insert(fd);
 }
 
 void FirstByteServer::Serve(int fd) {
     SSL* ssl = nullptr;
     if (tls_ != nullptr) {
-        ssl = SSL_new(tls_);
+        ssl = SSL_new(tls_.get());
         SSL_set_fd(ssl, fd);
     }
-    if (WaitReadable(fd) && (ssl == nullptr || SSL_accept(ssl) == 1)) {
+    if (tcp_.WaitReadable(fd) && (ssl == nullptr || SSL_accept(ssl) == 1)) {
         char buffer[4096];
         std::string request;
         // With TLS the client's first record after the handshake may still be a protocol one:
         // the arrival is that of the first byte of the request itself.
-        while (WaitReadable(fd)) {
+        while (tcp_.WaitReadable(fd)) {
             const ssize_t got = Read(ssl, fd, buffer, sizeof buffer);
             if (got <= 0) {
                 break;
@@ -147,10 +113,10 @@ void FirstByteServer::Serve(int fd) {
         SSL_shutdown(ssl);
         SSL_free(ssl);
     }
+    // The server closes the socket once this returns: no DropIdle reaches it after that.
     std::lock_guard lock(mutex_);
     idle_.erase(fd);
     --counts_.Open;
-    close(fd);
 }
 
 } // namespace regsniper::test

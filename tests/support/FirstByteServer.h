@@ -2,13 +2,15 @@
 // certificate), it notes on the real-time clock when the first byte of each request arrives,
 // answers "200 ok" and closes. Connections may be opened long before their request.
 #pragma once
+#include "support/LoopbackTcpServer.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -18,13 +20,10 @@ namespace regsniper::test {
 class FirstByteServer {
 public:
     explicit FirstByteServer(bool tls);
-    ~FirstByteServer();
-    FirstByteServer(const FirstByteServer&) = delete;
-    FirstByteServer& operator=(const FirstByteServer&) = delete;
 
     // "http://127.0.0.1:PORT/drop" (https with TLS).
     std::string Url() const;
-    int Port() const { return port_; }
+    int Port() const { return tcp_.Port(); }
 
     // Waits until `count` requests have arrived (at most `limit`), then hands over their
     // first-byte times in arrival order and forgets them.
@@ -42,22 +41,23 @@ public:
     void DropIdle();
 
 private:
-    void AcceptLoop();
+    // Counts the connection just accepted, on the accepting thread.
+    void Accepted(int fd);
     void Serve(int fd);
-    // Waits until `fd` is readable; false when the server is stopping.
-    bool WaitReadable(int fd) const;
 
-    SSL_CTX* tls_ = nullptr;
-    int listen_ = -1;
-    int port_ = 0;
+    struct FreeContext {
+        void operator()(SSL_CTX* context) const;
+    };
+    std::unique_ptr<SSL_CTX, FreeContext> tls_; // none for plain HTTP
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
-    bool stopping_ = false;
     std::vector<std::chrono::system_clock::time_point> arrivals_;
     Connections counts_;
     std::set<int> idle_; // accepted, no request byte yet
-    std::vector<std::thread> connections_;
-    std::thread acceptor_;
+    LoopbackTcpServer tcp_{[this](int fd) {
+        Accepted(fd);
+        return [this, fd] { Serve(fd); };
+    }};
 };
 
 } // namespace regsniper::test

@@ -4,6 +4,21 @@
 
 namespace regsniper::test {
 
+ApiInfo LimitedInterface(const FakeRegistrar& registrar, const std::string& name,
+                         int32_t perWindow) {
+    ApiInfo api;
+    api.InterFaceName = name;
+    api.CommonUrl = registrar.Url("/" + name + "?domain=$DOMAIN$");
+    api.SuccessValue = "OK";
+    api.FailureValue = kTakenReply;
+    api.Options.MaxPerSecond = perWindow;
+    return api;
+}
+
+size_t RequestsTo(const FakeRegistrar& registrar, const std::string& name) {
+    return ArrivalsOf(registrar, "/" + name + "?").size();
+}
+
 std::vector<std::chrono::steady_clock::time_point> ArrivalsOf(const FakeRegistrar& registrar,
                                                               std::string_view targetHead) {
     std::vector<std::chrono::steady_clock::time_point> times;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 using namespace regsniper;
@@ -81,13 +82,14 @@ TEST(AlertDelivery, ARefusalIsTriedThreeTimesAndReportedInTheServicesWords) {
     settings.Set("alert_webhook_url", "http://127.0.0.1:1/nobody-listens");
     const struct {
         const char* Target;
+        std::ptrdiff_t Received; // requests that reached the fake: a try, where one listens
         const char* Error;
     } expected[] = {
-        {"webhook", "Couldn't connect to server"},
-        {"dingtalk", "HTTP 200: 310000 \"sign not match\""},
-        {"wecom", "HTTP 200: 93000 \"invalid webhook url\""},
-        {"feishu", "HTTP 200: 19021 \"sign match fail"},
-        {"telegram", "HTTP 401: 401 \"Unauthorized\""},
+        {"webhook", 0, "Couldn't connect to server"},
+        {"dingtalk", 3, "HTTP 200: 310000 \"sign not match\""},
+        {"wecom", 3, "HTTP 200: 93000 \"invalid webhook url\""},
+        {"feishu", 3, "HTTP 200: 19021 \"sign match fail"},
+        {"telegram", 3, "HTTP 401: 401 \"Unauthorized\""},
     };
     const auto targets = EnabledAlertTargets(settings);
     ASSERT_EQ(targets.size(), 5u);
@@ -100,6 +102,12 @@ TEST(AlertDelivery, ARefusalIsTriedThreeTimesAndReportedInTheServicesWords) {
         EXPECT_EQ(result.Error.rfind(expected[i].Error, 0), 0u) << result.Error;
     }
     const auto messages = fake.Messages();
+    for (const auto& target : expected) {
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                [&](const auto& m) { return m.Service == target.Target; }),
+                  target.Received)
+            << target.Target;
+    }
     EXPECT_EQ(messages.size(), 12u) << "three tries for each of the four that listen";
     for (const auto& message : messages) {
         EXPECT_FALSE(message.Accepted) << message.Service;

@@ -57,6 +57,16 @@ protected:
         ASSERT_TRUE(WaitForBatchThreads(state));
     }
 
+    // One interface that finds every domain taken, a.com, b.com and c.com pending and a run of
+    // `passes` started; true once its first worker has begun.
+    bool StartOnTakenDomains(int32_t passes) {
+        registrar.SetReply(FakeReply::Text("taken"));
+        AddInterface("one", "OK", "taken");
+        AddPending({"a.com", "b.com", "c.com"});
+        StartBatch(state, passes);
+        return WaitUntil([&] { return Starts() == 1; });
+    }
+
     // Workers started so far (each writes "开始" first).
     size_t Starts() const {
         size_t n = 0;
@@ -84,39 +94,25 @@ protected:
 } // namespace
 
 TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
-    struct Case {
-        const char* what;
-        std::string reply;
-        std::vector<std::tuple<const char*, const char*>> markers; // success, failure
-        std::vector<Cell> cells;
+    struct Interface {
+        const char* Success;
+        const char* Failure;
+        const char* Verdict; // what its attempt's line says; nullptr: not tried
     };
-    const Case cases[] = {
+    const struct {
+        const char* What;
+        std::string Reply;
+        std::vector<Interface> Interfaces;
+    } cases[] = {
         {"three interfaces, success on the first",
          "result OK",
-         {{"OK", "FAIL"}, {"OK", "FAIL"}, {"OK", "FAIL"}},
-         {{0, 3, "开始"},
-          {0, 2, "0"},
-          {0, 3, "|a.com|*成功*|第0次抢注|使用接口:i0|结果|result OK\r\n:|"}}},
+         {{"OK", "FAIL", "成功"}, {"OK", "FAIL", nullptr}, {"OK", "FAIL", nullptr}}},
         {"neither marker anywhere",
          "busy",
-         {{"OK", "FAIL"}, {"OK", "FAIL"}, {"OK", "FAIL"}},
-         {{0, 3, "开始"},
-          {0, 2, "0"},
-          {0, 3, "|a.com|*未知状态*|第0次抢注|使用接口:i0|结果|busy\r\n:|"},
-          {0, 2, "1"},
-          {0, 3, "|a.com|*未知状态*|第1次抢注|使用接口:i1|结果|busy\r\n:|"},
-          {0, 2, "2"},
-          {0, 3, "|a.com|*未知状态*|第2次抢注|使用接口:i2|结果|busy\r\n:|"}}},
+         {{"OK", "FAIL", "未知状态"}, {"OK", "FAIL", "未知状态"}, {"OK", "FAIL", "未知状态"}}},
         {"empty markers never match",
          "FAIL",
-         {{"OK", "FAIL"}, {"", "FAIL"}, {"OK", ""}},
-         {{0, 3, "开始"},
-          {0, 2, "0"},
-          {0, 3, "|a.com|*失败*|第0次抢注|使用接口:i0|结果|FAIL\r\n:|"},
-          {0, 2, "1"},
-          {0, 3, "|a.com|*失败*|第1次抢注|使用接口:i1|结果|FAIL\r\n:|"},
-          {0, 2, "2"},
-          {0, 3, "|a.com|*未知状态*|第2次抢注|使用接口:i2|结果|FAIL\r\n:|"}}},
+         {{"OK", "FAIL", "失败"}, {"", "FAIL", "失败"}, {"OK", "", "未知状态"}}},
     };
     for (const auto& c : cases) {
         {
@@ -126,14 +122,23 @@ TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
         state.PendingDomains.Clear();
         auto recorder = std::make_shared<RecordingCells>();
         state.PendingView.Set(recorder);
-        registrar.SetReply(FakeReply::Text(c.reply));
-        for (size_t i = 0; i < c.markers.size(); ++i) {
-            AddInterface("i" + std::to_string(i), std::get<0>(c.markers[i]),
-                         std::get<1>(c.markers[i]));
+        registrar.SetReply(FakeReply::Text(c.Reply));
+        // The worker says it began, then each attempt writes its number and its line.
+        std::vector<Cell> expected = {{0, 3, "开始"}};
+        for (size_t i = 0; i < c.Interfaces.size(); ++i) {
+            const Interface& api = c.Interfaces[i];
+            const std::string n = std::to_string(i);
+            AddInterface("i" + n, api.Success, api.Failure);
+            if (api.Verdict != nullptr) {
+                expected.push_back({0, 2, n});
+                expected.push_back({0, 3,
+                                    "|a.com|*" + std::string(api.Verdict) + "*|第" + n +
+                                        "次抢注|使用接口:i" + n + "|结果|" + c.Reply + "\r\n:|"});
+            }
         }
         AddPending({"a.com"});
         RunToEnd(1);
-        EXPECT_EQ(recorder->Cells(), c.cells) << c.what;
+        EXPECT_EQ(recorder->Cells(), expected) << c.What;
     }
     EXPECT_TRUE(messages.Texts().empty());
 }
@@ -200,11 +205,7 @@ TEST_F(BatchEngineTest, StopEndsTheControllerAtOnceWhileWorkersFinish) {
 
 TEST_F(BatchEngineTest, PauseHoldsLaunchesAndTheWalkFollowsTheLiveList) {
     state.BatchInterval = 60000;
-    registrar.SetReply(FakeReply::Text("taken"));
-    AddInterface("one", "OK", "taken");
-    AddPending({"a.com", "b.com", "c.com"});
-    StartBatch(state, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Starts() == 1; }));
+    ASSERT_TRUE(StartOnTakenDomains(1));
     PauseBatch(state);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(Starts(), 1u) << "no launch while paused";
@@ -224,11 +225,7 @@ TEST_F(BatchEngineTest, PauseHoldsLaunchesAndTheWalkFollowsTheLiveList) {
 
 TEST_F(BatchEngineTest, EmptyingThePendingListEndsTheRunQuietly) {
     state.BatchInterval = 1000;
-    registrar.SetReply(FakeReply::Text("taken"));
-    AddInterface("one", "OK", "taken");
-    AddPending({"a.com", "b.com", "c.com"});
-    StartBatch(state, 1000);
-    ASSERT_TRUE(WaitUntil([&] { return Starts() == 1; }));
+    ASSERT_TRUE(StartOnTakenDomains(1000));
     state.PendingDomains.Clear();
     ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
     ASSERT_TRUE(WaitForBatchThreads(state));

@@ -40,15 +40,9 @@ protected:
     }
 
     void Add(const std::string& name, int32_t perWindow, std::vector<const char*> domains) {
-        ApiInfo api;
-        api.InterFaceName = name;
-        api.CommonUrl = registrar.Url("/" + name + "?domain=$DOMAIN$");
-        api.SuccessValue = "OK";
-        api.FailureValue = "taken";
-        api.Options.MaxPerSecond = perWindow;
         {
             std::lock_guard lock(state.InterfacesLock);
-            state.InterfaceList.push_back(api);
+            state.InterfaceList.push_back(LimitedInterface(registrar, name, perWindow));
         }
         for (const char* domain : domains) {
             state.PendingDomains.Append({.Domain = domain});
@@ -61,10 +55,6 @@ protected:
         ASSERT_TRUE(WaitForBatchThreads(state));
     }
 
-    size_t RequestsTo(const std::string& name) const {
-        return ArrivalsOf(registrar, "/" + name + "?").size();
-    }
-
     FakeRegistrar registrar;
     ScopedMessageRecorder messages{kBoxHold};
     AppState state;
@@ -72,7 +62,7 @@ protected:
 };
 
 TEST_F(BatchPacingTest, EveryDomainGoesThroughEveryLimitedInterfaceWithinItsLimit) {
-    registrar.SetReply(FakeReply::Text("taken"));
+    registrar.SetReply(FakeReply::Text(kTakenReply));
     Add("A", 2, {"a.com", "b.com", "c.com", "d.com"});
     Add("B", 2, {});
     const auto start = std::chrono::steady_clock::now();
@@ -90,7 +80,7 @@ TEST_F(BatchPacingTest, EveryDomainGoesThroughEveryLimitedInterfaceWithinItsLimi
 TEST_F(BatchPacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
     registrar.SetScript([](const RecordedRequest& request, size_t) {
         return request.Target.starts_with("/A?") ? FakeReply::Text("no").WithStatus(403)
-                                                 : FakeReply::Text("taken");
+                                                 : FakeReply::Text(kTakenReply);
     });
     // Far longer than a reply on 127.0.0.1 takes, even under a sanitizer on a loaded machine:
     // the refusal is in before the next domain.
@@ -98,8 +88,8 @@ TEST_F(BatchPacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
     Add("A", 0, {"a.com", "b.com", "c.com"});
     Add("B", 0, {});
     RunToEnd();
-    EXPECT_EQ(RequestsTo("A"), 1u);
-    EXPECT_EQ(RequestsTo("B"), 3u) << "the other interface goes on";
+    EXPECT_EQ(RequestsTo(registrar, "A"), 1u);
+    EXPECT_EQ(RequestsTo(registrar, "B"), 3u) << "the other interface goes on";
     const auto lines = events->Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "held removed A"), 1);
     EXPECT_EQ(lines.back(), "ended passes_done");

@@ -1,10 +1,12 @@
 #include "core/interfaces/ComputedPlaceholders.h"
+#include "support/TextCase.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
 using namespace regsniper;
+using regsniper::test::TextCase;
 
 namespace {
 
@@ -17,10 +19,7 @@ std::string Expand(std::string_view text, ParameterEncoding encoding = Parameter
 }
 
 TEST(ComputedPlaceholders, FunctionsAndValues) {
-    const struct {
-        const char* Template;
-        const char* Expected;
-    } cases[] = {
+    const TextCase cases[] = {
         {"t=$TIMESTAMP$&ms=$TIMESTAMP_MS$", "t=1700000000&ms=1700000000123"},
         {"$NONCE$/$UUID$", "0123456789abcdef/123e4567-e89b-42d3-a456-426614174000"},
         {"${md5:abc}", "900150983cd24fb0d6963f7d28e17f72"},
@@ -33,7 +32,8 @@ TEST(ComputedPlaceholders, FunctionsAndValues) {
         {"${hmac_sha256_base64:Jefe:what do ya want for nothing?}",
          "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM="},
         // The key ends at the first colon; the text may hold more of them.
-        {"${hmac_sha256:Jefe:a:b}", nullptr},
+        {"${hmac_sha256:Jefe:a:b}",
+         "54db36ddbdfac1da3841fbbfaa850e43901ef7c39a3a38b82f023fe636c8d2da"},
         {"${base64:user:tok}", "dXNlcjp0b2s="},
         {"${url:a b&c=d}", "a%20b%26c%3Dd"},
         {"${upper:abc-Ä}", "ABC-Ä"},
@@ -56,10 +56,8 @@ TEST(ComputedPlaceholders, FunctionsAndValues) {
         {"{\"a\":\"$b$\"} }", "{\"a\":\"$b$\"} }"},
     };
     for (const auto& c : cases) {
-        if (c.Expected != nullptr) {
-            EXPECT_EQ(Expand(c.Template), c.Expected) << c.Template;
-        }
-        EXPECT_EQ(FindTemplateError(c.Template), std::nullopt) << c.Template;
+        EXPECT_EQ(Expand(c.Given), c.Expected) << c.Given;
+        EXPECT_EQ(FindTemplateError(c.Given), std::nullopt) << c.Given;
     }
     EXPECT_EQ(Expand("${hmac_sha256:Jefe:a:b}"), Expand("${hmac_sha256:Jefe:${lower:A}:b}"));
 }

@@ -8,6 +8,7 @@ using namespace regsniper;
 
 namespace {
 
+// Replies with facts: the status word, the dates, the registrar and the registry's states.
 struct ReplyCase {
     const char* Name;
     std::string Reply;
@@ -34,10 +35,6 @@ const std::vector<ReplyCase>& Replies() {
          "已注册", "1995-08-14T04:00:00Z", "2025-08-13T04:00:00Z",
          "RESERVED-Internet Assigned Numbers Authority",
          "clientDeleteProhibited, clientTransferProhibited"},
-        {"Verisign not found",
-         "No match for \"FREE-EXAMPLE.COM\".\r\n>>> Last update of whois "
-         "database: 2026-12-14T10:00:00Z <<<\r\n",
-         "可注册", "", "", ""},
         {"registrar thick reply",
          "Domain Name: google.com\r\n"
          "Registrar WHOIS Server: whois.markmonitor.com\r\n"
@@ -61,13 +58,6 @@ const std::vector<ReplyCase>& Replies() {
          "DNSSEC: unsigned\r\n",
          "已注册", "2003-03-17 12:20:05", "2030-03-17 12:48:36", "阿里云计算有限公司（万网）",
          "clientTransferProhibited"},
-        {"CNNIC not found", "No matching record.\r\n", "可注册", "", "", ""},
-        {"CNNIC rate limit", "Queried interval is too short.\r\n", "查询受限", "", "", ""},
-        {"CNNIC access too fast", "Your access is too fast,please try again later.\r\n", "查询受限",
-         "", "", ""},
-        {"PIR (.org) not found", "NOT FOUND\r\n", "可注册", "", "", ""},
-        {"PIR rate limit", "WHOIS LIMIT EXCEEDED - SEE WWW.PIR.ORG/WHOIS FOR DETAILS\r\n",
-         "查询受限", "", "", ""},
         {"PIR redemption",
          "Domain Name: lapsed.org\r\nUpdated Date: 2026-11-20T10:00:00Z\r\n"
          "Creation Date: 2010-01-01T00:00:00Z\r\nRegistry Expiry Date: 2026-10-01T00:00:00Z\r\n"
@@ -75,7 +65,6 @@ const std::vector<ReplyCase>& Replies() {
          "Domain Status: redemptionPeriod https://icann.org/epp#redemptionPeriod\r\n",
          "赎回期", "2010-01-01T00:00:00Z", "2026-10-01T00:00:00Z", "Example Registrar",
          "redemptionPeriod"},
-        {"Donuts not found", "Domain not found.\r\n", "可注册", "", "", ""},
         {"Nominet (.uk): registrar on the next line gives none",
          "\r\n    Domain name:\r\n        example.co.uk\r\n\r\n    Registrar:\r\n"
          "        Example Registrar Ltd [Tag = EXAMPLE]\r\n\r\n    Relevant dates:\r\n"
@@ -89,30 +78,18 @@ const std::vector<ReplyCase>& Replies() {
          "created:     2019-01-20T04:16:05Z\r\nlast-update: 2019-01-21T15:35:50Z\r\n\r\n"
          "registrar:   1API GmbH\r\ntype:        Isp Option 1\r\n",
          "已注册", "2019-01-20T04:16:05Z", "2020-01-20T04:16:05Z", "1API GmbH", "ACTIVE"},
-        {"DENIC (.de) registered: no dates published",
-         "Domain: example.de\nNserver: a.iana-servers.net\nStatus: connect\n"
-         "Changed: 2018-03-12T21:44:25+01:00\n",
-         "", "", "", "", "connect"},
-        {"DENIC free", "Domain: free-example.de\nStatus: free\n", "可注册", "", "", "", "free"},
-        {"DENIC rate limit",
-         "Your connection limit exceeded. Please slow down and try again later.\n", "查询受限", "",
-         "", ""},
         {"JPRS (.jp)",
          "Domain Information: [ドメイン情報]\r\n[Domain Name]                   EXAMPLE.JP\r\n"
          "[登録年月日]                    2001/05/09\r\n[有効期限]                      "
          "2030/05/31\r\n"
          "[状態]                          Active\r\n",
          "已注册", "2001/05/09", "2030/05/31", "", "Active"},
-        {"JPRS not found", "No match!!\r\n", "可注册", "", "", ""},
         {"RIPN (.ru)",
          "domain:        EXAMPLE.RU\nstate:         REGISTERED, DELEGATED, VERIFIED\n"
          "registrar:     RU-CENTER-RU\ncreated:       2004-03-04T20:00:00Z\n"
          "paid-till:     2030-03-05T21:00:00Z\n",
          "已注册", "2004-03-04T20:00:00Z", "2030-03-05T21:00:00Z", "RU-CENTER-RU",
          "REGISTERED, DELEGATED, VERIFIED"},
-        {"RIPN not found", "No entries found for the selected source(s).\n", "可注册", "", "", ""},
-        {".it / .eu free", "Domain:             free-example.it\nStatus:             AVAILABLE\n",
-         "可注册", "", "", "", "AVAILABLE"},
         // The replies the program always read give the same values, now trimmed.
         {"old markers",
          "Registrar: R Inc\r\nCreation Date: 2001-02-03\r\nExpiration Date: 2030-01-01\r\n",
@@ -123,10 +100,6 @@ const std::vector<ReplyCase>& Replies() {
          "   Updated Date: 19-Nov-2004\n   Creation Date: 02-Jun-1995\n"
          "   Expiration Date: 01-Jun-2012\n",
          "已注册", "02-Jun-1995", "01-Jun-2012", "NETWORK SOLUTIONS, LLC.", "REGISTRAR-LOCK"},
-        {"old phrases", "Domain: x\r\nNo Match\r\n", "可注册", "", "", ""},
-        {"no whois", ">>> No whois server <<<", "可注册", "", "", ""},
-        {"lower-case phrase", "no match found", "可注册", "", "", ""},
-        {"capitals of an old phrase only", "NO MATCH FOR X", "", "", "", ""},
         // Mends of the old substring search.
         {"label with nothing after it", "Registrar:\nExample Inc\nRegistrar: Later\n", "已注册", "",
          "", "Later"},
@@ -134,7 +107,50 @@ const std::vector<ReplyCase>& Replies() {
          "S"},
         {"zero byte ends the reply", std::string("Registrar: Z\n\0Creation Date: hidden\n", 36),
          "已注册", "", "", "Z"},
-        {"label inside a line", "Notice: see the Creation Date: field\n", "", "", "", ""},
+    };
+    return cases;
+}
+
+// Replies that carry no dates and no registrar: only a status word, at most the states.
+struct StatusCase {
+    const char* Name;
+    std::string Reply;
+    std::string Status;
+    std::string States = {};
+};
+
+const std::vector<StatusCase>& StatusReplies() {
+    static const std::vector<StatusCase> cases = {
+        {"Verisign not found",
+         "No match for \"FREE-EXAMPLE.COM\".\r\n>>> Last update of whois "
+         "database: 2026-12-14T10:00:00Z <<<\r\n",
+         "可注册"},
+        {"CNNIC not found", "No matching record.\r\n", "可注册"},
+        {"CNNIC rate limit", "Queried interval is too short.\r\n", "查询受限"},
+        {"CNNIC access too fast", "Your access is too fast,please try again later.\r\n",
+         "查询受限"},
+        {"PIR (.org) not found", "NOT FOUND\r\n", "可注册"},
+        {"PIR rate limit", "WHOIS LIMIT EXCEEDED - SEE WWW.PIR.ORG/WHOIS FOR DETAILS\r\n",
+         "查询受限"},
+        {"Donuts not found", "Domain not found.\r\n", "可注册"},
+        {"DENIC (.de) registered: no dates published",
+         "Domain: example.de\nNserver: a.iana-servers.net\nStatus: connect\n"
+         "Changed: 2018-03-12T21:44:25+01:00\n",
+         "", "connect"},
+        {"DENIC free", "Domain: free-example.de\nStatus: free\n", "可注册", "free"},
+        {"DENIC rate limit",
+         "Your connection limit exceeded. Please slow down and try again later.\n", "查询受限"},
+        {"JPRS not found", "No match!!\r\n", "可注册"},
+        {"RIPN not found", "No entries found for the selected source(s).\n", "可注册"},
+        {".it / .eu free", "Domain:             free-example.it\nStatus:             AVAILABLE\n",
+         "可注册", "AVAILABLE"},
+        // Phrases the program always read.
+        {"old phrases", "Domain: x\r\nNo Match\r\n", "可注册"},
+        {"no whois", ">>> No whois server <<<", "可注册"},
+        {"lower-case phrase", "no match found", "可注册"},
+        {"capitals of an old phrase only", "NO MATCH FOR X", ""},
+        // A mend of the old substring search.
+        {"label inside a line", "Notice: see the Creation Date: field\n", ""},
     };
     return cases;
 }
@@ -148,6 +164,16 @@ TEST(ReadWhoisFacts, ReadsEachRegistrysFormat) {
         EXPECT_EQ(facts.Expiry, c.Expiry) << c.Name;
         EXPECT_EQ(facts.Registrar, c.Registrar) << c.Name;
         EXPECT_EQ(JoinedStates(facts), c.States) << c.Name;
+    }
+}
+
+TEST(ReadWhoisFacts, RepliesWithoutFactsGiveTheirStatusAlone) {
+    for (const auto& c : StatusReplies()) {
+        const LookupFacts facts = ReadWhoisFacts(c.Reply);
+        EXPECT_TRUE(facts.Answered) << c.Name;
+        EXPECT_EQ(StatusWord(facts), c.Status) << c.Name;
+        EXPECT_EQ(JoinedStates(facts), c.States) << c.Name;
+        EXPECT_EQ(facts.Created + facts.Expiry + facts.Registrar, "") << c.Name;
     }
 }
 

@@ -21,6 +21,13 @@ struct SettingsFixture : ::testing::Test {
     std::unique_ptr<AppState> State = std::make_unique<AppState>();
 
     void Db(const std::string& sql) { WriteSettingsDb(Dir.File("system.mdb"), sql); }
+
+    // What ReadSetting leaves in a text that held `value` before: a read that fails, fails the
+    // test.
+    std::string Read(const std::string& name, std::string value = "") {
+        EXPECT_EQ(ReadSetting(*State, name, value), 1) << name;
+        return value;
+    }
 };
 
 std::string Repeat(const std::string& piece, size_t times) {
@@ -83,22 +90,15 @@ TEST_F(SettingsFixture, MissingKeyReadsAsEmpty) {
     EXPECT_EQ(State->DatabasePath, "");
     EXPECT_TRUE(Messages.Texts().empty());
 
-    std::string value = "kept";
-    EXPECT_EQ(ReadSetting(*State, "nothing", value), 1);
-    EXPECT_EQ(value, "kept") << "with no row the caller's text stays";
+    EXPECT_EQ(Read("nothing", "kept"), "kept") << "with no row the caller's text stays";
 }
 
 TEST_F(SettingsFixture, LastOfDuplicateRowsWinsAndNullReadsEmpty) {
     Db(SettingsSql("INSERT INTO info VALUES ('dup', 'first'), ('dup', 'second'), ('dup', 'third');"
                    "INSERT INTO info VALUES ('null', NULL), ('number', 42);"));
-    std::string value;
-    EXPECT_EQ(ReadSetting(*State, "dup", value), 1);
-    EXPECT_EQ(value, "third");
-    value = "x";
-    EXPECT_EQ(ReadSetting(*State, "null", value), 1);
-    EXPECT_EQ(value, "");
-    EXPECT_EQ(ReadSetting(*State, "number", value), 1);
-    EXPECT_EQ(value, "42");
+    EXPECT_EQ(Read("dup"), "third");
+    EXPECT_EQ(Read("null", "x"), "");
+    EXPECT_EQ(Read("number"), "42");
 }
 
 TEST_F(SettingsFixture, LongValuesAreCutAt1021BytesOnACharacterBoundary) {
@@ -125,12 +125,8 @@ TEST_F(SettingsFixture, LongValuesAreCutAt1021BytesOnACharacterBoundary) {
 
 TEST_F(SettingsFixture, NamesAreBoundNeverPastedIntoTheStatement) {
     Db(SettingsSql("INSERT INTO info VALUES ('it''s', 'quoted');"));
-    std::string value;
-    EXPECT_EQ(ReadSetting(*State, "it's", value), 1);
-    EXPECT_EQ(value, "quoted");
-    value = "none";
-    EXPECT_EQ(ReadSetting(*State, "x' OR '1'='1", value), 1);
-    EXPECT_EQ(value, "none");
+    EXPECT_EQ(Read("it's"), "quoted");
+    EXPECT_EQ(Read("x' OR '1'='1", "none"), "none");
     EXPECT_TRUE(Messages.Texts().empty());
 }
 

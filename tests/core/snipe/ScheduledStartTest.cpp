@@ -144,40 +144,36 @@ TEST_F(ScheduledStartTest, NextJanuaryIsNotThisDecember) {
 TEST_F(ScheduledStartTest, MomentsThatCanNeverFireAreRefusedWhenArming) {
     ScopedMessageRecorder messages; // refusals are said on the arming thread: no box hold here
     struct Case {
-        const char* Name;
-        LocalTime Now;
-        ScheduleTexts Texts;
-        const char* Refusal;
+        const char* Name = "";
+        LocalTime Now = At(2026, 5, 20, 10, 0);
+        ScheduleTexts Texts = {};
+        const char* Refusal = "";
     };
     const std::vector<Case> cases = {
-        {"further ahead than a week",
-         At(2026, 1, 10, 0, 0),
-         {"12", "20", "00", "00"},
-         "定时超过 7 天：12-20 00:00:00 2026"},
-        {"minute 60",
-         At(2026, 5, 20, 10, 0),
-         {"05", "20", "10", "60"},
-         "分钟 60 不存在：分钟为 00-59"},
-        {"31 April",
-         At(2026, 4, 1, 0, 0),
-         {"04", "31:", "00", "00"},
-         "04-31 不存在：该月没有 31 日"},
-        {"29 February of a common year",
-         At(2027, 2, 27, 0, 0),
-         {"02", "29", "00", "00"},
-         "02-29 不存在：该年不是闰年"},
-        {"second 60",
-         At(2026, 5, 20, 10, 0),
-         {"05", "20", "10", "30", "60"},
-         "秒 60 不存在：秒为 00-59"},
-        {"lead beyond 5 s",
-         At(2026, 5, 20, 10, 0),
-         {"05", "20", "10", "30", "00", "5001"},
-         "提前(毫秒)应为 0-5000 的整数：\"5001\""},
-        {"lead not a number",
-         At(2026, 5, 20, 10, 0),
-         {"05", "20", "10", "30", "00", "-3"},
-         "提前(毫秒)应为 0-5000 的整数：\"-3\""},
+        {.Name = "further ahead than a week",
+         .Now = At(2026, 1, 10, 0, 0),
+         .Texts = {"12", "20", "00", "00"},
+         .Refusal = "定时超过 7 天：12-20 00:00:00 2026"},
+        {.Name = "minute 60",
+         .Texts = {"05", "20", "10", "60"},
+         .Refusal = "分钟 60 不存在：分钟为 00-59"},
+        {.Name = "31 April",
+         .Now = At(2026, 4, 1, 0, 0),
+         .Texts = {"04", "31:", "00", "00"},
+         .Refusal = "04-31 不存在：该月没有 31 日"},
+        {.Name = "29 February of a common year",
+         .Now = At(2027, 2, 27, 0, 0),
+         .Texts = {"02", "29", "00", "00"},
+         .Refusal = "02-29 不存在：该年不是闰年"},
+        {.Name = "second 60",
+         .Texts = {"05", "20", "10", "30", "60"},
+         .Refusal = "秒 60 不存在：秒为 00-59"},
+        {.Name = "lead beyond 5 s",
+         .Texts = {"05", "20", "10", "30", "00", "5001"},
+         .Refusal = "提前(毫秒)应为 0-5000 的整数：\"5001\""},
+        {.Name = "lead not a number",
+         .Texts = {"05", "20", "10", "30", "00", "-3"},
+         .Refusal = "提前(毫秒)应为 0-5000 的整数：\"-3\""},
     };
     std::vector<std::string> refusals;
     for (const auto& c : cases) {

@@ -79,65 +79,62 @@ protected:
     std::shared_ptr<EventRecorder> events_ = std::make_shared<EventRecorder>();
 };
 
+// A registrar that turns attempts down as busy until attempt `successAt`, which succeeds.
+FakeRegistrar::Script BusyUntil(size_t successAt) {
+    return [successAt](const RecordedRequest&, size_t n) {
+        return FakeReply::Text(n + 1 >= successAt ? "OK" : "busy");
+    };
+}
+
+// A registrar that answers every attempt with `text`, `delay` late.
+FakeRegistrar::Script Late(const char* text, std::chrono::milliseconds delay) {
+    return [text, delay](const RecordedRequest&, size_t) {
+        return FakeReply::Text(text).WithDelay(delay);
+    };
+}
+
 TEST_F(SnipeEventsTest, EachWayOfEndingGivesItsSequence) {
+    // Task 1 on "a.com", started by its button, with no attempt limit unless the case says.
     struct Case {
-        const char* Name;
-        std::string Domain;
-        int64_t Limit;
-        FakeRegistrar::Script Script;
-        std::function<void(AppState&)> Start;
-        std::vector<std::string> Expected;
+        const char* Name = "";
+        std::string Domain = "a.com";
+        int64_t Limit = 0;
+        FakeRegistrar::Script Script = BusyUntil(1);
+        std::function<void(AppState&)> Start = [](AppState& state) { StartStopTask(state, 1); };
+        std::vector<std::string> Expected = {};
     };
-    const auto busyUntil = [](size_t successAt) {
-        return [successAt](const RecordedRequest&, size_t n) {
-            return FakeReply::Text(n + 1 >= successAt ? "OK" : "busy");
-        };
-    };
-    const auto start = [](AppState& state) { StartStopTask(state, 1); };
     const std::vector<Case> cases = {
-        {"success on attempt 3",
-         "a.com",
-         0,
-         busyUntil(3),
-         start,
-         {"started", "launched 1", "finished 1 failure", "launched 2", "finished 2 failure",
-          "launched 3", "finished 3 success", "ended success 抢注成功"}},
-        {"the attempt limit",
-         "a.com",
-         2,
-         busyUntil(99),
-         start,
-         {"started", "launched 1", "finished 1 failure", "launched 2", "finished 2 failure",
-          "ended limit 任务1退出"}},
-        {"the limit waits for the attempts in flight",
-         "a.com",
-         2,
-         [](const RecordedRequest&, size_t) { return FakeReply::Text("busy").WithDelay(1500ms); },
-         start,
-         {"started", "launched 1", "launched 2", "finished 1 failure", "finished 2 failure",
-          "ended limit 任务1退出"}},
-        {"a success in flight after the limit still counts",
-         "a.com",
-         1,
-         [](const RecordedRequest&, size_t) { return FakeReply::Text("OK").WithDelay(200ms); },
-         start,
-         {"started", "launched 1", "finished 1 success", "ended success 抢注成功"}},
-        {"refused without a domain",
-         "",
-         0,
-         busyUntil(1),
-         start,
-         {"ended refused 任务一未指定注册域名"}},
-        {"the scheduled start refuses as RunEnded",
-         "",
-         0,
-         busyUntil(1),
-         [](AppState& state) {
-             state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 1, 12, 0, 0}; };
-             test::FollowLocalClock(state.Snipe);
-             PressScheduleButton(state, {"5", "1", "12", "0"});
-         },
-         {"ended refused 任务一未指定注册域名", "ended refused 任务二未指定注册域名"}},
+        {.Name = "success on attempt 3",
+         .Script = BusyUntil(3),
+         .Expected = {"started", "launched 1", "finished 1 failure", "launched 2",
+                      "finished 2 failure", "launched 3", "finished 3 success",
+                      "ended success 抢注成功"}},
+        {.Name = "the attempt limit",
+         .Limit = 2,
+         .Script = BusyUntil(99),
+         .Expected = {"started", "launched 1", "finished 1 failure", "launched 2",
+                      "finished 2 failure", "ended limit 任务1退出"}},
+        {.Name = "the limit waits for the attempts in flight",
+         .Limit = 2,
+         .Script = Late("busy", 1500ms),
+         .Expected = {"started", "launched 1", "launched 2", "finished 1 failure",
+                      "finished 2 failure", "ended limit 任务1退出"}},
+        {.Name = "a success in flight after the limit still counts",
+         .Limit = 1,
+         .Script = Late("OK", 200ms),
+         .Expected = {"started", "launched 1", "finished 1 success", "ended success 抢注成功"}},
+        {.Name = "refused without a domain",
+         .Domain = "",
+         .Expected = {"ended refused 任务一未指定注册域名"}},
+        {.Name = "the scheduled start refuses as RunEnded",
+         .Domain = "",
+         .Start =
+             [](AppState& state) {
+                 state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 1, 12, 0, 0}; };
+                 test::FollowLocalClock(state.Snipe);
+                 PressScheduleButton(state, {"5", "1", "12", "0"});
+             },
+         .Expected = {"ended refused 任务一未指定注册域名", "ended refused 任务二未指定注册域名"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -32,18 +32,8 @@ protected:
         State().Events.AddSink(events_);
     }
 
-    ApiInfo Api(const std::string& name, int32_t perWindow = 0) {
-        ApiInfo api;
-        api.InterFaceName = name;
-        api.CommonUrl = registrar_.Url("/" + name + "?d=$DOMAIN$");
-        api.SuccessValue = "OK";
-        api.FailureValue = "busy";
-        api.Options.MaxPerSecond = perWindow;
-        return api;
-    }
-
-    size_t RequestsTo(const std::string& name) const {
-        return ArrivalsOf(registrar_, "/" + name + "?").size();
+    ApiInfo Api(const std::string& name, int32_t perWindow = 0) const {
+        return LimitedInterface(registrar_, name, perWindow);
     }
 
     size_t LinesStartingWith(const std::string& head) const {
@@ -75,7 +65,7 @@ protected:
 
 // Both tasks launch both interfaces far faster than their limit of two sends a window.
 TEST_F(SnipePacingTest, BothTasksTogetherKeepEachInterfaceWithinItsLimit) {
-    registrar_.SetReply(FakeReply::Text("busy"));
+    registrar_.SetReply(FakeReply::Text(kTakenReply));
     State().Snipe.AttemptLimit = 8;
     GiveTask(1, "a.com", {Api("A", 2), Api("B", 2)}, 5);
     GiveTask(2, "b.com", {Api("A", 2), Api("B", 2)}, 5);
@@ -99,7 +89,7 @@ TEST_F(SnipePacingTest, BothTasksTogetherKeepEachInterfaceWithinItsLimit) {
 TEST_F(SnipePacingTest, RetryAfterPausesTheInterfaceAndAStopEndsTheWaitAtOnce) {
     registrar_.SetScript([](const RecordedRequest&, size_t n) {
         return n == 0 ? FakeReply::Text("slow down").WithStatus(429).WithRetryAfter("60")
-                      : FakeReply::Text("busy");
+                      : FakeReply::Text(kTakenReply);
     });
     // A second between launches: the 429 is back long before the second launch, even under a
     // sanitizer on a loaded machine, and no third launch comes before the stop.
@@ -133,15 +123,15 @@ TEST_F(SnipePacingTest, RetryAfterPausesTheInterfaceAndAStopEndsTheWaitAtOnce) {
 TEST_F(SnipePacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
     registrar_.SetScript([](const RecordedRequest& request, size_t) {
         return request.Target.starts_with("/A?") ? FakeReply::Text("bad key").WithStatus(401)
-                                                 : FakeReply::Text("busy");
+                                                 : FakeReply::Text(kTakenReply);
     });
     State().Snipe.AttemptLimit = 4;
     // Far longer than a reply on 127.0.0.1 takes: the refusal is in before A's next turn.
     GiveTask(1, "a.com", {Api("A"), Api("B")}, 400);
     StartTask(State(), 1);
     ASSERT_TRUE(WaitForEnds(1));
-    EXPECT_EQ(RequestsTo("A"), 1u);
-    EXPECT_EQ(RequestsTo("B"), 3u) << "the other interface goes on";
+    EXPECT_EQ(RequestsTo(registrar_, "A"), 1u);
+    EXPECT_EQ(RequestsTo(registrar_, "B"), 3u) << "the other interface goes on";
     EXPECT_EQ(events_->Lines().back(), "ended limit 任务1退出");
     EXPECT_EQ(LinesStartingWith("held removed A"), 1u);
     const std::string removed = RemovedText("A", 401);

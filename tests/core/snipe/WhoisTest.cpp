@@ -30,6 +30,12 @@ protected:
         State().Settings.Set("whois_port", std::to_string(server.Port()));
     }
     WhoisConnection Connection(int port) { return {port, State().Snipe.WhoisTimeout}; }
+    // Looks `record` up and says how long that took.
+    std::chrono::steady_clock::duration TimedLookup(DomainInfo& record) {
+        const auto start = std::chrono::steady_clock::now();
+        WhoisLookup(State(), record);
+        return std::chrono::steady_clock::now() - start;
+    }
 };
 
 TEST_F(WhoisLookupTest, SendsTheDomainWithCrLfAndFillsTheTaskRecord) {
@@ -55,11 +61,8 @@ TEST_F(WhoisLookupTest, ReadsAReplyInPiecesUntilTheServerCloses) {
                                          "Registry Expiry Date: 2030-01-01\r\n"},
                                         750ms));
     PointAt(server);
-    DomainInfo record;
-    record.Domain = "slow.com";
-    const auto start = std::chrono::steady_clock::now();
-    WhoisLookup(State(), record);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
+    DomainInfo record{.Domain = "slow.com"};
+    EXPECT_GE(TimedLookup(record), 1500ms);
     EXPECT_EQ(record.RegStatus, "Slow Registrar");
     EXPECT_EQ(record.RegisteredDate, "2001-02-03");
     EXPECT_EQ(record.ExpiryDate, "2030-01-01");
@@ -70,11 +73,8 @@ TEST_F(WhoisLookupTest, TheTimeOutEndsAReplyThatNeverCloses) {
     server.Push(FakeWhoisServer::Split("Registrar: First\n", "Creation Date: late\n", 2s));
     server.Push(FakeWhoisServer::Reply(std::string("Registrar: Z\n\0Creation Date: hidden\n", 36)));
     PointAt(server);
-    DomainInfo record;
-    record.Domain = "a.com";
-    const auto start = std::chrono::steady_clock::now();
-    WhoisLookup(State(), record);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    DomainInfo record{.Domain = "a.com"};
+    EXPECT_LT(TimedLookup(record), 1500ms);
     EXPECT_EQ(record.RegStatus, "First");
     EXPECT_EQ(record.RegisteredDate, "");
     WhoisLookup(State(), record);
@@ -147,15 +147,10 @@ TEST_F(WhoisLookupTest, FailuresChangeNothingAndShowNothing) {
     server.Push(FakeWhoisServer::Silence());
     server.Push(FakeWhoisServer::Close());
     PointAt(server);
-    DomainInfo record;
-    record.Domain = "a.com";
-    record.Status = "可注册";
-    record.RegStatus = "Old";
+    DomainInfo record{.Domain = "a.com", .RegStatus = "Old", .Status = "可注册"};
     const DomainInfo before = record;
 
-    const auto start = std::chrono::steady_clock::now();
-    WhoisLookup(State(), record); // silence: the receive time-out ends it
-    const auto silent = std::chrono::steady_clock::now() - start;
+    const auto silent = TimedLookup(record); // silence: the receive time-out ends it
     EXPECT_GE(silent, 400ms);
     EXPECT_LT(silent, 2s);
     EXPECT_EQ(record, before);

@@ -7,38 +7,39 @@ using namespace regsniper;
 
 namespace {
 
-struct MacCase {
-    const char* Name;
-    DigestKind Kind;
-    std::string Key;
-    std::string Data;
-    const char* Hex;
-};
-
-// RFC 4231 (HMAC-SHA256) and RFC 2202 (HMAC-SHA1): the short, "Jefe", filled and
-// longer-than-a-block keys, the last being the case where the key is hashed first.
+// RFC 4231 (HMAC-SHA256) and RFC 2202 (HMAC-SHA1) share the inputs of their first cases: the
+// short, "Jefe" and filled keys. Their case 6, the longer-than-a-block key that is hashed first,
+// differs in the key's length; there each RFC gives only its own digest.
 TEST(Digests, HmacMatchesTheRfcVectors) {
     const std::string lorem = "Test Using Larger Than Block-Size Key - Hash Key First";
-    const MacCase cases[] = {
-        {"4231 case 1", DigestKind::Sha256, std::string(20, '\x0b'), "Hi There",
-         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
-        {"4231 case 2", DigestKind::Sha256, "Jefe", "what do ya want for nothing?",
-         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
-        {"4231 case 3", DigestKind::Sha256, std::string(20, '\xaa'), std::string(50, '\xdd'),
-         "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
-        {"4231 case 6", DigestKind::Sha256, std::string(131, '\xaa'), lorem,
-         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
-        {"2202 case 1", DigestKind::Sha1, std::string(20, '\x0b'), "Hi There",
+    const struct {
+        const char* Name;
+        std::string Key;
+        std::string Data;
+        const char* Sha256; // nullptr: no vector for this key
+        const char* Sha1;
+    } cases[] = {
+        {"case 1", std::string(20, '\x0b'), "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7",
          "b617318655057264e28bc0b6fb378c8ef146be00"},
-        {"2202 case 2", DigestKind::Sha1, "Jefe", "what do ya want for nothing?",
+        {"case 2", "Jefe", "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843",
          "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
-        {"2202 case 3", DigestKind::Sha1, std::string(20, '\xaa'), std::string(50, '\xdd'),
+        {"case 3", std::string(20, '\xaa'), std::string(50, '\xdd'),
+         "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe",
          "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
-        {"2202 case 6", DigestKind::Sha1, std::string(80, '\xaa'), lorem,
+        {"4231 case 6", std::string(131, '\xaa'), lorem,
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54", nullptr},
+        {"2202 case 6", std::string(80, '\xaa'), lorem, nullptr,
          "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HexOf(Hmac(c.Kind, c.Key, c.Data)), c.Hex) << c.Name;
+        if (c.Sha256 != nullptr) {
+            EXPECT_EQ(HexOf(Hmac(DigestKind::Sha256, c.Key, c.Data)), c.Sha256) << c.Name;
+        }
+        if (c.Sha1 != nullptr) {
+            EXPECT_EQ(HexOf(Hmac(DigestKind::Sha1, c.Key, c.Data)), c.Sha1) << c.Name;
+        }
     }
 }
 
