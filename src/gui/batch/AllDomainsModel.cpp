@@ -32,7 +32,7 @@ std::span<const ListColumn> AllDomainsModel::Columns() {
 }
 
 AllDomainsModel::AllDomainsModel(AppState& state, QObject* parent)
-    : QAbstractTableModel(parent), state_(state) {}
+    : ListColumnsModel(kAllDomainsColumns, parent), state_(state) {}
 
 void AllDomainsModel::Refresh() {
     beginResetModel();
@@ -49,19 +49,12 @@ void AllDomainsModel::RefreshRow(int row) {
     }
 }
 
-int AllDomainsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
+int AllDomainsModel::Rows() const {
+    return rows_;
 }
 
-int AllDomainsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
-
-QVariant AllDomainsModel::data(const QModelIndex& index, int role) const {
-    if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    }
-    if (role != Qt::DisplayRole || !index.isValid()) {
+QVariant AllDomainsModel::Cell(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole) {
         return {};
     }
     const int row = index.row();
@@ -78,10 +71,6 @@ QVariant AllDomainsModel::data(const QModelIndex& index, int role) const {
     }
     const std::string_view text = state_.AllDomains.Field(position, FieldOfColumn(index.column()));
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QVariant AllDomainsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    return ListColumnHeader(Columns(), section, orientation, role);
 }
 
 } // namespace regsniper

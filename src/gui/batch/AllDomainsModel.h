@@ -2,15 +2,13 @@
 // the collections under DomainsLock as the view paints, so a list of millions costs nothing to
 // show; Refresh (RefreshAllDomainsView) is one model reset.
 #pragma once
-#include "gui/batch/ListColumns.h"
-
-#include <QAbstractTableModel>
+#include "gui/batch/ListColumnsModel.h"
 
 namespace regsniper {
 
 struct AppState;
 
-class AllDomainsModel : public QAbstractTableModel {
+class AllDomainsModel : public ListColumnsModel {
     Q_OBJECT
 public:
     static constexpr int kColumns = 9;
@@ -24,10 +22,9 @@ public:
     // Shows one row's record again (a list check wrote into it).
     void RefreshRow(int row);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+protected:
+    int Rows() const override;
+    QVariant Cell(const QModelIndex& index, int role) const override;
 
 private:
     AppState& state_;

@@ -73,7 +73,7 @@ QString PendingDomainsModel::SummaryText() const {
 }
 
 PendingDomainsModel::PendingDomainsModel(AppState& state, QObject* parent)
-    : QAbstractTableModel(parent), state_(state) {}
+    : ListColumnsModel(kPendingColumns, parent), state_(state) {}
 
 std::span<const ListColumn> PendingDomainsModel::Columns() {
     return kPendingColumns;
@@ -103,19 +103,12 @@ void PendingDomainsModel::CellWritten(int row, int column) {
     emit CountsChanged();
 }
 
-int PendingDomainsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+int PendingDomainsModel::Rows() const {
+    return static_cast<int>(rows_.size());
 }
 
-int PendingDomainsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
-
-QVariant PendingDomainsModel::data(const QModelIndex& index, int role) const {
-    if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    }
-    if (!index.isValid() || index.row() >= rowCount()) {
+QVariant PendingDomainsModel::Cell(const QModelIndex& index, int role) const {
+    if (index.row() >= rowCount()) {
         return {};
     }
     const DomainInfo& record = rows_[index.row()];
@@ -141,10 +134,6 @@ QVariant PendingDomainsModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-}
-
-QVariant PendingDomainsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    return ListColumnHeader(kPendingColumns, section, orientation, role);
 }
 
 } // namespace regsniper

@@ -5,9 +5,7 @@
 // whole text as a tool tip, and the counts of each verdict are kept for the summary line.
 #pragma once
 #include "core/batch/DomainInfo.h"
-#include "gui/batch/ListColumns.h"
-
-#include <QAbstractTableModel>
+#include "gui/batch/ListColumnsModel.h"
 
 #include <array>
 #include <string>
@@ -17,7 +15,7 @@ namespace regsniper {
 
 struct AppState;
 
-class PendingDomainsModel : public QAbstractTableModel {
+class PendingDomainsModel : public ListColumnsModel {
     Q_OBJECT
 public:
     enum Column { kId, kDomain, kAttempts, kStatus, kColumns };
@@ -44,11 +42,9 @@ signals:
     // The rows or a cell changed: the summary may read differently.
     void CountsChanged();
 
-public:
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+protected:
+    int Rows() const override;
+    QVariant Cell(const QModelIndex& index, int role) const override;
 
 private:
     AppState& state_;

@@ -11,6 +11,7 @@
 #include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/SpacedLayout.h"
 #include "gui/shell/WidgetTargets.h"
 
 #include <QButtonGroup>
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -123,11 +123,10 @@ constexpr const char* kOrange = "rgb(238, 109, 22)";
 
 } // namespace
 
-CInterFaceSet::CInterFaceSet(QWidget* parent) : QWidget(parent) {
+// Esc while editing an interface must not end the program with the main window.
+CInterFaceSet::CInterFaceSet(QWidget* parent) : StatePage(parent, EscapeKey::StaysOnPage) {
     setObjectName("CInterFaceSet");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(4);
+    auto* layout = SpacedLayout<QVBoxLayout>(this, {6, 4, 6, 4}, 4);
     layout->addWidget(Caption(this, tr("接口设置"), 25, kBlue, "Title"));
     layout->addLayout(CreateSelectionRow());
     auto* columns = new QHBoxLayout;
@@ -281,13 +280,7 @@ void CInterFaceSet::ShowAdvanced(bool on) {
     rightCaption_->setText(on ? tr("高级设置") : tr("注册信息"));
 }
 
-void CInterFaceSet::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    Refill();
-}
-
-void CInterFaceSet::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
+void CInterFaceSet::ShowState() {
     Refill();
 }
 
@@ -296,15 +289,6 @@ bool CInterFaceSet::eventFilter(QObject* watched, QEvent* event) {
         insertTarget_ = watched == postDataEdit_ ? postDataEdit_ : urlEdit_;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// Esc while editing an interface must not end the program with the main window.
-void CInterFaceSet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void CInterFaceSet::InsertToken(const QString& token) {

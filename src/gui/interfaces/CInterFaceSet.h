@@ -7,8 +7,7 @@
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/InterfacePresets.h"
 #include "core/interfaces/Registration.h"
-
-#include <QWidget>
+#include "gui/shell/StatePage.h"
 
 #include <array>
 
@@ -26,7 +25,7 @@ namespace regsniper {
 
 class RequestOptionsPanel;
 
-class CInterFaceSet : public QWidget {
+class CInterFaceSet : public StatePage {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
@@ -67,10 +66,8 @@ public:
     static constexpr int kContactFields = 15;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void ShowState() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLayout* CreateSelectionRow();

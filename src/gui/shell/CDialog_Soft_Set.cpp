@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -23,11 +22,13 @@ QLineEdit* DigitsEdit(QWidget* parent) {
 }
 } // namespace
 
+// The page was a dialog of its own: Esc cancels it, it does not end the program.
 CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
-    : QWidget(parent), connection_(new QComboBox(this)), user_(new QLineEdit(this)),
-      password_(new QLineEdit(this)), waitBeforeHangup_(DigitsEdit(this)),
-      hangupWait_(DigitsEdit(this)), waitAfterConnect_(DigitsEdit(this)),
-      ok_(new QPushButton(tr("确定"), this)), cancel_(new QPushButton(tr("取消"), this)) {
+    : StatePage(parent, EscapeKey::StaysOnPage), connection_(new QComboBox(this)),
+      user_(new QLineEdit(this)), password_(new QLineEdit(this)),
+      waitBeforeHangup_(DigitsEdit(this)), hangupWait_(DigitsEdit(this)),
+      waitAfterConnect_(DigitsEdit(this)), ok_(new QPushButton(tr("确定"), this)),
+      cancel_(new QPushButton(tr("取消"), this)) {
     setObjectName("DialUpPage");
     connection_->setEditable(true);
     connection_->setInsertPolicy(QComboBox::InsertAlphabetically);
@@ -65,7 +66,7 @@ CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &CDialog_Soft_Set::OnCancel);
 }
 
-void CDialog_Soft_Set::FillEdits() {
+void CDialog_Soft_Set::ShowState() {
     const AppState& state = App().State;
     user_->setText(QString::fromStdString(state.DialUser));
     password_->setText(QString::fromStdString(state.DialPassword));
@@ -74,24 +75,8 @@ void CDialog_Soft_Set::FillEdits() {
     waitAfterConnect_->setText(QString::number(state.DialWaitAfterConnect));
 }
 
-void CDialog_Soft_Set::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    FillEdits();
-}
-
-void CDialog_Soft_Set::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    FillEdits();
-}
-
-// The page was a dialog of its own: Esc cancels it, it does not end the program.
-void CDialog_Soft_Set::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        OnCancel();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+void CDialog_Soft_Set::OnEscape() {
+    OnCancel();
 }
 
 void CDialog_Soft_Set::OnOK() {

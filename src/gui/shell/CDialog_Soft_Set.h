@@ -1,7 +1,7 @@
 // The dial-up (ADSL) settings page: connection, user name, password and three waiting times,
 // kept in the state for this run only. No tab shows it; the banner's menu does.
 #pragma once
-#include <QWidget>
+#include "gui/shell/StatePage.h"
 
 class QComboBox;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace regsniper {
 
-class CDialog_Soft_Set : public QWidget {
+class CDialog_Soft_Set : public StatePage {
     Q_OBJECT
 public:
     explicit CDialog_Soft_Set(QWidget* parent);
@@ -28,12 +28,10 @@ signals:
     void Closed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void ShowState() override;
+    void OnEscape() override;
 
 private:
-    void FillEdits();
     void OnOK();
     void OnCancel();
 

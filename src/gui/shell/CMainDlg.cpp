@@ -21,6 +21,7 @@
 #include "gui/shell/GuiSkin.h"
 #include "gui/shell/GuiThread.h"
 #include "gui/shell/Resources.h"
+#include "gui/shell/SpacedLayout.h"
 #include "gui/shell/TrayIcon.h"
 #include "gui/shell/UiLanguage.h"
 #include "gui/shell/WidgetTargets.h"
@@ -94,9 +95,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     EnumerateDialEntries(state);
     CreateStatusBar();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = SpacedLayout<QVBoxLayout>(this, {}, 0);
     layout->addWidget(CreateBannerRow());
     layout->addWidget(CreateTabArea(), 1);
     layout->addWidget(statusBar_);
@@ -207,9 +206,7 @@ void CMainDlg::CreateTray() {
 QWidget* CMainDlg::CreateTabArea() {
     tabArea_ = new QWidget(this);
     tabArea_->setObjectName("TabArea");
-    auto* layout = new QVBoxLayout(tabArea_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = SpacedLayout<QVBoxLayout>(tabArea_, {}, 0);
     CreateTabs();
     layout->addWidget(tabs_);
     CreatePages();

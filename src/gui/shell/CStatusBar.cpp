@@ -1,5 +1,6 @@
 #include "gui/shell/CStatusBar.h"
 
+#include "gui/shell/SpacedLayout.h"
 #include "gui/shell/WidgetTargets.h"
 
 #include <QHBoxLayout>
@@ -28,9 +29,7 @@ private:
 
 CStatusBar::CStatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName("StatusBar");
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = SpacedLayout<QHBoxLayout>(this, {}, 0);
     for (int i = 0; i < kParts; ++i) {
         auto*& part = parts_[i];
         part = new QLabel(this);

@@ -2,12 +2,12 @@
 
 #include "app/CMainApp.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/SpacedLayout.h"
 
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,83 +16,75 @@
 namespace regsniper {
 
 namespace {
+// How each half looks and which setting holds its address.
+struct TutorialLook {
+    const char* Title; // translated in the context "regsniper::CTeachVideo"
+    const char* Colour;
+    const char* Picture;
+    const char* AddressKey;
+};
+
+constexpr std::array<TutorialLook, 2> kTutorials{{
+    {QT_TRANSLATE_NOOP("regsniper::CTeachVideo", "视频使用教程"), "rgb(123, 215, 247)",
+     ":/images/tutorial1.png", "tutorial_url_1"},
+    {QT_TRANSLATE_NOOP("regsniper::CTeachVideo", "接口设置教程"), "rgb(222, 65, 49)",
+     ":/images/tutorial2.png", "tutorial_url_2"},
+}};
+
 QString Setting(const char* key) {
     return QString::fromStdString(App().State.Settings.Get(key));
 }
-
-void CopyToClipboard(const QString& address) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(address);
-    }
-}
 } // namespace
 
-CTeachVideo::CTeachVideo(QWidget* parent) : QWidget(parent) {
+// Esc while reading the tutorials must not end the program.
+CTeachVideo::CTeachVideo(QWidget* parent) : StatePage(parent, EscapeKey::StaysOnPage) {
     setObjectName("TutorialPage");
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
-    layout->addWidget(MakeHalf(tr("视频使用教程"), "rgb(123, 215, 247)", ":/images/tutorial1.png",
-                               firstTitle_, firstAddress_, firstCopy_));
-    layout->addWidget(MakeHalf(tr("接口设置教程"), "rgb(222, 65, 49)", ":/images/tutorial2.png",
-                               secondTitle_, secondAddress_, secondCopy_));
-    connect(firstCopy_, &QPushButton::clicked, this,
-            [] { CopyToClipboard(Setting("tutorial_url_1")); });
-    connect(secondCopy_, &QPushButton::clicked, this,
-            [] { CopyToClipboard(Setting("tutorial_url_2")); });
+    auto* layout = SpacedLayout<QHBoxLayout>(this, {16, 16, 16, 16}, 16);
+    for (size_t i = 0; i < kTutorials.size(); ++i) {
+        layout->addWidget(MakeHalf(i));
+    }
 }
 
-QWidget* CTeachVideo::MakeHalf(const QString& title, const QString& colour, const QString& picture,
-                               QLabel*& titleLabel, QLineEdit*& address, QPushButton*& copy) {
+QWidget* CTeachVideo::MakeHalf(size_t index) {
+    const TutorialLook& look = kTutorials[index];
+    Tutorial& half = tutorials_[index];
     auto* box = new QGroupBox(this);
-    titleLabel = new QLabel(title, box);
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setFont(SongTiFont(25, true));
-    titleLabel->setMinimumHeight(40);
+    half.Title = new QLabel(tr(look.Title), box);
+    half.Title->setAlignment(Qt::AlignCenter);
+    half.Title->setFont(SongTiFont(25, true));
+    half.Title->setMinimumHeight(40);
     // Set on the label itself so that a skin cannot make the title unreadable.
-    titleLabel->setStyleSheet(
-        QString("QLabel { color: white; background-color: %1; }").arg(colour));
-    address = new QLineEdit(box);
+    half.Title->setStyleSheet(
+        QString("QLabel { color: white; background-color: %1; }").arg(look.Colour));
+    half.Address = new QLineEdit(box);
     // The picture is decoration: it does nothing when clicked.
     auto* image = new QPushButton(box);
     image->setFlat(true);
     image->setFocusPolicy(Qt::NoFocus);
-    image->setIcon(QIcon(picture));
+    image->setIcon(QIcon(look.Picture));
     image->setIconSize(QSize(200, 125));
-    copy = new QPushButton(tr("复制教程地址"), box);
+    half.Copy = new QPushButton(tr("复制教程地址"), box);
+    // The address as the settings hold it, whatever was typed into the edit.
+    connect(half.Copy, &QPushButton::clicked, this, [key = look.AddressKey] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->setText(Setting(key));
+        }
+    });
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(titleLabel);
+    layout->addWidget(half.Title);
     layout->addSpacing(8);
-    layout->addWidget(address);
+    layout->addWidget(half.Address);
     layout->addStretch();
     layout->addWidget(image, 0, Qt::AlignCenter);
     layout->addStretch();
-    layout->addWidget(copy, 0, Qt::AlignCenter);
+    layout->addWidget(half.Copy, 0, Qt::AlignCenter);
     return box;
 }
 
-void CTeachVideo::FillAddresses() {
-    firstAddress_->setText(Setting("tutorial_url_1"));
-    secondAddress_->setText(Setting("tutorial_url_2"));
-}
-
-void CTeachVideo::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    FillAddresses();
-}
-
-void CTeachVideo::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    FillAddresses();
-}
-
-// Esc while reading the tutorials must not end the program.
-void CTeachVideo::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+void CTeachVideo::ShowState() {
+    for (size_t i = 0; i < kTutorials.size(); ++i) {
+        tutorials_[i].Address->setText(Setting(kTutorials[i].AddressKey));
     }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace regsniper

@@ -1,7 +1,9 @@
 // The "视频教程" page: the addresses of the two video tutorials (settings), filled in whenever
 // the page is shown or hidden, each with a button that copies it to the clipboard.
 #pragma once
-#include <QWidget>
+#include "gui/shell/StatePage.h"
+
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -9,34 +11,28 @@ class QPushButton;
 
 namespace regsniper {
 
-class CTeachVideo : public QWidget {
+class CTeachVideo : public StatePage {
     Q_OBJECT
 public:
+    // One half of the page: a tutorial's title, its address and the button that copies it.
+    struct Tutorial {
+        QLabel* Title = nullptr;
+        QLineEdit* Address = nullptr;
+        QPushButton* Copy = nullptr;
+    };
+
     explicit CTeachVideo(QWidget* parent);
 
-    QLineEdit* FirstAddress() const { return firstAddress_; }
-    QLineEdit* SecondAddress() const { return secondAddress_; }
-    QPushButton* FirstCopyButton() const { return firstCopy_; }
-    QPushButton* SecondCopyButton() const { return secondCopy_; }
-    QLabel* FirstTitle() const { return firstTitle_; }
-    QLabel* SecondTitle() const { return secondTitle_; }
+    const Tutorial& First() const { return tutorials_[0]; }
+    const Tutorial& Second() const { return tutorials_[1]; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void ShowState() override;
 
 private:
-    void FillAddresses();
-    QWidget* MakeHalf(const QString& title, const QString& colour, const QString& picture,
-                      QLabel*& titleLabel, QLineEdit*& address, QPushButton*& copy);
+    QWidget* MakeHalf(size_t index);
 
-    QLabel* firstTitle_ = nullptr;
-    QLabel* secondTitle_ = nullptr;
-    QLineEdit* firstAddress_ = nullptr;
-    QLineEdit* secondAddress_ = nullptr;
-    QPushButton* firstCopy_ = nullptr;
-    QPushButton* secondCopy_ = nullptr;
+    std::array<Tutorial, 2> tutorials_;
 };
 
 } // namespace regsniper

@@ -3,22 +3,14 @@
 #include "app/CMainApp.h"
 #include "core/alerts/DesktopNotification.h"
 #include "gui/shell/TraySuccessNotice.h"
+#include "gui/shell/WidgetTargets.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace regsniper {
-
-namespace {
-QPointer<TrayIcon>& CurrentTray() {
-    static QPointer<TrayIcon> tray;
-    return tray;
-}
-} // namespace
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), icon_(new QSystemTrayIcon(QIcon(":/icons/app.png"), this)), menu_(new QMenu),
@@ -46,11 +38,11 @@ TrayIcon::TrayIcon(QObject* parent)
     if (Available()) {
         icon_->show();
     }
-    CurrentTray() = this;
-    SetDesktopFallback([](const std::string& title, const std::string& body) {
-        NotifyFromTray(QString::fromStdString(title), QString::fromStdString(body));
-    });
-    successNotice_ = std::make_shared<TraySuccessNotice>(App().State.Settings);
+    SetDesktopFallback(
+        [tray = QPointer<TrayIcon>(this)](const std::string& title, const std::string& body) {
+            NotifyFromTray(tray, QString::fromStdString(title), QString::fromStdString(body));
+        });
+    successNotice_ = std::make_shared<TraySuccessNotice>(App().State.Settings, this);
     App().State.Events.AddSink(successNotice_);
 }
 
@@ -80,20 +72,8 @@ void TrayIcon::Notify(const QString& title, const QString& text) {
     emit Notified(title, text);
 }
 
-void NotifyFromTray(const QString& title, const QString& text) {
-    auto* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        return;
-    }
-    // The tray is looked up on the window thread, where it is made and destroyed.
-    QMetaObject::invokeMethod(
-        application,
-        [title, text] {
-            if (TrayIcon* tray = CurrentTray()) {
-                tray->Notify(title, text);
-            }
-        },
-        Qt::QueuedConnection);
+void NotifyFromTray(const QPointer<TrayIcon>& tray, const QString& title, const QString& text) {
+    PostToWidget<TrayIcon>(tray, [title, text](TrayIcon& icon) { icon.Notify(title, text); });
 }
 
 } // namespace regsniper

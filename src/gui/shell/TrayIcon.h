@@ -4,6 +4,7 @@
 // desktop has no notification service.
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -51,8 +52,7 @@ private:
     QAction* quit_;
 };
 
-// A notification from the running program's tray (the tray of its main window), from any
-// thread; nothing when no window has a tray.
-void NotifyFromTray(const QString& title, const QString& text);
+// A notification from `tray`, from any thread; nothing once the tray is gone.
+void NotifyFromTray(const QPointer<TrayIcon>& tray, const QString& title, const QString& text);
 
 } // namespace regsniper

@@ -5,6 +5,9 @@
 
 namespace regsniper {
 
+TraySuccessNotice::TraySuccessNotice(const SettingsTable& settings, TrayIcon* tray)
+    : settings_(settings), tray_(tray) {}
+
 void TraySuccessNotice::OnEvent(const EngineEvent& event) {
     const auto* finished = std::get_if<AttemptFinished>(&event);
     if (finished == nullptr || finished->Verdict != AttemptVerdict::Success) {
@@ -19,7 +22,7 @@ void TraySuccessNotice::OnEvent(const EngineEvent& event) {
     if (settings_.GetNumber("alert_desktop") != 0) {
         return;
     }
-    NotifyFromTray(QString::fromStdString(settings_.Get("caption")),
+    NotifyFromTray(tray_, QString::fromStdString(settings_.Get("caption")),
                    CoreText("抢注成功") + " " + QString::fromStdString(finished->Domain));
 }
 

@@ -5,6 +5,8 @@
 #include "core/runtime/EngineEvents.h"
 #include "core/settings/ImplementerSettings.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -13,14 +15,18 @@
 
 namespace regsniper {
 
+class TrayIcon;
+
 class TraySuccessNotice : public EventSink {
 public:
-    explicit TraySuccessNotice(const SettingsTable& settings) : settings_(settings) {}
+    // `tray` shows the messages; it is only reached on its own thread.
+    TraySuccessNotice(const SettingsTable& settings, TrayIcon* tray);
 
     void OnEvent(const EngineEvent& event) override;
 
 private:
     const SettingsTable& settings_;
+    QPointer<TrayIcon> tray_;
     std::mutex mutex_;
     // Runs and domains already told: attempts still in flight may succeed as well.
     std::set<std::pair<uint64_t, std::string>> told_;

@@ -1,11 +1,12 @@
 #include "gui/snipe/CRegOneDomain.h"
 
 #include "app/CMainApp.h"
-#include "core/runtime/EventBus.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "core/snipe/Whois.h"
+#include "gui/shell/EngineEventRelay.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/SpacedLayout.h"
 #include "gui/shell/UiLanguage.h"
 #include "gui/shell/WidgetTargets.h"
 #include "gui/snipe/CDialogRegInfoShow.h"
@@ -14,7 +15,6 @@
 #include "gui/snipe/SnipeLooks.h"
 #include "gui/snipe/SnipeTaskGroup.h"
 #include "gui/snipe/UsageHint.h"
-#include "gui/snipe/WidgetEventSink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,12 +62,11 @@ auto SnipeRunsOnly() {
 }
 } // namespace
 
-CRegOneDomain::CRegOneDomain(QWidget* parent) : QWidget(parent), usageHint_(kSnipeUsageHint) {
+CRegOneDomain::CRegOneDomain(QWidget* parent)
+    : StatePage(parent, EscapeKey::EndsProgram), usageHint_(kSnipeUsageHint) {
     setObjectName("CRegOneDomain");
     setFont(SongTiFont(12));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(3);
+    auto* layout = SpacedLayout<QVBoxLayout>(this, {6, 4, 6, 4}, 3);
     CreateInputRow();
     layout->addLayout(inputRow_);
     groups_ = {new SnipeTaskGroup(1, this), new SnipeTaskGroup(2, this)};
@@ -97,7 +96,6 @@ CRegOneDomain::CRegOneDomain(QWidget* parent) : QWidget(parent), usageHint_(kSni
 
 CRegOneDomain::~CRegOneDomain() {
     AppState& state = App().State;
-    state.Events.RemoveSink(events_);
     for (int task : {1, 2}) {
         state.Task(task).CountLabel.Clear();
         state.Task(task).StartLabel.Clear();
@@ -169,10 +167,8 @@ void CRegOneDomain::ListenToEngine() {
     nextLaunchTicker_ = new QTimer(this);
     nextLaunchTicker_->setInterval(kNextLaunchTickMs);
     connect(nextLaunchTicker_, &QTimer::timeout, this, &CRegOneDomain::ShowNextLaunches);
-    events_ = std::make_shared<WidgetEventSink<CRegOneDomain>>(
-        this, SnipeRunsOnly(),
-        [](CRegOneDomain& page, const EngineEvent& event) { page.OnEngineEvent(event); });
-    App().State.Events.AddSink(events_);
+    auto* events = new EngineEventRelay(App().State.Events, this, SnipeRunsOnly());
+    connect(events, &EngineEventRelay::Received, this, &CRegOneDomain::OnEngineEvent);
 }
 
 void CRegOneDomain::OnEngineEvent(const EngineEvent& event) {
@@ -202,17 +198,7 @@ void CRegOneDomain::ShowStartStop(SnipeTaskGroup* group) {
     group->ShowStartStop(StartCaption(group->Task()), Running(group->Task()));
 }
 
-void CRegOneDomain::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    OnShownOrHidden();
-}
-
-void CRegOneDomain::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    OnShownOrHidden();
-}
-
-void CRegOneDomain::OnShownOrHidden() {
+void CRegOneDomain::ShowState() {
     FillInterfaceCombos();
     RefreshSnipePage();
     for (SnipeTaskGroup* group : groups_) {
@@ -251,7 +237,7 @@ void CRegOneDomain::OnSubmit() {
     SubmitTaskDomain(App().State, App().State.CurrentTask.load() == 2 ? 2 : 1,
                      input_->text().toStdString());
     // What hiding and showing the page did: everything shown again from the state.
-    OnShownOrHidden();
+    ShowState();
 }
 
 void CRegOneDomain::OnInterfaceSelected(SnipeTaskGroup* group, int index) {

@@ -4,12 +4,10 @@
 // state's ports, and its events tell the page when each task launched last, from which the page
 // counts down to the next launch.
 #pragma once
-#include <QWidget>
-
+#include "gui/shell/StatePage.h"
 #include "gui/snipe/LaunchClock.h"
 
 #include <array>
-#include <memory>
 #include <string>
 
 class QHBoxLayout;
@@ -21,12 +19,11 @@ class QTimer;
 
 namespace regsniper {
 
-struct EventSink;
 class CDialogRegInfoShow;
 class ScheduleGroup;
 class SnipeTaskGroup;
 
-class CRegOneDomain : public QWidget {
+class CRegOneDomain : public StatePage {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
@@ -49,8 +46,8 @@ public:
     QPushButton* Submit() const { return submit_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    // The inputs, both groups and the task choice from the state.
+    void ShowState() override;
 
 private:
     void CreateInputRow();
@@ -60,7 +57,6 @@ private:
     void OnEngineEvent(const EngineEvent& event);
     void ShowNextLaunches();
     void ShowStartStop(SnipeTaskGroup* group);
-    void OnShownOrHidden();
     void OnTaskChosen(int task);
     void OnSubmit();
     void OnInterfaceSelected(SnipeTaskGroup* group, int index);
@@ -82,7 +78,6 @@ private:
     CDialogRegInfoShow* logWindow_ = nullptr;
     LaunchClock launches_;
     QTimer* nextLaunchTicker_ = nullptr;
-    std::shared_ptr<EventSink> events_;
 };
 
 } // namespace regsniper

@@ -4,6 +4,7 @@
 #include "core/runtime/LocalTime.h"
 #include "core/snipe/ScheduledStart.h"
 #include "gui/shell/Fonts.h"
+#include "gui/shell/SpacedLayout.h"
 #include "gui/shell/UiLanguage.h"
 #include "gui/snipe/DurationText.h"
 #include "gui/snipe/ElidedLabel.h"
@@ -61,9 +62,7 @@ bool Armed() {
 
 ScheduleGroup::ScheduleGroup(const LocalTime& now, QWidget* parent) : QGroupBox(parent) {
     setObjectName("ScheduleGroup");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(2);
+    auto* layout = SpacedLayout<QVBoxLayout>(this, {6, 4, 6, 4}, 2);
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     layout->addLayout(row);

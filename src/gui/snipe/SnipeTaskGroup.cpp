@@ -75,12 +75,9 @@ SnipeTaskGroup::SnipeTaskGroup(int task, QWidget* parent)
 }
 
 void SnipeTaskGroup::CreateFactRows(QHBoxLayout* rowA, QHBoxLayout* rowB, QHBoxLayout* rowD) {
-    Caption(rowA, tr("域名:"), true);
-    domain_ = Value(rowA, "Domain", false, 5);
-    Caption(rowA, tr("状态:"), true);
-    status_ = Value(rowA, "Status", false, 2);
-    Caption(rowA, tr("抢注接口数:"), true);
-    enabledCount_ = Value(rowA, "EnabledCount", false, 0);
+    domain_ = Fact(rowA, tr("域名:"), "Domain", false, 5);
+    status_ = Fact(rowA, tr("状态:"), "Status", false, 2);
+    enabledCount_ = Fact(rowA, tr("抢注接口数:"), "EnabledCount", false, 0);
     enabledCount_->setText(QStringLiteral("0"));
     Caption(rowA, tr("抢注次数:"), false);
     attempts_ = new QLabel(QStringLiteral("0"), this);
@@ -94,15 +91,11 @@ void SnipeTaskGroup::CreateFactRows(QHBoxLayout* rowA, QHBoxLayout* rowB, QHBoxL
     nextLaunch_->setMinimumWidth(fontMetrics().horizontalAdvance(tr("下次 %1").arg("0:00:00")));
     SetTextColour(nextLaunch_, kCountColour);
 
-    Caption(rowB, tr("注册日期:"), true);
-    created_ = Value(rowB, "Created", true, 3);
-    Caption(rowB, tr("删除日期:"), true);
-    expires_ = Value(rowB, "Expires", true, 3);
-    Caption(rowB, tr("注册商:"), true);
-    registrar_ = Value(rowB, "Registrar", true, 2);
+    created_ = Fact(rowB, tr("注册日期:"), "Created", true, 3);
+    expires_ = Fact(rowB, tr("删除日期:"), "Expires", true, 3);
+    registrar_ = Fact(rowB, tr("注册商:"), "Registrar", true, 2);
 
-    Caption(rowD, tr("域名状态:"), true);
-    domainStatus_ = Value(rowD, "DomainStatus", true, 3);
+    domainStatus_ = Fact(rowD, tr("域名状态:"), "DomainStatus", true, 3);
     dropEstimate_ = Value(rowD, "DropEstimate", true, 5);
 }
 
@@ -168,6 +161,12 @@ QLabel* SnipeTaskGroup::Caption(QHBoxLayout* row, const QString& text, bool colo
     }
     row->addWidget(label);
     return label;
+}
+
+QLabel* SnipeTaskGroup::Fact(QHBoxLayout* row, const QString& caption, const char* name,
+                             bool valueColoured, int stretch) {
+    Caption(row, caption, true);
+    return Value(row, name, valueColoured, stretch);
 }
 
 QLabel* SnipeTaskGroup::Value(QHBoxLayout* row, const char* name, bool coloured, int stretch) {

@@ -64,6 +64,9 @@ public:
 private:
     QLabel* Caption(QHBoxLayout* row, const QString& text, bool coloured);
     QLabel* Value(QHBoxLayout* row, const char* name, bool coloured, int stretch);
+    // A fact of the record: its caption, then the value shown after it.
+    QLabel* Fact(QHBoxLayout* row, const QString& caption, const char* name, bool valueColoured,
+                 int stretch);
     void CreateFactRows(QHBoxLayout* factsRowA, QHBoxLayout* factsRowB, QHBoxLayout* factsRowD);
     void CreateControlRow(QHBoxLayout* row);
     QLayout* CreateButtons();

@@ -114,7 +114,7 @@ TEST_F(ShellTest, EscOrTheCloseBoxAsksWhileATaskTheBatchOrTheTimerIsActive) {
 TEST_F(ShellTest, EscOnTheDialUpPageCancelsItAndOnTheTutorialPageDoesNothing) {
     MakeWindow();
     window->Tabs()->setCurrentIndex(CMainDlg::TutorialTab);
-    QTest::keyClick(window->TutorialPage()->FirstAddress(), Qt::Key_Escape);
+    QTest::keyClick(window->TutorialPage()->First().Address, Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->VisiblePage(), static_cast<QWidget*>(window->TutorialPage()));
 

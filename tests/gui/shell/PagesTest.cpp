@@ -20,16 +20,16 @@ TEST_F(ShellTest, TutorialPageShowsAndCopiesTheTwoAddresses) {
     MakeWindow();
     CTeachVideo* page = window->TutorialPage();
     window->Tabs()->setCurrentIndex(CMainDlg::TutorialTab);
-    EXPECT_EQ(page->FirstAddress()->text(), "http://127.0.0.1/first");
-    EXPECT_EQ(page->SecondAddress()->text(), "http://127.0.0.1/second");
-    EXPECT_EQ(page->FirstTitle()->text(), QString::fromUtf8("视频使用教程"));
-    EXPECT_EQ(page->SecondTitle()->text(), QString::fromUtf8("接口设置教程"));
-    EXPECT_EQ(page->FirstTitle()->font().pixelSize(), 25);
-    EXPECT_TRUE(page->FirstTitle()->font().bold());
+    EXPECT_EQ(page->First().Address->text(), "http://127.0.0.1/first");
+    EXPECT_EQ(page->Second().Address->text(), "http://127.0.0.1/second");
+    EXPECT_EQ(page->First().Title->text(), QString::fromUtf8("视频使用教程"));
+    EXPECT_EQ(page->Second().Title->text(), QString::fromUtf8("接口设置教程"));
+    EXPECT_EQ(page->First().Title->font().pixelSize(), 25);
+    EXPECT_TRUE(page->First().Title->font().bold());
 
-    QTest::mouseClick(page->FirstCopyButton(), Qt::LeftButton);
+    QTest::mouseClick(page->First().Copy, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "http://127.0.0.1/first");
-    QTest::mouseClick(page->SecondCopyButton(), Qt::LeftButton);
+    QTest::mouseClick(page->Second().Copy, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "http://127.0.0.1/second")
         << "the last copy wins";
 
@@ -37,7 +37,7 @@ TEST_F(ShellTest, TutorialPageShowsAndCopiesTheTwoAddresses) {
     state.Settings.Set("tutorial_url_1", "http://127.0.0.1/changed");
     window->Tabs()->setCurrentIndex(CMainDlg::SnipeTab);
     window->Tabs()->setCurrentIndex(CMainDlg::TutorialTab);
-    EXPECT_EQ(page->FirstAddress()->text(), "http://127.0.0.1/changed");
+    EXPECT_EQ(page->First().Address->text(), "http://127.0.0.1/changed");
 }
 
 TEST_F(ShellTest, DialUpPageStoresItsFieldsOnOk) {
