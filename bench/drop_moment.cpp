@@ -1,25 +1,17 @@
-// How close to the chosen instant the first request reaches a registrar on 127.0.0.1. First
-// the armed scheduled start itself (task 1 armed to the millisecond a few seconds ahead, made
-// ready prepare_seconds before the moment): HTTP and HTTPS cold, a lead, a burst, 20 interfaces,
-// the clock check, and one round armed to the whole minute as the page's minute lists arm it.
-// Then the building blocks alone: the precise wake, the address resolved ahead, warm
-// connections held to the moment (not yet used by the scheduled start), and the figure of the
-// old timer, which looked at the clock every 98 ms and then connected.
+// How close to the chosen instant the first request reaches a registrar on 127.0.0.1, with the
+// armed scheduled start itself: task 1 armed to the millisecond a moment ahead, made ready
+// prepare_seconds (here 1, 2 for the clock check) before it. HTTP and HTTPS cold, HTTPS warm (the
+// connection held from the preparation), a lead, a burst, 20 warm interfaces, the clock check, and
+// one round armed to the whole minute as the page's minute lists arm it.
 //
-//   drop_moment [ROUNDS]      (default 20 per mode)
+//   drop_moment [ROUNDS]      (default 20 per mode; about four minutes in all)
 //
 // Each figure is (arrival of the request's first byte at the server - the instant it was
 // meant for), on the real-time clock, in milliseconds: median, p95 and worst.
 #include "app/CMainApp.h"
 #include "core/interfaces/HttpClient.h"
-#include "core/interfaces/ResolveAhead.h"
-#include "core/interfaces/WarmExchange.h"
 #include "core/runtime/ThreadRegistry.h"
-#include "core/shell/PreciseWake.h"
-#include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
-#include "core/snipe/SnipeTask.h"
-#include "core/snipe/SntpClient.h"
 #include "support/FakeSntpServer.h"
 #include "support/FirstByteServer.h"
 #include "support/TestCertificates.h"
@@ -33,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace regsniper;
@@ -45,7 +36,7 @@ namespace {
 using RealClock = std::chrono::system_clock;
 using Instant = RealClock::time_point;
 
-constexpr auto kAhead = 1s;         // the moment of each round lies this far ahead
+constexpr auto kAhead = 500ms;      // the moment of each round lies this far beyond the preparation
 constexpr auto kArrivalLimit = 10s; // a round whose requests do not come by then counts as lost
 constexpr int kInterfaces = 20;
 constexpr int kBurst = 3;
@@ -59,85 +50,30 @@ double Ms(RealClock::duration d) {
 
 void Print(const char* mode, std::vector<double> values, const char* target) {
     if (values.empty()) {
-        std::printf("%-44s no arrivals\n", mode);
+        std::printf("%-48s no arrivals\n", mode);
         return;
     }
     std::sort(values.begin(), values.end());
     const size_t p95 =
         static_cast<size_t>(std::ceil(0.95 * static_cast<double>(values.size()))) - 1;
-    std::printf("%-44s %8.3f %8.3f %8.3f   n=%-4zu %s\n", mode, values[values.size() / 2],
+    std::printf("%-48s %8.3f %8.3f %8.3f   n=%-4zu %s\n", mode, values[values.size() / 2],
                 values[p95], values.back(), values.size(), target);
     std::fflush(stdout);
 }
 
-WarmRequest RequestTo(const FirstByteServer& server) {
-    WarmRequest request;
-    request.Url = server.Url();
-    request.Headers = "Pragma: no-cache\r\nUser-Agent: RegSniper\r\n";
-    request.CaFile = TestCaFile();
-    request.ResolveEntry = ResolveAhead(request.Url).Entry;
-    return request;
-}
-
-const std::function<bool()> kNeverCancelled = [] { return false; };
-
-// A worker that writes its request at `deadline`: on a connection opened now (warm) or opened
-// when the deadline comes (cold).
-std::thread Fire(const WarmRequest& request, Instant deadline, bool warm) {
-    return std::thread([request, deadline, warm] {
-        if (!warm) {
-            SleepUntilRealTime(deadline);
-        }
-        SendAtMoment(request, deadline, kNeverCancelled);
-    });
-}
-
-// Runs `rounds` rounds: `launch` starts the workers of a round for its moment and says how many
-// arrivals to expect; `measure` turns the round's sorted arrivals into figures.
-std::vector<double> Rounds(FirstByteServer& server, int rounds,
-                           const std::function<std::vector<std::thread>(Instant)>& launch,
-                           const std::function<void(Instant, const std::vector<Instant>&,
-                                                    std::vector<double>&)>& measure) {
+// The handshake alone, for the HTTPS cold target: from the call to the arrival of the request.
+std::vector<double> Handshakes(FirstByteServer& server, int rounds) {
     std::vector<double> figures;
     for (int round = 0; round < rounds; ++round) {
-        const Instant moment = RealClock::now() + kAhead;
-        std::vector<std::thread> workers = launch(moment);
-        const auto arrivals = server.TakeArrivals(workers.size(), kArrivalLimit);
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
-        if (arrivals.size() == workers.size()) {
-            measure(moment, arrivals, figures);
+        const Instant called = RealClock::now();
+        std::string reply;
+        SendHttpRequest({server.Url(), true, false, "Pragma: no-cache\r\n", {}}, reply);
+        const auto arrivals = server.TakeArrivals(1, kArrivalLimit);
+        if (arrivals.size() == 1) {
+            figures.push_back(Ms(arrivals[0] - called));
         }
     }
     return figures;
-}
-
-std::vector<double> Single(FirstByteServer& server, int rounds,
-                           const std::function<std::thread(Instant)>& one,
-                           RealClock::duration meantEarlier = {}) {
-    return Rounds(
-        server, rounds,
-        [&](Instant moment) {
-            std::vector<std::thread> workers;
-            workers.push_back(one(moment));
-            return workers;
-        },
-        [&](Instant moment, const std::vector<Instant>& arrivals, std::vector<double>& out) {
-            out.push_back(Ms(arrivals[0] - (moment - meantEarlier)));
-        });
-}
-
-// Today's timer: looks at the clock every 98 ms and, once the moment has come, connects and
-// sends through the HTTP client.
-std::thread PollingTimer(const FirstByteServer& server, Instant moment) {
-    return std::thread([url = server.Url(), moment] {
-        while (RealClock::now() < moment) {
-            Threads().SleepFor(98ms);
-        }
-        std::string reply;
-        SendHttpRequest({url, false, false, "Pragma: no-cache\r\n", {}}, reply);
-    });
 }
 
 // The armed scheduled start of a program of its own: task 1 with `interfaces` interfaces that
@@ -147,10 +83,10 @@ public:
     ArmedProgram() : app_(std::make_unique<CMainApp>()) {}
     AppState& State() { return app_->State; }
 
-    // Arms for `moment` (whole seconds only when `minuteLists`, as the page's lists give it)
-    // and hands over the arrivals of the run's `attempts` requests.
-    std::vector<Instant> Arm(FirstByteServer& server, int interfaces, int attempts, Instant moment,
-                             std::chrono::milliseconds lead,
+    // Arms for `moment` and hands over the arrivals of the run's `attempts` requests. `warm`:
+    // every interface has its connection held from the preparation.
+    std::vector<Instant> Arm(FirstByteServer& server, int interfaces, int attempts, bool warm,
+                             Instant moment, std::chrono::milliseconds lead,
                              std::chrono::seconds arrivalLimit = kArrivalLimit) {
         AppState& state = State();
         ApiList list;
@@ -160,6 +96,7 @@ public:
             api.CommonUrl = server.Url();
             api.SuccessValue = "never";
             api.Enabled = true;
+            api.Options.WarmConnection = warm;
             list.push_back(api);
         }
         TaskSlot slot = state.Task(1);
@@ -203,17 +140,18 @@ private:
 
 // `rounds` armed rounds a few seconds ahead (beyond prepare_seconds); `measure` turns each
 // complete round's arrivals into figures.
-std::vector<double> ArmedRounds(ArmedProgram& program, FirstByteServer& server, int rounds,
-                                int interfaces, int attempts, std::chrono::milliseconds lead,
-                                const std::function<void(Instant, const std::vector<Instant>&,
-                                                         std::vector<double>&)>& measure) {
+std::vector<double>
+ArmedRounds(ArmedProgram& program, FirstByteServer& server, int rounds, int interfaces,
+            int attempts, bool warm, std::chrono::milliseconds lead,
+            const std::function<void(Instant, const std::vector<Instant>&, std::vector<double>&)>&
+                measure) {
     std::vector<double> figures;
     const auto ahead =
         std::chrono::seconds(program.State().Settings.GetNumber("prepare_seconds")) + kAhead;
     for (int round = 0; round < rounds; ++round) {
         const Instant moment =
             std::chrono::time_point_cast<std::chrono::milliseconds>(RealClock::now() + ahead);
-        const auto arrivals = program.Arm(server, interfaces, attempts, moment, lead);
+        const auto arrivals = program.Arm(server, interfaces, attempts, warm, moment, lead);
         if (arrivals.size() == static_cast<size_t>(attempts)) {
             measure(moment, arrivals, figures);
         }
@@ -233,19 +171,24 @@ FirstArrival(RealClock::duration meantEarlier = {}) {
 void ArmedFigures(FirstByteServer& http, FirstByteServer& https, int rounds) {
     ArmedProgram program;
     AppState& state = program.State();
-    std::printf("%-44s %8s %8s %8s   (ms)\n", "armed scheduled start: arrival - moment", "median",
+    state.Settings.Set("prepare_seconds", "1");
+    std::printf("%-48s %8s %8s %8s   (ms)\n", "armed scheduled start: arrival - moment", "median",
                 "p95", "worst");
-    Print("armed, HTTP cold", ArmedRounds(program, http, rounds, 1, 1, 0ms, FirstArrival()),
+    Print("HTTP cold", ArmedRounds(program, http, rounds, 1, 1, false, 0ms, FirstArrival()),
           "target: median <= 1, p95 <= 3");
-    Print("armed, HTTPS cold", ArmedRounds(program, https, rounds, 1, 1, 0ms, FirstArrival()),
+    Print("HTTPS cold", ArmedRounds(program, https, rounds, 1, 1, false, 0ms, FirstArrival()),
           "target: <= handshake + 1");
-    Print("armed, HTTP, lead 30 ms (arrival - (moment - 30))",
-          ArmedRounds(program, http, rounds, 1, 1, kLead, FirstArrival(kLead)),
+    Print("HTTPS handshake alone (call to arrival)", Handshakes(https, rounds),
+          "reference for HTTPS cold");
+    Print("HTTPS warm", ArmedRounds(program, https, rounds, 1, 1, true, 0ms, FirstArrival()),
+          "target: median <= 1, p95 <= 3");
+    Print("HTTP, lead 30 ms (arrival - (moment - 30))",
+          ArmedRounds(program, http, rounds, 1, 1, false, kLead, FirstArrival(kLead)),
           "target: median <= 1, p95 <= 3");
     state.Settings.Set("burst_count", std::to_string(kBurst));
     state.Settings.Set("burst_spacing_ms", std::to_string(kBurstSpacing.count()));
-    Print("armed, burst 3 x 20 ms: |spacing - 20|",
-          ArmedRounds(program, http, rounds, 1, kBurst, 0ms,
+    Print("burst 3 x 20 ms: |spacing - 20|",
+          ArmedRounds(program, http, rounds, 1, kBurst, false, 0ms,
                       [](Instant, const std::vector<Instant>& arrivals, std::vector<double>& out) {
                           for (size_t i = 1; i < arrivals.size(); ++i) {
                               out.push_back(
@@ -254,29 +197,35 @@ void ArmedFigures(FirstByteServer& http, FirstByteServer& https, int rounds) {
                       }),
           "target: within 2");
     state.Settings.Set("burst_count", "1");
-    Print("armed, 20 interfaces, HTTPS cold: every arrival",
+    std::vector<double> spreads;
+    Print("20 interfaces, HTTPS warm: every arrival",
           ArmedRounds(
-              program, https, rounds, kInterfaces, kInterfaces, 0ms,
-              [](Instant moment, const std::vector<Instant>& arrivals, std::vector<double>& out) {
+              program, https, rounds, kInterfaces, kInterfaces, true, 0ms,
+              [&](Instant moment, const std::vector<Instant>& arrivals, std::vector<double>& out) {
                   for (const Instant arrival : arrivals) {
                       out.push_back(Ms(arrival - moment));
                   }
+                  spreads.push_back(Ms(arrivals.back() - arrivals.front()));
               }),
-          "(warm not wired yet) target: all within 3");
+          "target: all within 3");
+    Print("20 interfaces, HTTPS warm: spread of a round", spreads, "last - first arrival");
+    // The query needs up to its one second of time-out before the moment.
+    state.Settings.Set("prepare_seconds", "2");
     FakeSntpServer timeServer(kSetOffset);
     state.Settings.Set("ntp_server", timeServer.Address());
-    Print("armed, clock check +250 ms: arrival - true moment",
-          ArmedRounds(program, http, std::max(1, rounds / 4), 1, 1, 0ms, FirstArrival(kSetOffset)),
+    Print("clock check +250 ms: arrival - true moment",
+          ArmedRounds(program, http, std::max(1, rounds / 4), 1, 1, false, 0ms,
+                      FirstArrival(kSetOffset)),
           "target: within 2");
     state.Settings.Set("ntp_server", "");
-    // The page's four lists alone: the next whole minute (up to a minute's wait).
+    // The page's four lists alone: the next whole minute (up to a minute's wait), one round.
     const Instant minute = std::chrono::time_point_cast<std::chrono::minutes>(
                                RealClock::now() + std::chrono::seconds(5)) +
                            std::chrono::minutes(1);
-    const auto arrivals = program.Arm(http, 1, 1, minute, 0ms, std::chrono::seconds(90));
+    const auto arrivals = program.Arm(http, 1, 1, false, minute, 0ms, std::chrono::seconds(90));
     Print("armed to the minute (1 round), HTTP cold",
           arrivals.empty() ? std::vector<double>{} : std::vector<double>{Ms(arrivals[0] - minute)},
-          "the lists' path");
+          "the lists' path (before: 60-104)");
 }
 
 } // namespace
@@ -286,75 +235,12 @@ int main(int argc, char** argv) {
     HttpGlobalInit();
     FirstByteServer http(false);
     FirstByteServer https(true);
-    const WarmRequest toHttp = RequestTo(http);
-    const WarmRequest toHttps = RequestTo(https);
     SetProcessCaFile(TestCaFile());
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     ArmedFigures(http, https, rounds);
-
-    std::printf("%-44s %8s %8s %8s   (ms)\n", "arrival - moment", "median", "p95", "worst");
-    Print("today: 98 ms polls, then connect (HTTP)",
-          Single(http, rounds, [&](Instant m) { return PollingTimer(http, m); }), "");
-    Print("HTTP cold", Single(http, rounds, [&](Instant m) { return Fire(toHttp, m, false); }),
-          "target: median <= 1, p95 <= 3");
-    Print("HTTPS cold", Single(https, rounds, [&](Instant m) { return Fire(toHttps, m, false); }),
-          "target: <= handshake + 1");
-    Print("HTTPS handshake (call to arrival, no wait)",
-          Single(
-              https, rounds, [&](Instant m) { return Fire(toHttps, m - kAhead, false); }, kAhead),
-          "reference for HTTPS cold");
-    Print("HTTPS warm", Single(https, rounds, [&](Instant m) { return Fire(toHttps, m, true); }),
-          "target: median <= 1, p95 <= 3");
-    Print("HTTP, lead 30 ms (arrival - (moment - 30))",
-          Single(
-              http, rounds,
-              [&](Instant m) { return Fire(toHttp, FiringDeadline(m, kLead, 0ms), false); }, kLead),
-          "target: median <= 1, p95 <= 3");
-
-    Print("burst 3 x 20 ms: |spacing - 20|",
-          Rounds(
-              http, rounds,
-              [&](Instant moment) {
-                  std::vector<std::thread> workers;
-                  for (int i = 0; i < kBurst; ++i) {
-                      workers.push_back(Fire(toHttp, moment + i * kBurstSpacing, false));
-                  }
-                  return workers;
-              },
-              [](Instant, const std::vector<Instant>& arrivals, std::vector<double>& out) {
-                  for (size_t i = 1; i < arrivals.size(); ++i) {
-                      out.push_back(std::abs(Ms(arrivals[i] - arrivals[i - 1] - kBurstSpacing)));
-                  }
-              }),
-          "target: within 2");
-
-    Print("20 interfaces, HTTPS warm: every arrival",
-          Rounds(
-              https, rounds,
-              [&](Instant moment) {
-                  std::vector<std::thread> workers;
-                  for (int i = 0; i < kInterfaces; ++i) {
-                      workers.push_back(Fire(toHttps, moment, true));
-                  }
-                  return workers;
-              },
-              [](Instant moment, const std::vector<Instant>& arrivals, std::vector<double>& out) {
-                  for (const Instant arrival : arrivals) {
-                      out.push_back(Ms(arrival - moment));
-                  }
-              }),
-          "target: all within 3");
-
-    // A time server 250 ms ahead of this machine: the true moment comes 250 ms earlier by the
-    // local clock, and the corrected deadline follows it.
-    FakeSntpServer timeServer(kSetOffset);
-    Print("clock check +250 ms: arrival - true moment",
-          Single(
-              http, std::max(1, rounds / 4),
-              [&](Instant m) {
-                  const SntpResult check = QuerySntp(timeServer.Address());
-                  return Fire(toHttp, FiringDeadline(m, 0ms, check.Offset), false);
-              },
-              kSetOffset),
-          "target: within 2");
+    getloadavg(load, 3);
+    std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;
 }

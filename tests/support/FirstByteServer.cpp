@@ -73,6 +73,18 @@ FirstByteServer::TakeArrivals(size_t count, std::chrono::seconds limit) {
     return taken;
 }
 
+FirstByteServer::Connections FirstByteServer::Counts() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+void FirstByteServer::DropIdle() {
+    std::lock_guard lock(mutex_);
+    for (const int fd : idle_) {
+        shutdown(fd, SHUT_RDWR);
+    }
+}
+
 bool FirstByteServer::WaitReadable(int fd) const {
     while (true) {
         {
@@ -93,6 +105,9 @@ void FirstByteServer::AcceptLoop() {
         const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
             std::lock_guard lock(mutex_);
+            ++counts_.Accepted;
+            ++counts_.Open;
+            idle_.insert(fd);
             connections_.emplace_back([this, fd] { Serve(fd); });
         }
     }
@@ -117,6 +132,7 @@ void FirstByteServer::Serve(int fd) {
             if (request.empty()) {
                 const auto now = std::chrono::system_clock::now();
                 std::lock_guard lock(mutex_);
+                idle_.erase(fd);
                 arrivals_.push_back(now);
                 arrived_.notify_all();
             }
@@ -131,6 +147,9 @@ void FirstByteServer::Serve(int fd) {
         SSL_shutdown(ssl);
         SSL_free(ssl);
     }
+    std::lock_guard lock(mutex_);
+    idle_.erase(fd);
+    --counts_.Open;
     close(fd);
 }
 

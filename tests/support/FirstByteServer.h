@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,16 @@ public:
     std::vector<std::chrono::system_clock::time_point> TakeArrivals(size_t count,
                                                                     std::chrono::seconds limit);
 
+    // Connections accepted so far, and those still open (the client has not closed them).
+    struct Connections {
+        size_t Accepted = 0;
+        size_t Open = 0;
+    };
+    Connections Counts() const;
+    // Closes every connection on which no request byte has arrived yet, as a server that drops
+    // idle connections does.
+    void DropIdle();
+
 private:
     void AcceptLoop();
     void Serve(int fd);
@@ -43,6 +54,8 @@ private:
     std::condition_variable arrived_;
     bool stopping_ = false;
     std::vector<std::chrono::system_clock::time_point> arrivals_;
+    Connections counts_;
+    std::set<int> idle_; // accepted, no request byte yet
     std::vector<std::thread> connections_;
     std::thread acceptor_;
 };

@@ -1,19 +1,16 @@
 #include "core/interfaces/ConnectionHold.h"
 
-#include "core/shell/PreciseWake.h"
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace regsniper {
 
-ConnectionHold::ConnectionHold(std::chrono::system_clock::time_point moment,
-                               std::function<bool()> cancelled)
-    : moment_(moment), cancelled_(std::move(cancelled)) {}
+ConnectionHold::ConnectionHold(AwaitGo awaitGo) : awaitGo_(std::move(awaitGo)) {}
 
 void ConnectionHold::Install(CURL* easy) {
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
@@ -42,21 +39,18 @@ int ConnectionHold::OnCloseSocket(void* self, curl_socket_t socket) {
 }
 
 // libcurl calls this once the connection (and its TLS) is up and before a byte of the request
-// leaves; blocking here holds the finished handshakes until the moment.
+// leaves; blocking here holds the finished handshakes until the request may go.
 int ConnectionHold::OnBeforeRequest(void* self, char*, char*, int, int) {
     return static_cast<ConnectionHold*>(self)->Hold();
 }
 
 int ConnectionHold::Hold() {
-    const auto reason =
-        SleepUntilRealTime(moment_, [this] { return cancelled_() || ServerHasClosed(); });
-    if (reason == WakeReason::Reached && !ServerHasClosed()) {
-        ending_ = Ending::Released;
-        return CURL_PREREQFUNC_OK;
-    }
-    ending_ =
-        reason == WakeReason::Condition && !cancelled_() ? Ending::ServerClosed : Ending::Cancelled;
-    return CURL_PREREQFUNC_ABORT;
+    const bool go = awaitGo_([this] { return ServerHasClosed(); });
+    // A connection found closed when the request may go is not written on either.
+    const bool closed = ServerHasClosed();
+    endedAt_ = std::chrono::steady_clock::now();
+    ending_ = go && !closed ? Ending::Released : closed ? Ending::ServerClosed : Ending::Cancelled;
+    return ending_ == Ending::Released ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 // An orderly close (FIN), a reset, or a TLS alert followed by the close. Bytes waiting without

@@ -1,5 +1,6 @@
 #include "core/interfaces/HttpClient.h"
 
+#include "core/interfaces/ConnectionHold.h"
 #include "core/interfaces/ReplyLines.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
@@ -7,15 +8,43 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace regsniper {
+
+// Named rather than anonymous: a held connection's shared state (declared in the header) keeps
+// them.
+namespace http_exchange {
+
+// Receives the reply body as it arrives, with the HTTP status; returns false to end the
+// transfer there (the exchange still counts as completed).
+using BodySink = std::function<bool(long status, std::string_view chunk)>;
+
+struct Outcome {
+    CURLcode Code = CURLE_OK;
+    long Status = 0;
+    std::string Error;
+    bool Retryable = false; // failed before any byte of the request can have left
+    std::string RetryAfter = {};
+    int64_t Received = 0;
+    curl_off_t FirstByteUs = 0; // 0 when no reply byte came
+    curl_off_t TotalUs = 0;
+    bool Warm = false; // written on a connection held for it
+};
+
+} // namespace http_exchange
+
+using http_exchange::BodySink;
+using http_exchange::Outcome;
 
 namespace {
 
@@ -120,27 +149,12 @@ HeaderList MakeHeaderList(std::string_view block) {
     return HeaderList(list);
 }
 
-// Receives the reply body as it arrives, with the HTTP status; returns false to end the
-// transfer there (the exchange still counts as completed).
-using BodySink = std::function<bool(long status, std::string_view chunk)>;
-
 struct Exchange {
     std::string Url;
     bool Post = false;
     std::string_view Headers;
     std::string_view Body;
     std::string_view ResolveEntry = {};
-};
-
-struct Outcome {
-    CURLcode Code = CURLE_OK;
-    long Status = 0;
-    std::string Error;
-    bool Retryable = false; // failed before any byte of the request can have left
-    std::string RetryAfter = {};
-    int64_t Received = 0;
-    curl_off_t FirstByteUs = 0; // 0 when no reply byte came
-    curl_off_t TotalUs = 0;
 };
 
 // What the callbacks of one try share.
@@ -185,10 +199,14 @@ size_t OnBodyBytes(char* bytes, size_t, size_t count, void* data) {
 // for the receive time-out.
 class QuietWatch {
 public:
-    QuietWatch(const Transfer& transfer, curl_off_t bodySize, const HttpTimeouts& timeouts)
-        : transfer_(transfer), bodySize_(bodySize), timeouts_(timeouts) {}
+    QuietWatch(const Transfer& transfer, curl_off_t bodySize, const HttpTimeouts& timeouts,
+               const ConnectionHold* hold)
+        : transfer_(transfer), bodySize_(bodySize), timeouts_(timeouts), hold_(hold) {}
 
     bool Exceeded() {
+        if (hold_ != nullptr) {
+            since_ = std::max(since_, hold_->EndedAt());
+        }
         curl_off_t pretransfer = 0;
         curl_off_t sent = 0;
         long requestSize = 0;
@@ -211,6 +229,7 @@ private:
     const Transfer& transfer_;
     curl_off_t bodySize_;
     HttpTimeouts timeouts_;
+    const ConnectionHold* hold_;
     Clock::time_point since_ = Clock::now();
     curl_off_t sent_ = 0;
     curl_off_t received_ = 0;
@@ -284,7 +303,9 @@ bool IsConnectFailure(CURLcode code) {
            code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
 }
 
-Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
+// One try on a connection of its own: the one place a transfer is set up (options, CA file,
+// resolve entry, headers, body). With `hold` the request waits for it once connected.
+Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* hold = nullptr) {
     Outcome outcome;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
     HeaderList headers = MakeHeaderList(exchange.Headers);
@@ -314,9 +335,12 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
     } else {
         curl_easy_setopt(easy.get(), CURLOPT_HTTPGET, 1L);
     }
+    if (hold != nullptr) {
+        hold->Install(easy.get());
+    }
 
     QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0),
-                     timeouts);
+                     timeouts, hold);
     std::string ownError;
     outcome.Code = Drive(easy.get(), watch, ownError);
     if (outcome.Code == CURLE_WRITE_ERROR && transfer.EndedBySink) {
@@ -340,16 +364,23 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink) {
     return outcome;
 }
 
+Exchange ExchangeOf(const HttpRequestInfo& request) {
+    return {EffectiveUrl(request.URL, request.IsHttps), request.IsPost, request.Headers,
+            request.Body, request.ResolveEntry};
+}
+
+Outcome NotTried(CURLcode code, std::string error) {
+    return {code, 0, std::move(error)};
+}
+
 // One exchange with the connection retries: a try is repeated only when it failed before any
 // byte of the request can have reached the server, since a second registration order costs
 // real money.
-Outcome Perform(const std::string& url, bool https, bool post, std::string_view headers,
-                std::string_view body, const BodySink& sink, std::string_view resolveEntry = {}) {
-    Exchange exchange{EffectiveUrl(url, https), post, headers, body, resolveEntry};
+Outcome Perform(const Exchange& exchange, const BodySink& sink) {
     if (exchange.Url.empty()) {
-        return {CURLE_URL_MALFORMAT, 0, curl_easy_strerror(CURLE_URL_MALFORMAT)};
+        return NotTried(CURLE_URL_MALFORMAT, curl_easy_strerror(CURLE_URL_MALFORMAT));
     }
-    Outcome outcome{CURLE_ABORTED_BY_CALLBACK, 0, kStoppedText}; // stopping before a try
+    Outcome outcome = NotTried(CURLE_ABORTED_BY_CALLBACK, kStoppedText); // stopping before a try
     for (int attempt = 0; attempt <= kConnectRetries && !Threads().Stopping(); ++attempt) {
         outcome = TryOnce(exchange, sink);
         if (!outcome.Retryable) {
@@ -364,6 +395,136 @@ bool IsSuccessStatus(long status) {
 }
 
 } // namespace
+
+// What a held connection's thread and the send that lets it go share.
+struct HeldConnection::Shared {
+    enum class Phase { Waiting, Go, Cancelled };
+    HttpRequestInfo Request; // its own copy, without the hold
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    Phase Now = Phase::Waiting;
+    const BodySink* Sink = nullptr; // the sender's, given with Go
+    bool Done = false;
+    Outcome Result = {};
+};
+
+namespace {
+
+using HoldPhase = HeldConnection::Shared::Phase;
+
+// The connection opened ahead, then again when the server closed it before the send.
+constexpr int kMostHeldConnections = 3;
+// A held connection looks this often whether the server has closed it or the program stops.
+constexpr auto kHoldLook = 20ms;
+
+// Waits until the send lets the request go (true), the hold is dropped, the program stops or
+// `serverClosed()` turns true.
+bool AwaitGo(HeldConnection::Shared& shared, const std::function<bool()>& serverClosed) {
+    std::unique_lock lock(shared.Mutex);
+    while (shared.Now == HoldPhase::Waiting && !Threads().Stopping() && !serverClosed()) {
+        shared.Changed.wait_for(lock, kHoldLook);
+    }
+    return shared.Now == HoldPhase::Go && !Threads().Stopping();
+}
+
+void Finish(HeldConnection::Shared& shared, Outcome outcome) {
+    std::lock_guard lock(shared.Mutex);
+    shared.Result = std::move(outcome);
+    shared.Done = true;
+    shared.Changed.notify_all();
+}
+
+// The body of a held connection's thread.
+void KeepHeld(const std::shared_ptr<HeldConnection::Shared>& shared) {
+    const Exchange exchange = ExchangeOf(shared->Request);
+    // The sender's sink, read once the request was let go (after the sender set it).
+    const BodySink sink = [&shared](long status, std::string_view chunk) {
+        return (*shared->Sink)(status, chunk);
+    };
+    const auto go = [&shared](const std::function<bool()>& serverClosed) {
+        return AwaitGo(*shared, serverClosed);
+    };
+    const auto cancelled = [] {
+        return NotTried(CURLE_ABORTED_BY_CALLBACK, "cancelled before the moment");
+    };
+    for (int connection = 0; connection < kMostHeldConnections && !exchange.Url.empty();
+         ++connection) {
+        ConnectionHold hold(go);
+        Outcome outcome = TryOnce(exchange, sink, &hold);
+        const ConnectionHold::Ending ending = hold.Result();
+        if (ending == ConnectionHold::Ending::Released) {
+            outcome.Warm = true;
+            Finish(*shared, std::move(outcome));
+            return;
+        }
+        if (ending == ConnectionHold::Ending::Cancelled) {
+            Finish(*shared, cancelled());
+            return;
+        }
+        // A server that closed the connection while it waited is asked again; one that could
+        // not be reached ahead, or closed it just as the request was let go, gets a fresh
+        // connection once the request goes.
+        std::lock_guard lock(shared->Mutex);
+        if (ending != ConnectionHold::Ending::ServerClosed || shared->Now != HoldPhase::Waiting) {
+            break;
+        }
+    }
+    if (!AwaitGo(*shared, [] { return false; })) {
+        Finish(*shared, cancelled());
+        return;
+    }
+    Finish(*shared, Perform(exchange, sink));
+}
+
+// Lets the held connection go with `sink` and waits for its outcome; empty when the hold was
+// already used or dropped (the request then goes out fresh).
+std::optional<Outcome> SendHeld(HeldConnection::Shared& shared, const BodySink& sink) {
+    std::unique_lock lock(shared.Mutex);
+    if (shared.Now != HoldPhase::Waiting) {
+        return std::nullopt;
+    }
+    shared.Sink = &sink;
+    shared.Now = HoldPhase::Go;
+    shared.Changed.notify_all();
+    // The thread always finishes: its exchange watches the stop flag like every other.
+    shared.Changed.wait(lock, [&] { return shared.Done; });
+    return std::move(shared.Result);
+}
+
+Outcome Send(const HttpRequestInfo& request, const BodySink& sink) {
+    if (request.Held) {
+        if (auto outcome = SendHeld(*request.Held->State(), sink)) {
+            return std::move(*outcome);
+        }
+    }
+    return Perform(ExchangeOf(request), sink);
+}
+
+} // namespace
+
+HeldConnection::HeldConnection(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+HeldConnection::~HeldConnection() {
+    Close();
+}
+
+void HeldConnection::Close() {
+    std::lock_guard lock(shared_->Mutex);
+    if (shared_->Now == Shared::Phase::Waiting) {
+        shared_->Now = Shared::Phase::Cancelled;
+        shared_->Changed.notify_all();
+    }
+}
+
+std::shared_ptr<HeldConnection> HoldConnection(const HttpRequestInfo& request) {
+    auto shared = std::make_shared<HeldConnection::Shared>();
+    shared->Request = request;
+    shared->Request.Held.reset();
+    if (!Threads().Start([shared] { KeepHeld(shared); })) {
+        return nullptr;
+    }
+    return std::make_shared<HeldConnection>(std::move(shared));
+}
 
 void HttpGlobalInit() {
     static std::once_flag once;
@@ -389,18 +550,15 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
                     HttpExchangeFacts* facts) {
     ReplyLineWriter lines(reply);
     size_t kept = 0;
-    const Outcome outcome = Perform(
-        request.URL, request.IsHttps, request.IsPost, request.Headers, request.Body,
-        [&](long status, std::string_view chunk) {
-            if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
-                return false; // completed; the reply stays empty
-            }
-            chunk = chunk.substr(0, kLongestReply - kept);
-            kept += chunk.size();
-            lines.Add(chunk);
-            return kept < kLongestReply;
-        },
-        request.ResolveEntry);
+    const Outcome outcome = Send(request, [&](long status, std::string_view chunk) {
+        if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
+            return false; // completed; the reply stays empty
+        }
+        chunk = chunk.substr(0, kLongestReply - kept);
+        kept += chunk.size();
+        lines.Add(chunk);
+        return kept < kLongestReply;
+    });
     std::string why;
     int result = 0;
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
@@ -423,18 +581,19 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
         facts->FirstByteMs = outcome.FirstByteUs > 0 ? outcome.FirstByteUs / 1000.0 : -1;
         facts->TotalMs = outcome.TotalUs / 1000.0;
         facts->RetryAfter = outcome.RetryAfter;
+        facts->Warm = outcome.Warm;
     }
     return result;
 }
 
 HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
     HttpGetResult result;
-    const Outcome outcome =
-        Perform(url, StartsWithNoCase(url, "https://"), false, headers, {},
-                [&](long, std::string_view chunk) {
-                    result.Body.append(chunk.substr(0, maxBytes - result.Body.size()));
-                    return result.Body.size() < maxBytes;
-                });
+    const Exchange exchange{
+        EffectiveUrl(url, StartsWithNoCase(url, "https://")), false, headers, {}};
+    const Outcome outcome = Perform(exchange, [&](long, std::string_view chunk) {
+        result.Body.append(chunk.substr(0, maxBytes - result.Body.size()));
+        return result.Body.size() < maxBytes;
+    });
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
         result.Error = outcome.Code != CURLE_OK ? outcome.Error : "no HTTP status in the reply";
         return result;

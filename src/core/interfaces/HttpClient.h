@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace regsniper {
@@ -27,6 +28,8 @@ struct HttpTimeouts {
 };
 void SetHttpTimeouts(const HttpTimeouts& timeouts);
 
+class HeldConnection;
+
 struct HttpRequestInfo {
     std::string URL;
     bool IsHttps = false;
@@ -38,6 +41,9 @@ struct HttpRequestInfo {
     // "host:port:address" (ResolveAhead) for a request made ready before a scheduled moment: the
     // host is not looked up again. Empty: looked up when connecting.
     std::string ResolveEntry = {};
+    // The connection opened for this request ahead of a scheduled moment (HoldConnection): the
+    // request is written there. Empty: a fresh connection when it is sent.
+    std::shared_ptr<HeldConnection> Held = {};
 };
 
 // The most reply body bytes one registration exchange keeps; the transfer ends there and the
@@ -51,6 +57,7 @@ struct HttpExchangeFacts {
     double FirstByteMs = -1; // from the start to the first reply byte; -1 when none came
     double TotalMs = 0;      // from the start to the end of the exchange
     std::string RetryAfter;  // the reply's Retry-After value, empty when it had none
+    bool Warm = false;       // written on the connection held for it (HttpRequestInfo::Held)
 };
 
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
@@ -60,6 +67,33 @@ struct HttpExchangeFacts {
 // and left empty when one was. `facts`, when given, receives what the exchange measured.
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply,
                     std::string* reason = nullptr, HttpExchangeFacts* facts = nullptr);
+
+// A connection opened ahead of a scheduled moment for one request, on a thread of its own: the
+// TCP and TLS handshakes done, not one byte of the request written. Sending the request with it
+// in Held writes the request there at once. A held connection that the server closes is opened
+// again (three connections in all); one found closed or never opened when the request is sent
+// gives way to a fresh connection then. Nothing is tried again once a byte of the request may
+// have left. The last reference dropped (or the program stopping) closes it with nothing sent.
+class HeldConnection {
+public:
+    struct Shared;
+    explicit HeldConnection(std::shared_ptr<Shared> shared);
+    ~HeldConnection();
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+
+    // Closes the connection with nothing sent, unless its request went out already.
+    void Close();
+
+    const std::shared_ptr<Shared>& State() const { return shared_; }
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+// Opens the held connection for `request` (its URL, TLS choice and resolve entry); empty when
+// no thread could be started (the program is stopping): the request then goes out fresh.
+std::shared_ptr<HeldConnection> HoldConnection(const HttpRequestInfo& request);
 
 // A plain GET for the program's own downloads (manifest, notice page, daily lists), under the
 // same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).

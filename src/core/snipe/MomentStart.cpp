@@ -46,7 +46,7 @@ MomentStart MomentOfSettings(const AppState& state, system_clock::time_point mom
     return start;
 }
 
-void PrepareTask(AppState& state, int task, MomentStart& start) {
+void PrepareTask(AppState& state, int task, MomentStart& start, bool holdConnections) {
     TaskCopy copy = CopyTask(state, task);
     start.Domain = std::move(copy.Domain);
     start.Interfaces.clear();
@@ -68,6 +68,10 @@ void PrepareTask(AppState& state, int task, MomentStart& start) {
                 resolved = ResolveAhead(request.URL).Entry;
             }
             request.ResolveEntry = resolved;
+            // Only the first attempt: the burst's later ones each have a connection of their own.
+            if (attempt == 0 && holdConnections && prepared.Api.Options.WarmConnection) {
+                request.Held = HoldConnection(request);
+            }
             prepared.Requests.push_back(std::move(request));
         }
         start.Interfaces.push_back(std::move(prepared));

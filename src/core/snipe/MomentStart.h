@@ -1,6 +1,7 @@
 // A task started by the scheduled start at its moment: the requests of its enabled interfaces
-// made ready before the moment (templates expanded for the task's domain, hosts looked up), the
-// burst it fires, and the instant its launches are told relative to.
+// made ready before the moment (templates expanded for the task's domain, hosts looked up, the
+// connections of warm interfaces opened), the burst it fires, and the instant its launches are
+// told relative to.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/HttpClient.h"
@@ -18,6 +19,8 @@ struct PreparedInterface {
     ApiInfo Api;      // the record the requests were built from
     // One request per attempt of the burst, each with its own computed values (timestamps at
     // its launch, nonces), the host's address handed on so nothing is looked up at the moment.
+    // The first one of an interface with a warm connection holds its connection (opened and
+    // handshaken, nothing written); it closes unsent when the request is dropped.
     std::vector<HttpRequestInfo> Requests;
 };
 
@@ -36,10 +39,11 @@ MomentStart MomentOfSettings(const AppState& state, std::chrono::system_clock::t
                              std::chrono::system_clock::time_point firesAt);
 
 // Makes task `task` ready for `start` (its Moment, FiresAt and burst already set): copies the
-// domain and the enabled interfaces under their locks, builds each burst request and looks up
-// each host. Empty Interfaces when the task has no domain or no enabled interface (its start
-// will refuse).
-void PrepareTask(AppState& state, int task, MomentStart& start);
+// domain and the enabled interfaces under their locks, builds each burst request, looks up each
+// host and, with `holdConnections`, opens the held connection of each interface that asks for a
+// warm one. Requests prepared before (and their held connections) are dropped. Empty Interfaces
+// when the task has no domain or no enabled interface (its start will refuse).
+void PrepareTask(AppState& state, int task, MomentStart& start, bool holdConnections);
 
 // Whether the task's domain and enabled interfaces are still those `start` was prepared from;
 // when not, the start is prepared again (a change made after the preparation is honoured).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace regsniper {
@@ -50,29 +51,43 @@ std::optional<ArmedMoment> ReadArmedMoment(const ScheduleTexts& texts, const Loc
 
 using Starts = std::array<std::shared_ptr<MomentStart>, 2>;
 
-// Both tasks made ready for the moment (see MomentStart).
+// Both tasks made ready for the moment (see MomentStart), their warm connections opened.
 Starts PrepareBothTasks(AppState& state, const ArmedMoment& moment,
                         system_clock::time_point firesAt) {
     Starts starts;
     for (int task = 1; task <= 2; ++task) {
         auto start = std::make_shared<MomentStart>(MomentOfSettings(state, moment.At, firesAt));
-        PrepareTask(state, task, *start);
+        PrepareTask(state, task, *start, true);
         starts[static_cast<size_t>(task - 1)] = std::move(start);
     }
     return starts;
 }
 
-// Starts both tasks before anything is said: a refusal of task 1 waiting in its box must not
-// hold task 2 back. A task whose domain or interfaces changed since the preparation is made
-// ready again first.
+// A task with something to start waits for the moment on threads of its own (PoiseTask) and
+// starts itself; its entry in `starts` is taken. The others are left to StartBothTasks.
+void PoiseBothTasks(AppState& state, Starts& starts, const std::function<bool()>& disarmed) {
+    for (int task = 1; task <= 2; ++task) {
+        auto& start = starts[static_cast<size_t>(task - 1)];
+        if (!start->Interfaces.empty() && PoiseTask(state, task, start, disarmed)) {
+            start.reset();
+        }
+    }
+}
+
+// Starts the tasks that were not poised before anything is said: a refusal of task 1 waiting in
+// its box must not hold task 2 back. A task whose domain or interfaces changed since the
+// preparation is made ready again first.
 void StartBothTasks(AppState& state, Starts& starts) {
     std::string refusals[2];
     for (int task = 1; task <= 2; ++task) {
-        MomentStart& start = *starts[static_cast<size_t>(task - 1)];
-        if (!StillPrepared(state, task, start)) {
-            PrepareTask(state, task, start);
+        auto& start = starts[static_cast<size_t>(task - 1)];
+        if (!start) {
+            continue;
         }
-        refusals[task - 1] = TryStartTask(state, task, starts[static_cast<size_t>(task - 1)]);
+        if (!StillPrepared(state, task, *start)) {
+            PrepareTask(state, task, *start, false);
+        }
+        refusals[task - 1] = TryStartTask(state, task, start);
     }
     for (const std::string& refusal : refusals) {
         if (!refusal.empty()) {
@@ -113,10 +128,13 @@ std::optional<microseconds> CheckClock(AppState& state, system_clock::time_point
 }
 
 // The timer thread of the arming that made ScheduleToggle `armed`: keeps the machine awake,
-// makes both tasks ready `prepare_seconds` before the moment (clock check first), then sleeps
-// to the moment and starts them.
+// makes both tasks ready `prepare_seconds` before the moment (clock check first) and poises
+// them, then sleeps to the moment and starts those it could not poise. A disarm or the stop
+// ends every wait, and the connections held for the moment close.
 void ScheduledStartThread(AppState& state, int32_t armed, const ArmedMoment& moment) {
-    const auto disarmed = [&] { return state.ScheduleToggle.load() != armed; };
+    const std::function<bool()> disarmed = [&state, armed] {
+        return state.ScheduleToggle.load() != armed;
+    };
     const SleepInhibitor awake("a scheduled start is armed", state.SleepInhibitorWarned);
     state.ScheduleView.Update(armed, [&](ArmedScheduleView& view) {
         view.SleepHeld = awake.Held();
@@ -139,6 +157,7 @@ void ScheduledStartThread(AppState& state, int32_t armed, const ArmedMoment& mom
             });
         }
         starts = PrepareBothTasks(state, moment, firesAt);
+        PoiseBothTasks(state, starts, disarmed);
         state.ScheduleView.Update(armed, [](ArmedScheduleView& view) { view.Prepared = true; });
         wake = state.Snipe.SleepUntil(firesAt, disarmed);
     }

@@ -36,9 +36,11 @@ struct ScheduleTexts {
 // waiting timer ends at once without starting anything. Returns the button's new caption.
 //
 // The timer sleeps to the moment on the real-time clock (less the lead); a moment already
-// reached fires at once. Then it starts every task that is not running, task 1 first, and only
-// then shows the refusals, each also told as RunEnded{Refused}. Arming leaves a running task
-// alone: a live snipe is never stopped by a timer set for later.
+// reached fires at once. `prepare_seconds` before it, each task with a domain and an enabled
+// interface is made ready and poised (PoiseTask): its own threads wait for the moment, with the
+// connections of its warm interfaces open. At the moment every task that is not running starts,
+// task 1 first; refusals are shown only then, each also told as RunEnded{Refused}. Arming leaves a
+// running task alone: a live snipe is never stopped by a timer set for later.
 std::string PressScheduleButton(AppState& state, const ScheduleTexts& texts);
 
 // What the armed timer waits for; empty when disarmed or fired. Safe from any thread.

@@ -8,9 +8,11 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "core/shell/SleepInhibitor.h"
 #include "core/snipe/MomentStart.h"
+#include "core/snipe/StandbyThreads.h"
 #include "core/snipe/TaskLog.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -125,6 +127,10 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
         api, input.Domain, attempt,
         [&](const std::string& text) { AppendToLog(state, slot, FormatNoticeEntry(task, text)); },
         input.Prepared ? &*input.Prepared : nullptr);
+    if (input.Prepared && input.Prepared->Held) {
+        // Not sent (the rate limit, a stop): its held connection closes now, not with the run.
+        input.Prepared->Held->Close();
+    }
     const RegistrationReply& reply = sent.Reply;
     const AttemptVerdict verdict = JudgeReply(api, reply);
     const bool success = verdict == AttemptVerdict::Success;
@@ -164,9 +170,11 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
 // interfaces at `positions` on an absolute schedule. A run the scheduled start began (`start`)
 // first fires its burst: each prepared interface at once, as many times as the burst has
 // attempts, spaced as it says; the task's own pace follows one step after the last of them.
+// Attempts go to `standby` threads while it has any, else each to a thread started for it.
 void SnipeController(AppState& state, int task, int32_t run, const Report& report,
                      const std::vector<int>& positions,
-                     const std::shared_ptr<const MomentStart>& start) {
+                     const std::shared_ptr<const MomentStart>& start,
+                     StandbyThreads* standby = nullptr) {
     TaskSlot slot = state.Task(task);
     const int64_t limit = state.Snipe.AttemptLimit;
     const auto stopped = [&] { return !IsCurrent(slot, run); };
@@ -210,9 +218,11 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         SetText(slot.CountLabel, std::to_string(++launched));
         const int64_t attempt =
             report->Launched(input->Domain, input->Api.InterFaceName, input->SinceMomentMs);
-        if (!Threads().Start([&state, task, cycle, run, report, attempt, input, pacing] {
-                SnipeWorker(state, task, cycle, run, report, attempt, *input, pacing);
-            })) {
+        const std::function<void()> work = [&state, task, cycle, run, report, attempt, input,
+                                            pacing] {
+            SnipeWorker(state, task, cycle, run, report, attempt, *input, pacing);
+        };
+        if (!(standby != nullptr && standby->Run(work)) && !Threads().Start(work)) {
             RegistrationReply none;
             none.Reason = NoThreadMessage(task);
             report->Finished(AttemptFinishedEvent(input->Domain, input->Api.InterFaceName, attempt,
@@ -306,46 +316,99 @@ void StartTask(AppState& state, int task) {
     }
 }
 
-std::string TryStartTask(AppState& state, int task, std::shared_ptr<const MomentStart> start) {
+namespace {
+
+// A run begun (Reporter set), or the refusal to begin one (told as RunEnded{Refused}), or neither
+// when the task runs already.
+struct BegunRun {
+    std::string Refusal;
+    int32_t Run = 0;
+    Report Reporter;
+    std::vector<int> Positions;
+};
+
+BegunRun BeginRun(AppState& state, int task) {
     TaskSlot slot = state.Task(task);
+    BegunRun begun;
     if (slot.Running.load() != 0) {
-        return {};
+        return begun;
     }
     std::string domain;
     {
         std::lock_guard lock(state.TasksLock);
         domain = slot.Domain.Domain;
     }
-    const std::vector<int> positions = EnabledPositions(state, slot);
-    const std::string refusal = domain.empty() ? "任务" + TaskWord(task) + "未指定注册域名"
-                                : positions.empty() ? "任务" + TaskWord(task) + "没有启用的接口"
-                                                    : std::string();
-    if (!refusal.empty()) {
-        RunReport::Refused(state.Events, EngineKind::Snipe, task, refusal);
-        return refusal;
+    begun.Positions = EnabledPositions(state, slot);
+    begun.Refusal = domain.empty()            ? "任务" + TaskWord(task) + "未指定注册域名"
+                    : begun.Positions.empty() ? "任务" + TaskWord(task) + "没有启用的接口"
+                                              : std::string();
+    if (!begun.Refusal.empty()) {
+        RunReport::Refused(state.Events, EngineKind::Snipe, task, begun.Refusal);
+        return begun;
     }
-    int32_t run = 0;
     {
         std::lock_guard lock(state.TasksLock);
         if (slot.Running.load() != 0) {
-            return {}; // started meanwhile from another thread
+            return begun; // started meanwhile from another thread
         }
-        run = slot.RunId.fetch_add(1) + 1;
+        begun.Run = slot.RunId.fetch_add(1) + 1;
         SetText(slot.StartLabel, kStopCaption);
         slot.Running.store(1);
     }
-    auto report = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
-    report->Started(domain, 1, InterfaceNames(state, slot, positions));
-    if (!Threads().Start([&state, task, run, report, positions, start] {
-            SnipeController(state, task, run, report, positions, start);
-        })) {
+    begun.Reporter = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
+    begun.Reporter->Started(domain, 1, InterfaceNames(state, slot, begun.Positions));
+    return begun;
+}
+
+// The thread of a task poised for the scheduled moment (PoiseTask).
+void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& start,
+                 const std::function<bool()>& calledOff,
+                 const std::shared_ptr<StandbyThreads>& standby) {
+    if (state.Snipe.SleepUntil(start->FiresAt, calledOff) != WakeReason::Reached || calledOff()) {
+        return;
+    }
+    if (!StillPrepared(state, task, *start)) {
+        PrepareTask(state, task, *start, false);
+    }
+    const BegunRun begun = BeginRun(state, task);
+    if (begun.Reporter) {
+        SnipeController(state, task, begun.Run, begun.Reporter, begun.Positions, start,
+                        standby.get());
+    } else if (!begun.Refusal.empty()) {
+        ShowMessage(begun.Refusal);
+    }
+}
+
+} // namespace
+
+std::string TryStartTask(AppState& state, int task, std::shared_ptr<const MomentStart> start) {
+    const BegunRun begun = BeginRun(state, task);
+    if (!begun.Reporter) {
+        return begun.Refusal;
+    }
+    const int32_t run = begun.Run;
+    if (!Threads().Start(
+            [&state, task, run, report = begun.Reporter, positions = begun.Positions, start] {
+                SnipeController(state, task, run, report, positions, start);
+            })) {
+        TaskSlot slot = state.Task(task);
         EndRun(state, slot, run);
         // While the program is stopping nothing is started, and nothing needs saying.
         const std::string why = Threads().Stopping() ? std::string() : NoThreadMessage(task);
-        report->LaunchingOver(RunEndReason::Stopped, why);
+        begun.Reporter->LaunchingOver(RunEndReason::Stopped, why);
         return why;
     }
     return {};
+}
+
+bool PoiseTask(AppState& state, int task, std::shared_ptr<MomentStart> start,
+               std::function<bool()> calledOff) {
+    // Every attempt of the burst has a thread waiting for it.
+    auto standby = std::make_shared<StandbyThreads>(start->BurstCount *
+                                                    static_cast<int>(start->Interfaces.size()));
+    return Threads().Start(
+        [&state, task, start = std::move(start), calledOff = std::move(calledOff),
+         standby = std::move(standby)] { PoisedStart(state, task, start, calledOff, standby); });
 }
 
 void StopTask(AppState& state, int task) {

@@ -19,6 +19,7 @@
 // launch gap.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,16 @@ void StartTask(AppState& state, int task);
 // refusal is also told as RunEnded{Refused}.
 std::string TryStartTask(AppState& state, int task,
                          std::shared_ptr<const MomentStart> start = nullptr);
+
+// Makes the task wait for the scheduled moment on threads started now, so that the moment costs
+// no thread start: its controller sleeps to `start->FiresAt` (the options' SleepUntil), and a
+// thread for each attempt of the burst waits for its attempt. At that instant the task starts
+// as TryStartTask would, prepared again first when its domain or interfaces changed since, and
+// shows its own refusal. `calledOff` (followed by Threads().WakeAll()) or the program's stop
+// ends the wait with nothing started; the held connections of `start` close when the last
+// reference to it goes. False when no thread could be started.
+bool PoiseTask(AppState& state, int task, std::shared_ptr<MomentStart> start,
+               std::function<bool()> calledOff);
 
 // Stops a running task; its controller ends at once with "任务N退出". Attempts in flight still
 // finish and log their replies, but start nothing.

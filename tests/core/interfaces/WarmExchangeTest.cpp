@@ -1,14 +1,16 @@
-#include "core/interfaces/WarmExchange.h"
-
+// A connection held for a request ahead of a scheduled moment (HoldConnection) and the look-up
+// made ahead (ResolveAhead): the request is written on the held connection, a connection the
+// server dropped gives way to another and the request still arrives once, a dropped hold closes
+// its connection with nothing sent.
+#include "core/interfaces/HttpClient.h"
 #include "core/interfaces/ResolveAhead.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
 #include "support/FakeWhoisServer.h"
+#include "support/FirstByteServer.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <future>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -16,18 +18,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using std::chrono::system_clock;
-using Path = WarmResult::Path;
-
-WarmRequest GetFrom(const FakeRegistrar& registrar, const std::string& path = "/reg?d=abc.com") {
-    WarmRequest request;
-    request.Url = registrar.Url(path);
+HttpRequestInfo GetFrom(const std::string& url) {
+    HttpRequestInfo request;
+    request.URL = url;
+    request.IsHttps = url.starts_with("https:");
     request.Headers = "Accept: */*\r\nUser-Agent: RegSniper\r\n";
-    request.CaFile = TestCaFile();
     return request;
 }
 
-const auto kNeverCancelled = [] { return false; };
+struct Sent {
+    int Result = -1;
+    std::string Reply;
+    std::string Reason;
+    HttpExchangeFacts Facts;
+};
+
+Sent Send(const HttpRequestInfo& request) {
+    Sent sent;
+    sent.Result = SendHttpRequest(request, sent.Reply, &sent.Reason, &sent.Facts);
+    return sent;
+}
+
+class WarmExchangeTest : public ::testing::Test {
+protected:
+    // Trusts the test CA for the HTTPS servers.
+    FakeRegistrar ca_;
+};
 
 TEST(ResolveAheadTest, GivesTheEntryLibcurlTakes) {
     const struct {
@@ -50,79 +66,69 @@ TEST(ResolveAheadTest, GivesTheEntryLibcurlTakes) {
     }
 }
 
-TEST(WarmExchangeTest, WritesTheRequestAtTheMomentOnTheConnectionOpenedAhead) {
-    for (const auto tls : {FakeRegistrar::Tls::None, FakeRegistrar::Tls::Trusted}) {
-        FakeRegistrar registrar(tls);
-        registrar.SetReply(FakeReply::Text("result=ok\n"));
-        const WarmResult result =
-            SendAtMoment(GetFrom(registrar), system_clock::now() + 300ms, kNeverCancelled);
-        EXPECT_EQ(result.How, Path::Warm) << result.Error;
-        EXPECT_EQ(result.Status, 200);
-        EXPECT_EQ(result.Body, "result=ok\n");
-        ASSERT_EQ(registrar.RequestCount(), 1u);
-        EXPECT_EQ(registrar.Requests()[0].Target, "/reg?d=abc.com");
+TEST_F(WarmExchangeTest, TheRequestIsWrittenOnTheConnectionOpenedAhead) {
+    for (const bool tls : {false, true}) {
+        FirstByteServer server(tls);
+        HttpRequestInfo request = GetFrom(server.Url());
+        request.Held = HoldConnection(request);
+        ASSERT_TRUE(request.Held);
+        ASSERT_TRUE(WaitUntil([&] { return server.Counts().Accepted == 1; })) << tls;
+        const Sent sent = Send(request);
+        EXPECT_EQ(sent.Result, 0) << sent.Reason;
+        EXPECT_EQ(sent.Reply, "ok\r\n");
+        EXPECT_TRUE(sent.Facts.Warm);
+        EXPECT_EQ(server.TakeArrivals(1, 10s).size(), 1u);
+        EXPECT_EQ(server.Counts().Accepted, 1u) << "no other connection";
     }
 }
 
-// The look-up made ahead is what the connection uses: the name itself resolves nowhere.
-TEST(WarmExchangeTest, ConnectsToTheAddressResolvedAhead) {
+// The look-up made ahead is what the held connection uses: the name itself resolves nowhere.
+TEST_F(WarmExchangeTest, ConnectsToTheAddressResolvedAhead) {
     FakeRegistrar registrar;
-    WarmRequest request = GetFrom(registrar);
     const std::string port = std::to_string(registrar.Port());
-    request.Url = "http://registrar.invalid:" + port + "/reg";
+    HttpRequestInfo request = GetFrom("http://registrar.invalid:" + port + "/reg");
     request.ResolveEntry = "registrar.invalid:" + port + ":127.0.0.1";
-    const WarmResult result = SendAtMoment(request, system_clock::now(), kNeverCancelled);
-    EXPECT_EQ(result.Status, 200) << result.Error;
+    request.Held = HoldConnection(request);
+    const Sent sent = Send(request);
+    EXPECT_EQ(sent.Facts.Status, 200) << sent.Reason;
     ASSERT_EQ(registrar.RequestCount(), 1u);
     EXPECT_EQ(registrar.Requests()[0].Header("Host"), "registrar.invalid:" + port);
 }
 
-TEST(WarmExchangeTest, AConnectionTheServerClosedGivesWayToAColdOneAndSendsOnce) {
-    for (const auto tls : {FakeRegistrar::Tls::None, FakeRegistrar::Tls::Trusted}) {
-        FakeRegistrar registrar(tls);
-        registrar.SetIdleTimeout(1s);
-        const WarmResult result =
-            SendAtMoment(GetFrom(registrar), system_clock::now() + 1800ms, kNeverCancelled);
-        EXPECT_EQ(result.How, Path::Cold) << result.Error;
-        EXPECT_EQ(result.Status, 200);
-        EXPECT_EQ(registrar.RequestCount(), 1u);
+TEST_F(WarmExchangeTest, AConnectionTheServerDroppedGivesWayAndTheRequestArrivesOnce) {
+    for (const bool tls : {false, true}) {
+        FirstByteServer server(tls);
+        HttpRequestInfo request = GetFrom(server.Url());
+        request.Held = HoldConnection(request);
+        ASSERT_TRUE(WaitUntil([&] { return server.Counts().Accepted == 1; })) << tls;
+        server.DropIdle();
+        const Sent sent = Send(request);
+        EXPECT_EQ(sent.Result, 0) << sent.Reason;
+        EXPECT_EQ(sent.Reply, "ok\r\n");
+        // The exchange is over: a second copy would have arrived by now.
+        EXPECT_EQ(server.TakeArrivals(1, 10s).size(), 1u) << tls;
+        EXPECT_GE(server.Counts().Accepted, 2u);
     }
 }
 
-TEST(WarmExchangeTest, AMomentAlreadyPassedGoesOutColdAtOnce) {
-    FakeRegistrar registrar;
-    const WarmResult result =
-        SendAtMoment(GetFrom(registrar), system_clock::now() - 1s, kNeverCancelled);
-    EXPECT_EQ(result.How, Path::Cold);
-    EXPECT_EQ(result.Status, 200);
-    EXPECT_EQ(registrar.RequestCount(), 1u);
+TEST_F(WarmExchangeTest, ADroppedHoldClosesItsConnectionWithNothingSent) {
+    FirstByteServer server(true);
+    HttpRequestInfo request = GetFrom(server.Url());
+    request.Held = HoldConnection(request);
+    ASSERT_TRUE(WaitUntil([&] { return server.Counts().Accepted == 1; }));
+    request.Held.reset();
+    EXPECT_TRUE(WaitUntil([&] { return server.Counts().Open == 0; }));
+    EXPECT_TRUE(server.TakeArrivals(0, 0s).empty());
 }
 
-TEST(WarmExchangeTest, CancellingBeforeTheMomentSendsNothing) {
-    FakeRegistrar registrar(FakeRegistrar::Tls::Trusted);
-    registrar.SetIdleTimeout(60s);
-    std::atomic<bool> disarmed{false};
-    auto exchange = std::async(std::launch::async, [&] {
-        return SendAtMoment(GetFrom(registrar), system_clock::now() + 1h,
-                            [&] { return disarmed.load(); });
-    });
-    // Let the connection be opened and held first (no timing is checked).
-    std::this_thread::sleep_for(200ms);
-    disarmed = true;
-    Threads().WakeAll();
-    ASSERT_EQ(exchange.wait_for(60s), std::future_status::ready);
-    const WarmResult result = exchange.get();
-    EXPECT_EQ(result.How, Path::NotSent);
-    EXPECT_EQ(result.Error, "cancelled before the moment");
-    EXPECT_EQ(registrar.RequestCount(), 0u);
-}
-
-TEST(WarmExchangeTest, NoServerNoRequest) {
-    WarmRequest request;
-    request.Url = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/";
-    const WarmResult result = SendAtMoment(request, system_clock::now() + 50ms, kNeverCancelled);
-    EXPECT_EQ(result.How, Path::NotSent);
-    EXPECT_NE(result.Error.find("onnect"), std::string::npos) << result.Error;
+TEST_F(WarmExchangeTest, NoServerNoRequest) {
+    HttpRequestInfo request =
+        GetFrom("http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/");
+    request.Held = HoldConnection(request);
+    const Sent sent = Send(request);
+    EXPECT_EQ(sent.Result, -1);
+    EXPECT_FALSE(sent.Facts.Warm);
+    EXPECT_NE(sent.Reason.find("onnect"), std::string::npos) << sent.Reason;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/snipe/ScheduledStart.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
+#include "support/FirstByteServer.h"
 #include "support/LocalClockWait.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,22 @@ protected:
         api.SuccessValue = "OK";
         return api;
     }
+    // An interface of `server`; `warm` asks for its connection to be held for the moment.
+    static ApiInfo ServerApi(const FirstByteServer& server, const std::string& name, bool warm) {
+        ApiInfo api;
+        api.InterFaceName = name;
+        api.CommonUrl = server.Url() + "?i=" + name + "&d=$DOMAIN$";
+        api.SuccessValue = "never";
+        api.Options.WarmConnection = warm;
+        return api;
+    }
     void SetClock(LocalTime now) { clock_->Set(now); }
+    // Moves the clock to the preparation (prepare_seconds, 3, before the moment) and waits for it.
+    void Prepare() {
+        SetClock({2026, 5, 20, 10, 29, 57});
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ArmedSchedule(State()).value_or(ArmedScheduleView{}).Prepared; }, 10s));
+    }
     // Arms task 1 alone (task 2 has nothing to start) for kMoment, ten seconds ahead.
     void Arm() {
         SetClock({2026, 5, 20, 10, 29, 50});
@@ -155,6 +171,50 @@ TEST_F(MomentStartTest, ALaunchIsLoggedRelativeToTheMoment) {
     // The simulated moment lies in the real past: the launch is long after it.
     EXPECT_GT(*launches[0].SinceMomentMs, 0.0);
     EXPECT_NE(task1.Log->Texts().back().find("定时偏移:+"), std::string::npos);
+}
+
+// The warm interface's connection is opened during the preparation and its request is written
+// on it at the moment; the interface without the option connects only then, on its own.
+TEST_F(MomentStartTest, AWarmInterfaceSendsOnTheConnectionOpenedDuringPreparation) {
+    FirstByteServer server(true);
+    GiveTask(1, "warm.com", {ServerApi(server, "w", true), ServerApi(server, "c", false)}, 1000);
+    State().Snipe.AttemptLimit = 2;
+    Arm();
+    Prepare();
+    ASSERT_TRUE(WaitUntil([&] { return server.Counts().Accepted == 1; }, 10s));
+    SetClock(kMoment);
+    ASSERT_EQ(server.TakeArrivals(2, 10s).size(), 2u);
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
+    EXPECT_EQ(server.Counts().Accepted, 2u) << "the held one, and the cold interface's own";
+    EXPECT_EQ(server.Counts().Open, 0u);
+}
+
+TEST_F(MomentStartTest, AHeldConnectionTheServerDroppedFallsBackAndTheRequestArrivesOnce) {
+    FirstByteServer server(false);
+    GiveTask(1, "drop.com", {ServerApi(server, "w", true)}, 1000);
+    State().Snipe.AttemptLimit = 1;
+    Arm();
+    Prepare();
+    ASSERT_TRUE(WaitUntil([&] { return server.Counts().Accepted == 1; }, 10s));
+    server.DropIdle();
+    SetClock(kMoment);
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
+    EXPECT_EQ(server.TakeArrivals(1, 10s).size(), 1u);
+    EXPECT_GE(server.Counts().Accepted, 2u);
+}
+
+TEST_F(MomentStartTest, ADisarmBeforeTheMomentSendsNothingAndClosesTheHeldConnections) {
+    FirstByteServer server(true);
+    GiveTask(1, "off.com", {ServerApi(server, "w", true), ServerApi(server, "v", true)}, 1000);
+    Arm();
+    Prepare();
+    ASSERT_TRUE(WaitUntil([&] { return server.Counts().Accepted == 2; }, 10s));
+    EXPECT_EQ(PressScheduleButton(State(), {}), kArmCaption);
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return server.Counts().Open == 0; }, 10s));
+    SetClock(kMoment);
+    EXPECT_TRUE(server.TakeArrivals(0, 0s).empty());
+    EXPECT_TRUE(Launches().empty());
 }
 
 } // namespace

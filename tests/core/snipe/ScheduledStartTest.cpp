@@ -99,6 +99,11 @@ protected:
         clock_ = std::make_shared<SimulatedClock>(start, step);
         State().Snipe.LocalClock = [clock = clock_] { return clock->Look(); };
     }
+    // Whether the clock's last look lies in [first, last].
+    bool LastSeenWithin(const LocalTime& first, const LocalTime& last) const {
+        const LocalTime seen = clock_->LastSeen();
+        return !(seen < first) && !(last < seen);
+    }
     std::shared_ptr<SimulatedClock> clock_;
 };
 
@@ -108,9 +113,9 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     UseClock(At(2026, 5, 20, 10, 0), 60);
     PressScheduleButton(State(), {"05", "20", "10", "30"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    // The look that reaches 10:30 ends the wait for the preparation (3 s before), the next one
-    // the wait for the moment.
-    EXPECT_EQ(clock_->LastSeen(), At(2026, 5, 20, 10, 31));
+    // The look that reaches 10:30 ends the wait for the preparation (3 s before); then the timer
+    // and each poised task look once more, each finding the moment come.
+    EXPECT_TRUE(LastSeenWithin(At(2026, 5, 20, 10, 31), At(2026, 5, 20, 10, 33)));
     EXPECT_EQ(State().Task1Running, 1);
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"});
     EXPECT_EQ(task2.StartStop->Texts(), std::vector<std::string>{"停止"});
@@ -123,16 +128,17 @@ TEST_F(ScheduledStartTest, AMomentAlreadyReachedFiresAtOnce) {
     UseClock(At(2026, 5, 20, 10, 10), 1);
     PressScheduleButton(State(), {"05", "20", "09", "50"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    // One look at arming, one for the preparation, one for the moment; not at 10:50 when the
-    // minute reaches 50.
-    EXPECT_EQ(clock_->LastSeen(), (LocalTime{2026, 5, 20, 10, 10, 2}));
+    // One look at arming, one for the preparation, one each for the moment (the timer and the two
+    // poised tasks); not at 10:50 when the minute reaches 50.
+    EXPECT_TRUE(LastSeenWithin({2026, 5, 20, 10, 10, 2}, {2026, 5, 20, 10, 10, 4}));
 }
 
 TEST_F(ScheduledStartTest, NextJanuaryIsNotThisDecember) {
     UseClock(At(2026, 12, 28, 0, 0), 24 * 3600);
     PressScheduleButton(State(), {"01", "02", "00", "00"});
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    EXPECT_EQ(clock_->LastSeen(), At(2027, 1, 3, 0, 0)) << "a day per look: prepared on the 2nd";
+    EXPECT_TRUE(LastSeenWithin(At(2027, 1, 3, 0, 0), At(2027, 1, 5, 0, 0)))
+        << "a day per look: prepared on the 2nd, fired at the next look of each waiter";
 }
 
 TEST_F(ScheduledStartTest, MomentsThatCanNeverFireAreRefusedWhenArming) {
