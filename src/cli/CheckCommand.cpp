@@ -96,12 +96,9 @@ int RunCheck(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
     const auto rate = args.TakeNumber("--rate");
     const auto source = TakeSourceOption(args);
-    const auto list = args.TakePositional();
+    const std::string list = args.TakeOperand("check needs a list file");
     args.ExpectEmpty();
-    if (!list) {
-        throw UsageError("check needs a list file");
-    }
-    const std::vector<std::string> domains = ListLines(*list);
+    const std::vector<std::string> domains = ListLines(list);
 
     CliSession session(options);
     ListCheckOptions checkOptions = ConfiguredListCheckOptions(session.State());

@@ -171,6 +171,14 @@ std::optional<std::string> CliArgs::TakePositional() {
     return word;
 }
 
+std::string CliArgs::TakeOperand(const std::string& missing) {
+    std::optional<std::string> word = TakePositional();
+    if (!word) {
+        throw UsageError(missing);
+    }
+    return std::move(*word);
+}
+
 void CliArgs::ExpectEmpty() const {
     for (const OptionSpec& option : declared_) {
         if (!option.IsOperand() &&

@@ -96,8 +96,13 @@ public:
     std::vector<std::string> TakeOptions(std::string_view name);
     // The value of a number option (checked against its range already).
     std::optional<int64_t> TakeNumber(std::string_view name);
+    // Removes every "--name VALUE" and reads the last value with `parse(value, error)`, which
+    // returns an optional: empty, with `error` saying why, makes a usage error of `error`.
+    template <typename Parse> auto TakeParsed(std::string_view name, Parse parse);
     // Removes and returns the first operand (a lone "-" counts as one).
     std::optional<std::string> TakePositional();
+    // Removes and returns the first operand; without one, a usage error saying `missing`.
+    std::string TakeOperand(const std::string& missing);
     // Throws UsageError when an operand is left over.
     void ExpectEmpty() const;
 
@@ -117,5 +122,18 @@ private:
     std::optional<std::string> problem_;
     bool helpAsked_ = false;
 };
+
+template <typename Parse> auto CliArgs::TakeParsed(std::string_view name, Parse parse) {
+    const std::optional<std::string> text = TakeOption(name);
+    std::string error;
+    decltype(parse(*text, error)) value;
+    if (text) {
+        value = parse(*text, error);
+        if (!value) {
+            throw UsageError(error);
+        }
+    }
+    return value;
+}
 
 } // namespace regsniper::cli

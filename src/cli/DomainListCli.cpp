@@ -1,5 +1,6 @@
 #include "cli/DomainListCli.h"
 
+#include "core/batch/ExportedFields.h"
 #include "core/batch/ImportBox.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/Messages.h"
@@ -16,17 +17,6 @@
 namespace regsniper::cli {
 
 namespace {
-
-constexpr std::array<std::pair<const char*, DomainField>, 8> kViewColumns{{
-    {"Domain", DomainField::Domain},
-    {"BaiduIndexed", DomainField::BaiduIndexed},
-    {"BaiduBacklinks", DomainField::BaiduBacklinks},
-    {"BaiduWeight", DomainField::BaiduWeight},
-    {"PageRank", DomainField::PageRank},
-    {"FilingNo", DomainField::FilingNo},
-    {"CreateDate", DomainField::CreateDate},
-    {"RegStatus", DomainField::RegStatus},
-}};
 
 // Lists of a million rows: written in large blocks rather than line by line.
 class BlockWriter {
@@ -53,11 +43,7 @@ constexpr size_t kMaxStdinBytes = size_t{256} << 20;
 } // namespace
 
 std::string TakeImportArgument(CliArgs& args, const std::string& command) {
-    auto argument = args.TakePositional();
-    if (!argument) {
-        throw UsageError(command + " needs PATH-OR-TEXT");
-    }
-    return *argument;
+    return args.TakeOperand(command + " needs PATH-OR-TEXT");
 }
 
 bool ImportArgument(AppState& state, const std::string& argument) {
@@ -81,17 +67,17 @@ void PrintAllDomainsView(AppState& state, bool json) {
         const auto position = static_cast<size_t>(state.FilteredIndex[row]);
         if (json) {
             nlohmann::ordered_json object;
-            for (const auto& [key, field] : kViewColumns) {
-                object[key] = state.AllDomains.Field(position, field);
+            for (const auto& column : kExportedFields) {
+                object[std::string(column.Name)] = state.AllDomains.Field(position, column.Field);
             }
             out.Add(row == 0 ? "\n" : ",\n");
             out.Add(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             continue;
         }
         out.Add(std::to_string(row));
-        for (const auto& column : kViewColumns) {
+        for (const auto& column : kExportedFields) {
             out.Add("\t");
-            out.Add(state.AllDomains.Field(position, column.second));
+            out.Add(state.AllDomains.Field(position, column.Field));
         }
         out.Add("\n");
     }

@@ -15,15 +15,11 @@ namespace regsniper::cli {
 namespace {
 
 int64_t SinceMs(CliArgs& args) {
-    const auto since = args.TakeOption("--since");
-    if (!since) {
-        return 0;
-    }
-    const auto start = LocalDayStartMs(*since);
-    if (!start) {
-        throw UsageError("--since takes a date YYYY-MM-DD: " + *since);
-    }
-    return *start;
+    const auto start = args.TakeParsed("--since", [](const std::string& day, std::string& error) {
+        error = "--since takes a date YYYY-MM-DD: " + day;
+        return LocalDayStartMs(day);
+    });
+    return start.value_or(0);
 }
 
 nlohmann::ordered_json OptionalNumber(const std::optional<double>& value) {

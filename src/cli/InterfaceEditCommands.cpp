@@ -6,6 +6,7 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfacePresets.h"
 #include "core/interfaces/RequestOptionTags.h"
+#include "core/runtime/FindBy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,9 +95,8 @@ std::pair<std::string, std::string> ParseOption(const std::string& word) {
 std::pair<std::string ApiInfo::*, std::string> ParseField(const std::string& word) {
     const size_t equals = word.find('=');
     const std::string key = word.substr(0, std::min(equals, word.size()));
-    auto field = std::find_if(kApiInfoFields.begin(), kApiInfoFields.end(),
-                              [&](const ApiInfoField& f) { return f.Name == key; });
-    if (equals == std::string::npos || field == kApiInfoFields.end() || !SetByField(*field)) {
+    const ApiInfoField* field = FindBy(kApiInfoFields, &ApiInfoField::Name, key);
+    if (equals == std::string::npos || field == nullptr || !SetByField(*field)) {
         throw UsageError("--field takes KEY=VALUE with KEY one of " + FieldKeys() + ": " + word);
     }
     return {field->Text, word.substr(equals + 1)};
@@ -151,12 +151,9 @@ std::string Quoted(const std::string& name) {
 } // namespace
 
 std::string TakeInterfaceName(CliArgs& args, const std::string& action) {
-    const auto name = args.TakePositional();
+    std::string name = args.TakeOperand("interfaces " + action + " needs NAME");
     args.ExpectEmpty();
-    if (!name) {
-        throw UsageError("interfaces " + action + " needs NAME");
-    }
-    return *name;
+    return name;
 }
 
 int FinishEdit(AppState& state, const InterfaceEditResult& result) {

@@ -2,8 +2,8 @@
 
 #include "core/interfaces/ApiInfoFields.h"
 #include "core/interfaces/RequestOptionTags.h"
+#include "core/runtime/FindBy.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace regsniper::cli {
@@ -11,9 +11,7 @@ namespace regsniper::cli {
 namespace {
 
 const ApiInfoField* FieldNamed(const std::string& name) {
-    auto it = std::find_if(kApiInfoFields.begin(), kApiInfoFields.end(),
-                           [&](const ApiInfoField& field) { return field.Name == name; });
-    return it == kApiInfoFields.end() ? nullptr : &*it;
+    return FindBy(kApiInfoFields, &ApiInfoField::Name, name);
 }
 
 constexpr const char* kOptionsKey = "Options";

@@ -33,11 +33,8 @@ void PrintFields(const ApiInfo& record) {
 // FILE as the user meant it: relative to the directory the command was started in, also when
 // --workdir moves the program elsewhere.
 std::string TakeFileArgument(CliArgs& args, const std::string& action) {
-    const auto file = args.TakePositional();
-    if (!file) {
-        throw UsageError("interfaces " + action + " needs FILE.json");
-    }
-    return std::filesystem::absolute(*file).string();
+    return std::filesystem::absolute(args.TakeOperand("interfaces " + action + " needs FILE.json"))
+        .string();
 }
 
 } // namespace

@@ -33,11 +33,8 @@ std::optional<ApiInfo> FindInterface(AppState& state, const std::string& name) {
 int RunRegister(const GlobalOptions& options, CliArgs& args) {
     const auto name = args.TakeOption("--interface");
     const bool dryRun = args.TakeFlag("--dry-run");
-    const auto domain = args.TakePositional();
+    const std::string domain = args.TakeOperand("register needs a DOMAIN");
     args.ExpectEmpty();
-    if (!domain) {
-        throw UsageError("register needs a DOMAIN");
-    }
     CliSession session(options, dryRun ? EngineRuns::None : EngineRuns::Recorded);
     const std::optional<ApiInfo> api = FindInterface(session.State(), *name);
     if (!api) {
@@ -45,7 +42,7 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
         return 1;
     }
     if (dryRun) {
-        const HttpRequestInfo request = RegistrationRequest(*api, *domain, NewAttemptContext());
+        const HttpRequestInfo request = RegistrationRequest(*api, domain, NewAttemptContext());
         std::fputs(DescribeRequest(request, api->Options.Encoding, SecretsOf(*api)).c_str(),
                    stdout);
         return 0;
@@ -53,11 +50,11 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
     RunReport report(session.State().Events, EngineKind::Register, 0);
-    report.Started(*domain, 1, {api->InterFaceName});
-    const int64_t attempt = report.Launched(*domain, api->InterFaceName);
-    const RegistrationReply reply = SubmitRegistration(*api, *domain);
+    report.Started(domain, 1, {api->InterFaceName});
+    const int64_t attempt = report.Launched(domain, api->InterFaceName);
+    const RegistrationReply reply = SubmitRegistration(*api, domain);
     const AttemptVerdict verdict = JudgeReply(*api, reply);
-    report.Finished(AttemptFinishedEvent(*domain, api->InterFaceName, attempt, reply, verdict),
+    report.Finished(AttemptFinishedEvent(domain, api->InterFaceName, attempt, reply, verdict),
                     verdict == AttemptVerdict::Success);
     report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);

@@ -10,16 +10,9 @@ OptionSpec ShardOption() {
 }
 
 std::optional<BatchShard> TakeShardOption(CliArgs& args) {
-    const auto text = args.TakeOption("--shard");
-    if (!text) {
-        return std::nullopt;
-    }
-    std::string error;
-    const auto shard = ParseBatchShard(*text, std::getenv("JOB_COMPLETION_INDEX"), error);
-    if (!shard) {
-        throw UsageError(error);
-    }
-    return shard;
+    return args.TakeParsed("--shard", [](const std::string& text, std::string& error) {
+        return ParseBatchShard(text, std::getenv("JOB_COMPLETION_INDEX"), error);
+    });
 }
 
 } // namespace regsniper::cli

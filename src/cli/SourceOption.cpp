@@ -8,15 +8,10 @@ OptionSpec SourceOption() {
 }
 
 std::optional<LookupSource> TakeSourceOption(CliArgs& args) {
-    const auto word = args.TakeOption("--source");
-    if (!word) {
-        return std::nullopt;
-    }
-    const auto source = ParseLookupSource(*word);
-    if (!source) {
-        throw UsageError("--source takes auto, rdap or whois");
-    }
-    return source;
+    return args.TakeParsed("--source", [](const std::string& word, std::string& error) {
+        error = "--source takes auto, rdap or whois";
+        return ParseLookupSource(word);
+    });
 }
 
 } // namespace regsniper::cli

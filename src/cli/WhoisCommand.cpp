@@ -19,14 +19,11 @@ namespace {
 int RunWhois(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
     const auto source = TakeSourceOption(args);
-    const auto domain = args.TakePositional();
+    const std::string domain = args.TakeOperand("whois needs a domain");
     args.ExpectEmpty();
-    if (!domain) {
-        throw UsageError("whois needs a domain");
-    }
     CliSession session(options);
     DomainInfo record;
-    record.Domain = *domain;
+    record.Domain = domain;
     const LookupResult result = LookupDomain(
         session.State(), record.Domain, source.value_or(ConfiguredLookupSource(session.State())));
     ApplyLookupFacts(result.Facts, record);

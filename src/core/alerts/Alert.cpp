@@ -1,31 +1,21 @@
 #include "core/alerts/Alert.h"
 
 #include "core/history/HistoryText.h"
+#include "core/runtime/EnumNames.h"
 
 namespace regsniper {
 
+namespace {
+constexpr EnumNames<AlertKind, 3> kVerdictNames{{"success", "failure", "test"}};
+constexpr EnumNames<AlertKind, 3> kTitles{{"抢注成功", "任务结束，未抢注成功", "提醒测试"}};
+} // namespace
+
 const char* AlertVerdictName(AlertKind kind) {
-    switch (kind) {
-    case AlertKind::Success:
-        return "success";
-    case AlertKind::EndedEmpty:
-        return "failure";
-    case AlertKind::Test:
-        break;
-    }
-    return "test";
+    return kVerdictNames(kind);
 }
 
 std::string AlertTitle(const Alert& alert) {
-    switch (alert.Kind) {
-    case AlertKind::Success:
-        return "抢注成功";
-    case AlertKind::EndedEmpty:
-        return "任务结束，未抢注成功";
-    case AlertKind::Test:
-        break;
-    }
-    return "提醒测试";
+    return kTitles(alert.Kind);
 }
 
 std::string AlertText(const Alert& alert) {

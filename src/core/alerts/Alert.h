@@ -6,6 +6,7 @@
 
 namespace regsniper {
 
+// The order of the values carries their words and titles (Alert.cpp).
 enum class AlertKind {
     Success,    // an attempt's reply said the domain is ours
     EndedEmpty, // a run ended without a success

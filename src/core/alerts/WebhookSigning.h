@@ -7,11 +7,6 @@
 
 namespace regsniper {
 
-std::string HmacSha256Base64(std::string_view key, std::string_view message);
-
-// Percent-encodes every byte but letters, digits and "-_.~".
-std::string UrlEncode(std::string_view text);
-
 // DingTalk: key = secret, message = "<timestamp ms>\n<secret>"; sent URL-encoded in the query.
 std::string DingTalkSign(std::string_view secret, int64_t timestampMs);
 

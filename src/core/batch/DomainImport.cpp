@@ -1,8 +1,10 @@
 #include "core/batch/DomainImport.h"
 
 #include "core/batch/AllDomainsList.h"
+#include "core/batch/ExportedFields.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/Messages.h"
+#include "core/runtime/UniqueFd.h"
 #include "core/text/Encoding.h"
 #include "core/text/Strings.h"
 
@@ -21,16 +23,6 @@ namespace regsniper {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, DomainField>, 8> kExportTags{{
-    {"<qiv_domain=", DomainField::Domain},
-    {"<qiv_baidu_shoulu=", DomainField::BaiduIndexed},
-    {"<qiv_baidu_fanlian=", DomainField::BaiduBacklinks},
-    {"<qiv_baidu_power=", DomainField::BaiduWeight},
-    {"<qiv_PR=", DomainField::PageRank},
-    {"<qiv_beianhao=", DomainField::FilingNo},
-    {"<qiv_domain_create_date=", DomainField::CreateDate},
-    {"<qiv_register=", DomainField::RegStatus},
-}};
 constexpr std::string_view kTagStart = "<qiv_";
 
 // Most of a line is ASCII: skipped eight bytes at a time. The position of the first byte that is
@@ -219,22 +211,6 @@ constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 // A list with a zero byte this early is a binary file (or UTF-16 without its mark).
 constexpr size_t kTextSniffBytes = 4096;
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads up to `size` bytes, fewer only at the end of the file; -1 on a read error.
 ssize_t ReadFull(int fd, char* buffer, size_t size) {
     size_t got = 0;
@@ -293,7 +269,7 @@ bool ReadUtf16(int fd, std::string_view firstPiece, LineSplitter& splitter, cons
 // dropped. The error text is set when it cannot be read or is no text list.
 bool ReadPieces(const std::string& path, LineSplitter& splitter, const RecordSink& sink,
                 std::string& error) {
-    const FileHandle file(OpenListFile(path, error));
+    const UniqueFd file(OpenListFile(path, error));
     if (file.Get() < 0) {
         return false;
     }
@@ -340,12 +316,12 @@ bool ImportFile(AppState& state, const std::string& path, ListFormat format) {
 
 DomainFieldTexts ParseExportLine(std::string_view line) {
     DomainFieldTexts fields{};
-    std::array<bool, kExportTags.size()> found{};
+    std::array<bool, kExportedFields.size()> found{};
     for (size_t at = line.find(kTagStart); at != std::string_view::npos;
          at = line.find(kTagStart, at + 1)) {
         const std::string_view rest = line.substr(at);
-        for (size_t t = 0; t < kExportTags.size(); ++t) {
-            const auto& [tag, field] = kExportTags[t];
+        for (size_t t = 0; t < kExportedFields.size(); ++t) {
+            const std::string_view tag = kExportedFields[t].Tag;
             // The byte after "<qiv_" tells most tags apart before the whole text is compared.
             if (found[t] || rest.size() <= kTagStart.size() ||
                 rest[kTagStart.size()] != tag[kTagStart.size()] || !rest.starts_with(tag)) {
@@ -355,7 +331,8 @@ DomainFieldTexts ParseExportLine(std::string_view line) {
             const size_t valueStart = at + tag.size();
             const size_t close = line.find('>', valueStart);
             if (close != std::string_view::npos) {
-                fields[static_cast<size_t>(field)] = line.substr(valueStart, close - valueStart);
+                fields[static_cast<size_t>(kExportedFields[t].Field)] =
+                    line.substr(valueStart, close - valueStart);
             }
         }
     }

@@ -1,10 +1,10 @@
 #include "core/interfaces/ComputedPlaceholders.h"
 
+#include "core/runtime/FindBy.h"
 #include "core/text/CharsetOut.h"
 #include "core/text/Digests.h"
 #include "core/text/Encoding.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -66,10 +66,7 @@ const std::array<Function, 10>& Functions() {
 }
 
 const Function* FindFunction(std::string_view name) {
-    const auto& all = Functions();
-    const auto it =
-        std::find_if(all.begin(), all.end(), [&](const Function& f) { return f.Name == name; });
-    return it == all.end() ? nullptr : &*it;
+    return FindBy(Functions(), &Function::Name, name);
 }
 
 std::string Timestamp(const AttemptContext& a) {

@@ -2,6 +2,7 @@
 
 #include "core/interfaces/ApiInfoFields.h"
 #include "core/interfaces/RequestOptionTags.h"
+#include "core/runtime/FindBy.h"
 #include "core/text/Numbers.h"
 
 #include <algorithm>
@@ -26,9 +27,7 @@ const std::array<ApiInfoField, 22>& BlockLines() {
     static const auto lines = [] {
         std::array<ApiInfoField, 22> found{};
         for (size_t i = 0; i < kBlockOrder.size(); ++i) {
-            found[i] =
-                *std::find_if(kApiInfoFields.begin(), kApiInfoFields.end(),
-                              [&](const ApiInfoField& f) { return f.Name == kBlockOrder[i]; });
+            found[i] = *FindBy(kApiInfoFields, &ApiInfoField::Name, kBlockOrder[i]);
         }
         return found;
     }();

@@ -1,6 +1,7 @@
 #include "core/interfaces/InterfaceEditor.h"
 
 #include "core/interfaces/ComputedPlaceholders.h"
+#include "core/runtime/EnumNames.h"
 
 #include <algorithm>
 #include <mutex>
@@ -9,6 +10,9 @@
 namespace regsniper {
 
 namespace {
+
+constexpr EnumNames<InterfaceEditStatus, 5> kEditMessages{
+    {"", "选择错误接口", "接口已经存在", "返回值为空", "接口设置有误"}};
 
 InterfaceEditResult Refusal(InterfaceEditStatus status, const std::string& subject) {
     InterfaceEditResult result;
@@ -50,19 +54,7 @@ bool RecordRefused(const ApiInfo& record, EditChecks checks, InterfaceEditResult
 } // namespace
 
 const char* InterfaceEditMessage(InterfaceEditStatus status) {
-    switch (status) {
-    case InterfaceEditStatus::Ok:
-        return "";
-    case InterfaceEditStatus::WrongInterface:
-        return "选择错误接口";
-    case InterfaceEditStatus::NameExists:
-        return "接口已经存在";
-    case InterfaceEditStatus::EmptySuccessValue:
-        return "返回值为空";
-    case InterfaceEditStatus::BadTemplate:
-        return "接口设置有误";
-    }
-    return "";
+    return kEditMessages(status);
 }
 
 std::optional<std::string> FindRecordError(const ApiInfo& record) {

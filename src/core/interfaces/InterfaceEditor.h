@@ -13,6 +13,7 @@
 
 namespace regsniper {
 
+// The order of the values carries their messages (InterfaceEditMessage).
 enum class InterfaceEditStatus {
     Ok,
     WrongInterface, // "选择错误接口": the interface meant is not there (or not where it was)

@@ -1,6 +1,7 @@
 #include "core/interfaces/InterfacePresets.h"
 
-#include <algorithm>
+#include "core/runtime/FindBy.h"
+
 #include <array>
 
 namespace regsniper {
@@ -127,10 +128,7 @@ const std::vector<InterfacePreset>& InterfacePresets() {
 }
 
 const InterfacePreset* FindInterfacePreset(std::string_view id) {
-    const auto& all = InterfacePresets();
-    const auto it =
-        std::find_if(all.begin(), all.end(), [&](const InterfacePreset& p) { return p.Id == id; });
-    return it == all.end() ? nullptr : &*it;
+    return FindBy(InterfacePresets(), &InterfacePreset::Id, id);
 }
 
 } // namespace regsniper

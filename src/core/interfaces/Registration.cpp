@@ -1,6 +1,7 @@
 #include "core/interfaces/Registration.h"
 
 #include "core/interfaces/RequestBuilder.h"
+#include "core/runtime/EnumNames.h"
 #include "core/text/Strings.h"
 
 #include <array>
@@ -41,6 +42,10 @@ constexpr std::array<Placeholder, 15> kPlaceholders{{
     {"$ORGANIZATION$", &ApiInfo::Organization},
 }};
 
+// The verdict's word in the log lines, as the old program wrote it.
+constexpr EnumNames<AttemptVerdict, 4> kVerdictWords{
+    {"*成功*", "*失败*", "*未知状态*", "*处理中*"}};
+
 } // namespace
 
 std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::string_view domain) {
@@ -74,17 +79,7 @@ AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
 }
 
 const char* VerdictWord(AttemptVerdict verdict) {
-    switch (verdict) {
-    case AttemptVerdict::Success:
-        return "*成功*";
-    case AttemptVerdict::Failure:
-        return "*失败*";
-    case AttemptVerdict::Pending:
-        return "*处理中*";
-    case AttemptVerdict::Unknown:
-        break;
-    }
-    return "*未知状态*";
+    return kVerdictWords(verdict);
 }
 
 } // namespace regsniper

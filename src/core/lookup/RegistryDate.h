@@ -2,19 +2,13 @@
 // "2030.08.13 13:00:00", "13.08.2030", "20300813"), read into a calendar day, and the day
 // arithmetic the drop-date estimate needs.
 #pragma once
+#include "core/runtime/CivilDay.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace regsniper {
-
-struct CivilDay {
-    int Year = 0;
-    int Month = 0; // 1..12
-    int Day = 0;   // 1..31
-
-    bool operator==(const CivilDay&) const = default;
-};
 
 // The day a registry date text names, when its format is one of the recognised ones; the time
 // of day and anything after it are ignored.

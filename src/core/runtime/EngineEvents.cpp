@@ -1,61 +1,32 @@
 #include "core/runtime/EngineEvents.h"
 
+#include "core/runtime/EnumNames.h"
+
 namespace regsniper {
 
+namespace {
+// The words of the JSON lines and the history store.
+constexpr EnumNames<EngineKind, 3> kEngineNames{{"snipe", "batch", "register"}};
+constexpr EnumNames<AttemptVerdict, 4> kVerdictNames{{"success", "failure", "unknown", "pending"}};
+constexpr EnumNames<RunEndReason, 6> kEndReasonNames{
+    {"success", "stopped", "refused", "limit", "passes_done", "no_interface_left"}};
+constexpr EnumNames<HoldKind, 3> kHoldNames{{"rate_wait", "paused", "removed"}};
+} // namespace
+
 const char* EngineKindName(EngineKind kind) {
-    switch (kind) {
-    case EngineKind::Snipe:
-        return "snipe";
-    case EngineKind::Register:
-        return "register";
-    case EngineKind::Batch:
-        break;
-    }
-    return "batch";
+    return kEngineNames(kind);
 }
 
 const char* AttemptVerdictName(AttemptVerdict verdict) {
-    switch (verdict) {
-    case AttemptVerdict::Success:
-        return "success";
-    case AttemptVerdict::Failure:
-        return "failure";
-    case AttemptVerdict::Pending:
-        return "pending";
-    case AttemptVerdict::Unknown:
-        break;
-    }
-    return "unknown";
+    return kVerdictNames(verdict);
 }
 
 const char* RunEndReasonName(RunEndReason reason) {
-    switch (reason) {
-    case RunEndReason::Success:
-        return "success";
-    case RunEndReason::Stopped:
-        return "stopped";
-    case RunEndReason::Refused:
-        return "refused";
-    case RunEndReason::LimitReached:
-        return "limit";
-    case RunEndReason::NoInterfaceLeft:
-        return "no_interface_left";
-    case RunEndReason::PassesDone:
-        break;
-    }
-    return "passes_done";
+    return kEndReasonNames(reason);
 }
 
 const char* HoldKindName(HoldKind kind) {
-    switch (kind) {
-    case HoldKind::Paused:
-        return "paused";
-    case HoldKind::Removed:
-        return "removed";
-    case HoldKind::RateWait:
-        break;
-    }
-    return "rate_wait";
+    return kHoldNames(kind);
 }
 
 } // namespace regsniper

@@ -11,6 +11,9 @@
 
 namespace regsniper {
 
+// The order of the values of these enums carries their words (EngineEvents.cpp, and the log
+// words of Registration.cpp): a new value goes with its words.
+
 // Register: the one attempt of `regsniper-cli register`, a run of its own.
 enum class EngineKind { Snipe, Batch, Register };
 

@@ -5,18 +5,17 @@
 namespace regsniper {
 
 namespace {
-Port<MessageSink>& Sink() {
-    static Port<MessageSink> sink;
-    return sink;
-}
+// Constant-initialised, so a message sent while other files' statics are being made still finds
+// it.
+constinit Port<MessageSink> installedSink;
 } // namespace
 
 void SetMessageSink(std::shared_ptr<MessageSink> sink) {
-    Sink().Set(std::move(sink));
+    installedSink.Set(std::move(sink));
 }
 
 void ShowMessage(const std::string& text) {
-    if (auto sink = Sink().Get()) {
+    if (auto sink = installedSink.Get()) {
         sink->ShowMessage(text);
         return;
     }

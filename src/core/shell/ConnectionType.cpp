@@ -1,5 +1,7 @@
 #include "core/shell/ConnectionType.h"
 
+#include "core/runtime/EnumNames.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,11 @@
 namespace regsniper {
 
 namespace {
+
+constexpr EnumNames<ConnectionKind, 5> kConnectionTexts{
+    {"当前上网方式:网络未连接", "当前上网方式:拨号上网", "当前上网方式:通过局域网上网",
+     "当前上网方式:使用代理服务器上网", "当前上网方式:未知网络类型"}};
+
 constexpr unsigned long kRouteUp = 0x0001;
 constexpr unsigned long kRouteReject = 0x0200;
 constexpr int kLinkTypePpp = 512; // ARPHRD_PPP
@@ -108,19 +115,7 @@ ConnectionKind DecideConnection(const ConnectionFacts& facts) {
 }
 
 std::string ConnectionText(ConnectionKind kind) {
-    switch (kind) {
-    case ConnectionKind::NotConnected:
-        return "当前上网方式:网络未连接";
-    case ConnectionKind::Modem:
-        return "当前上网方式:拨号上网";
-    case ConnectionKind::Lan:
-        return "当前上网方式:通过局域网上网";
-    case ConnectionKind::Proxy:
-        return "当前上网方式:使用代理服务器上网";
-    case ConnectionKind::Unknown:
-        break;
-    }
-    return "当前上网方式:未知网络类型";
+    return kConnectionTexts(kind);
 }
 
 std::optional<std::string> DefaultRouteInterface(std::string_view ipv4Routes,

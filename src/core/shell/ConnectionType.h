@@ -7,6 +7,7 @@
 
 namespace regsniper {
 
+// The order of the values carries their texts (ConnectionText).
 enum class ConnectionKind { NotConnected, Modem, Lan, Proxy, Unknown };
 
 struct ConnectionFacts {

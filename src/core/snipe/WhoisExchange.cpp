@@ -1,4 +1,5 @@
 #include "core/runtime/ThreadRegistry.h"
+#include "core/runtime/UniqueFd.h"
 #include "core/snipe/Whois.h"
 
 #include <algorithm>
@@ -21,22 +22,6 @@ using std::chrono::milliseconds;
 // Long waits are cut into slices so that the program's stop is noticed at once.
 constexpr milliseconds kStopSlice{50};
 constexpr size_t kBufferSize = 102400;
-
-class SocketHandle {
-public:
-    explicit SocketHandle(int fd) : fd_(fd) {}
-    ~SocketHandle() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    SocketHandle(const SocketHandle&) = delete;
-    SocketHandle& operator=(const SocketHandle&) = delete;
-    int Fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Waits until the descriptor reports one of `events` (or an error or hang-up, which the next
 // call reports), the time-out passes, or the program stops.
@@ -107,15 +92,15 @@ timeval ToTimeval(milliseconds duration) {
 
 std::string WhoisExchange(const std::string& server, const std::string& query,
                           const WhoisConnection& how) {
-    SocketHandle socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.Fd() < 0) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.Get() < 0) {
         return "INVALID_SOCKET";
     }
     const timeval limit = ToTimeval(how.Timeout);
-    if (setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+    if (setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
         return "SNDTIMEO_ERROR";
     }
-    if (setsockopt(socket.Fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+    if (setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
         return "RCTIMEO_ERROR";
     }
     sockaddr_in address{};
@@ -123,12 +108,12 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
         return "Connect_Error";
     }
     address.sin_port = htons(static_cast<uint16_t>(how.Port));
-    if (!Connect(socket.Fd(), address, how.Timeout)) {
+    if (!Connect(socket.Get(), address, how.Timeout)) {
         return "Connect_Error";
     }
-    if (WaitFor(socket.Fd(), POLLOUT, how.Timeout)) {
+    if (WaitFor(socket.Get(), POLLOUT, how.Timeout)) {
         // One send; a short or failed send simply gets no answer.
-        (void)send(socket.Fd(), query.data(), query.size(), MSG_NOSIGNAL);
+        (void)send(socket.Get(), query.data(), query.size(), MSG_NOSIGNAL);
     }
     // Registries send long replies in several pieces: read until the server closes, the buffer
     // is full or the time-out has passed since the query went out.
@@ -137,10 +122,11 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
     std::vector<char> piece(kBufferSize);
     while (reply.size() < kBufferSize - 1) {
         const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || !WaitFor(socket.Fd(), POLLIN, left)) {
+        if (left.count() <= 0 || !WaitFor(socket.Get(), POLLIN, left)) {
             break;
         }
-        const ssize_t received = recv(socket.Fd(), piece.data(), kBufferSize - 1 - reply.size(), 0);
+        const ssize_t received =
+            recv(socket.Get(), piece.data(), kBufferSize - 1 - reply.size(), 0);
         if (received < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "core/text/CharsetOut.h"
 
+#include "core/text/HexDigits.h"
 #include "core/text/IconvRun.h"
 
 #include <iconv.h>
@@ -21,7 +22,6 @@ std::string Utf8ToGbk(std::string_view text) {
 }
 
 std::string PercentEncode(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
@@ -33,8 +33,7 @@ std::string PercentEncode(std::string_view bytes) {
             out += c;
         } else {
             out += '%';
-            out += kDigits[b >> 4];
-            out += kDigits[b & 0x0F];
+            AppendHexByte(out, b, HexLetters::Upper);
         }
     }
     return out;

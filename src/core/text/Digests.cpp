@@ -1,5 +1,7 @@
 #include "core/text/Digests.h"
 
+#include "core/text/HexDigits.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -47,13 +49,10 @@ std::string Hmac(DigestKind kind, std::string_view key, std::string_view data) {
 }
 
 std::string HexOf(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes.size() * 2);
     for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0x0F];
+        AppendHexByte(out, static_cast<unsigned char>(c), HexLetters::Lower);
     }
     return out;
 }
