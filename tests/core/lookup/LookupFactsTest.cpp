@@ -18,7 +18,11 @@ DomainInfo OldRecord() {
 }
 
 LookupFacts Registered() {
-    return {.Answered = true, .Created = "2001-02-03", .Registrar = "R"};
+    LookupFacts facts;
+    facts.Answered = true;
+    facts.Created = "2001-02-03";
+    facts.Registrar = "R";
+    return facts;
 }
 
 TEST(ApplyLookupFacts, TheStatusWordIsWrittenEveryTime) {
