@@ -3,9 +3,14 @@
 #include "support/TestCertificates.h"
 
 #include <openssl/ssl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <optional>
 
 namespace regsniper::test {
 
@@ -26,6 +31,37 @@ void Write(SSL* ssl, int fd, const char* bytes, size_t size) {
     } else {
         send(fd, bytes, size, MSG_NOSIGNAL);
     }
+}
+
+// When the kernel received the first byte waiting on `fd` (peeked, not read): the arrival on
+// the wire, however late this thread gets to run beside the client's. Empty when nothing waits,
+// or when over TLS the waiting record is not application data.
+std::optional<std::chrono::system_clock::time_point> WaitingByteArrival(int fd, bool tls) {
+    constexpr unsigned char kTlsApplicationData = 23;
+    unsigned char first = 0;
+    iovec data{&first, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (recvmsg(fd, &message, MSG_PEEK | MSG_DONTWAIT) != 1 ||
+        (tls && first != kTlsApplicationData)) {
+        return std::nullopt;
+    }
+    for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry != nullptr;
+         entry = CMSG_NXTHDR(&message, entry)) {
+        if (entry->cmsg_level == SOL_SOCKET && entry->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec received{};
+            std::memcpy(&received, CMSG_DATA(entry), sizeof received);
+            return std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::seconds(received.tv_sec) +
+                    std::chrono::nanoseconds(received.tv_nsec)));
+        }
+    }
+    return std::nullopt;
 }
 
 // The TLS context with the test CA's trusted server identity.
@@ -73,6 +109,8 @@ void FirstByteServer::DropIdle() {
 }
 
 void FirstByteServer::Accepted(int fd) {
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     std::lock_guard lock(mutex_);
     ++counts_.Accepted;
     ++counts_.Open;
@@ -80,6 +118,9 @@ void FirstByteServer::Accepted(int fd) {
 }
 
 void FirstByteServer::Serve(int fd) {
+    // A registrar does its work on its own machine: here its threads yield the shared cores to
+    // the program under measurement (the arrival times come from the kernel all the same).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     SSL* ssl = nullptr;
     if (tls_ != nullptr) {
         ssl = SSL_new(tls_.get());
@@ -91,15 +132,16 @@ void FirstByteServer::Serve(int fd) {
         // With TLS the client's first record after the handshake may still be a protocol one:
         // the arrival is that of the first byte of the request itself.
         while (tcp_.WaitReadable(fd)) {
+            const auto waiting = WaitingByteArrival(fd, ssl != nullptr);
             const ssize_t got = Read(ssl, fd, buffer, sizeof buffer);
             if (got <= 0) {
                 break;
             }
             if (request.empty()) {
-                const auto now = std::chrono::system_clock::now();
+                const auto arrival = waiting.value_or(std::chrono::system_clock::now());
                 std::lock_guard lock(mutex_);
                 idle_.erase(fd);
-                arrivals_.push_back(now);
+                arrivals_.push_back(arrival);
                 arrived_.notify_all();
             }
             request.append(buffer, static_cast<size_t>(got));

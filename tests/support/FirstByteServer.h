@@ -1,6 +1,7 @@
 // A registrar stand-in for timing benchmarks: on 127.0.0.1, over HTTP or HTTPS (the test CA's
-// certificate), it notes on the real-time clock when the first byte of each request arrives,
-// answers "200 ok" and closes. Connections may be opened long before their request.
+// certificate), it notes on the real-time clock when the first byte of each request arrives (the
+// kernel's receive time, so the scheduling of its own threads does not count), answers "200 ok"
+// and closes. Connections may be opened long before their request.
 #pragma once
 #include "support/LoopbackTcpServer.h"
 
