@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace regsniper;
@@ -62,9 +63,13 @@ void Print(const char* mode, std::vector<double> values, const char* target) {
 }
 
 // The handshake alone, for the HTTPS cold target: from the call to the arrival of the request.
+// Each call comes after a rest as long as an armed round's wait, so that it meets the machine as
+// idle as the moment does (back to back, caches and clocks are warm and the handshake looks
+// shorter than it is at a moment).
 std::vector<double> Handshakes(FirstByteServer& server, int rounds) {
     std::vector<double> figures;
     for (int round = 0; round < rounds; ++round) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         const Instant called = RealClock::now();
         std::string reply;
         SendHttpRequest({server.Url(), true, false, "Pragma: no-cache\r\n", {}}, reply);
