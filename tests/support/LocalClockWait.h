@@ -3,6 +3,7 @@
 // clock says. Tests that move LocalClock by hand use it so the timer follows their clock.
 #pragma once
 #include "core/runtime/ThreadRegistry.h"
+#include "core/shell/PreciseWake.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/SnipeOptions.h"
 
@@ -12,11 +13,8 @@ inline void FollowLocalClock(SnipeOptions& options) {
     options.SleepUntil = [&options](std::chrono::system_clock::time_point deadline,
                                     const std::function<bool()>& wakeIf) {
         while (true) {
-            if (Threads().Stopping()) {
-                return WakeReason::Stopping;
-            }
-            if (wakeIf && wakeIf()) {
-                return WakeReason::Condition;
+            if (const auto off = WaitCalledOff(wakeIf)) {
+                return *off;
             }
             if (ToRealTime({options.LocalClock(), 0}) >= deadline) {
                 return WakeReason::Reached;

@@ -42,14 +42,21 @@ void SleepToDeadline(system_clock::time_point deadline) {
 
 } // namespace
 
+std::optional<WakeReason> WaitCalledOff(const std::function<bool()>& wakeIf) {
+    if (Threads().Stopping()) {
+        return WakeReason::Stopping;
+    }
+    if (wakeIf && wakeIf()) {
+        return WakeReason::Condition;
+    }
+    return std::nullopt;
+}
+
 WakeReason SleepUntilRealTime(system_clock::time_point deadline,
                               const std::function<bool()>& wakeIf) {
     while (true) {
-        if (Threads().Stopping()) {
-            return WakeReason::Stopping;
-        }
-        if (wakeIf && wakeIf()) {
-            return WakeReason::Condition;
+        if (const auto off = WaitCalledOff(wakeIf)) {
+            return *off;
         }
         const auto remaining = deadline - system_clock::now();
         if (remaining <= kFinalStretch) {
@@ -61,10 +68,7 @@ WakeReason SleepUntilRealTime(system_clock::time_point deadline,
     }
     SleepToDeadline(deadline);
     // A disarm in the last few milliseconds still counts.
-    if (wakeIf && wakeIf()) {
-        return WakeReason::Condition;
-    }
-    return Threads().Stopping() ? WakeReason::Stopping : WakeReason::Reached;
+    return WaitCalledOff(wakeIf).value_or(WakeReason::Reached);
 }
 
 } // namespace regsniper

@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace regsniper {
 
@@ -11,6 +12,10 @@ enum class WakeReason {
     Condition, // `wakeIf` turned true first (the schedule was disarmed, ...)
     Stopping,  // the program is stopping
 };
+
+// Why a wait ends before its instant: the program is stopping, or `wakeIf` turned true; empty
+// while it goes on. Every sleep to an instant asks this at each look.
+std::optional<WakeReason> WaitCalledOff(const std::function<bool()>& wakeIf);
 
 // Sleeps until the real-time clock reaches `deadline` (at once when it already has). Most of the
 // wait is a registry sleep in short slices, so a disarm (wakeIf turning true, followed by
