@@ -46,7 +46,7 @@ MomentStart MomentOfSettings(const AppState& state, system_clock::time_point mom
     return start;
 }
 
-void PrepareTask(AppState& state, int task, MomentStart& start, bool holdConnections) {
+void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when) {
     TaskCopy copy = CopyTask(state, task);
     start.Domain = std::move(copy.Domain);
     start.Interfaces.clear();
@@ -64,19 +64,24 @@ void PrepareTask(AppState& state, int task, MomentStart& start, bool holdConnect
                     (start.FiresAt + attempt * start.BurstSpacing).time_since_epoch())
                     .count();
             HttpRequestInfo request = RegistrationRequest(prepared.Api, start.Domain, context);
-            if (attempt == 0) {
-                resolved = ResolveAhead(request.URL).Entry;
-            }
-            request.ResolveEntry = resolved;
-            // Only the first attempt: the burst's later ones each have a connection of their own.
-            if (attempt == 0 && holdConnections && prepared.Api.Options.WarmConnection) {
-                request.Held = HoldConnection(request);
+            if (when == Preparing::Ahead) {
+                if (attempt == 0) {
+                    resolved = ResolveAhead(request.URL).Entry;
+                }
+                request.ResolveEntry = resolved;
+                // Only the first attempt: the burst's later ones each have a connection of their
+                // own.
+                if (attempt == 0 && prepared.Api.Options.WarmConnection) {
+                    request.Held = HoldConnection(request);
+                }
             }
             prepared.Requests.push_back(std::move(request));
         }
         start.Interfaces.push_back(std::move(prepared));
     }
 }
+
+namespace {
 
 bool StillPrepared(AppState& state, int task, const MomentStart& start) {
     const TaskCopy now = CopyTask(state, task);
@@ -90,6 +95,14 @@ bool StillPrepared(AppState& state, int task, const MomentStart& start) {
         }
     }
     return true;
+}
+
+} // namespace
+
+void RefreshAtTheMoment(AppState& state, int task, MomentStart& start) {
+    if (!StillPrepared(state, task, start)) {
+        PrepareTask(state, task, start, Preparing::AtTheMoment);
+    }
 }
 
 double SinceMomentMs(const MomentStart& start, system_clock::time_point at) {

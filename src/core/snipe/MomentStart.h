@@ -38,16 +38,22 @@ struct MomentStart {
 MomentStart MomentOfSettings(const AppState& state, std::chrono::system_clock::time_point moment,
                              std::chrono::system_clock::time_point firesAt);
 
-// Makes task `task` ready for `start` (its Moment, FiresAt and burst already set): copies the
-// domain and the enabled interfaces under their locks, builds each burst request, looks up each
-// host and, with `holdConnections`, opens the held connection of each interface that asks for a
-// warm one. Requests prepared before (and their held connections) are dropped. Empty Interfaces
-// when the task has no domain or no enabled interface (its start will refuse).
-void PrepareTask(AppState& state, int task, MomentStart& start, bool holdConnections);
+// When a task is made ready: ahead of the moment, or at it, for a change found then.
+enum class Preparing {
+    Ahead,       // hosts looked up, warm connections held
+    AtTheMoment, // requests only: each attempt looks up its host on its own thread, in parallel
+};
 
-// Whether the task's domain and enabled interfaces are still those `start` was prepared from;
-// when not, the start is prepared again (a change made after the preparation is honoured).
-bool StillPrepared(AppState& state, int task, const MomentStart& start);
+// Makes task `task` ready for `start` (its Moment, FiresAt and burst already set): copies the
+// domain and the enabled interfaces under their locks and builds each burst request; ahead of the
+// moment it also looks up each host and opens the held connection of each interface that asks
+// for a warm one. Requests prepared before (and their held connections) are dropped. Empty
+// Interfaces when the task has no domain or no enabled interface (its start will refuse).
+void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when);
+
+// At the moment: prepares `start` again when the task's domain or enabled interfaces are no
+// longer those it was prepared from (a change made after the preparation is honoured).
+void RefreshAtTheMoment(AppState& state, int task, MomentStart& start);
 
 // Milliseconds from the moment to `at` (negative before it, as with a lead).
 double SinceMomentMs(const MomentStart& start, std::chrono::system_clock::time_point at);

@@ -57,7 +57,7 @@ Starts PrepareBothTasks(AppState& state, const ArmedMoment& moment,
     Starts starts;
     for (int task = 1; task <= 2; ++task) {
         auto start = std::make_shared<MomentStart>(MomentOfSettings(state, moment.At, firesAt));
-        PrepareTask(state, task, *start, true);
+        PrepareTask(state, task, *start, Preparing::Ahead);
         starts[static_cast<size_t>(task - 1)] = std::move(start);
     }
     return starts;
@@ -84,9 +84,7 @@ void StartBothTasks(AppState& state, Starts& starts) {
         if (!start) {
             continue;
         }
-        if (!StillPrepared(state, task, *start)) {
-            PrepareTask(state, task, *start, false);
-        }
+        RefreshAtTheMoment(state, task, *start);
         refusals[task - 1] = TryStartTask(state, task, start);
     }
     for (const std::string& refusal : refusals) {

@@ -112,7 +112,7 @@ std::vector<std::string> InterfaceNames(AppState& state, const TaskSlot& slot,
 using Report = std::shared_ptr<RunReport>;
 using Pacing = std::shared_ptr<SendPacing>;
 
-void AppendToLog(AppState& state, TaskSlot& slot, const std::string& entry) {
+void AppendToLog(AppState& state, TaskSlot& slot, std::string_view entry) {
     std::lock_guard lock(state.TasksLock);
     AppendBounded(slot.Log, slot.LogSizes, entry, state.Snipe.LogLimit);
     SetText(slot.LogFeed, entry);
@@ -367,9 +367,7 @@ void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& 
     if (state.Snipe.SleepUntil(start->FiresAt, calledOff) != WakeReason::Reached || calledOff()) {
         return;
     }
-    if (!StillPrepared(state, task, *start)) {
-        PrepareTask(state, task, *start, false);
-    }
+    RefreshAtTheMoment(state, task, *start);
     const BegunRun begun = BeginRun(state, task);
     if (begun.Reporter) {
         SnipeController(state, task, begun.Run, begun.Reporter, begun.Positions, start,
@@ -426,9 +424,7 @@ void StopTask(AppState& state, int task) {
 
 void AppendTaskNote(AppState& state, int task, std::string_view note) {
     TaskSlot slot = state.Task(task);
-    std::lock_guard lock(state.TasksLock);
-    AppendBounded(slot.Log, slot.LogSizes, note, state.Snipe.LogLimit);
-    SetText(slot.LogFeed, note);
+    AppendToLog(state, slot, note);
 }
 
 std::string StepInterval(AppState& state, int task, int step) {
