@@ -36,6 +36,10 @@ CliSession::~CliSession() {
 }
 
 void CliSession::Exit() {
+    if (exited_) {
+        return;
+    }
+    exited_ = true;
     if (runs_ == EngineRuns::Recorded && !WasInterrupted()) {
         // A success caught at night must not be lost to the command's end: the alerts go out
         // first. Ctrl-C now leaves at once, as it does everywhere else.

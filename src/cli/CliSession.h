@@ -24,7 +24,8 @@ public:
     // The result of LoadSettings.
     int SettingsResult() const { return settingsResult_; }
     // Stops every thread now (system.xml is not written). Alerts still going out are waited
-    // for first, unless Ctrl-C came (before or during the wait).
+    // for first, unless Ctrl-C came (before or during the wait). Runs once (the destructor runs
+    // it when nobody did).
     void Exit();
     // Writes the interfaces to system.xml; 1 on success. For commands that change them.
     int Save();
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<CMainApp> app_;
     EngineRuns runs_;
     int settingsResult_ = 0;
+    bool exited_ = false;
 };
 
 } // namespace regsniper::cli

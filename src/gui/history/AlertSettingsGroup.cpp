@@ -3,19 +3,18 @@
 #include "app/CMainApp.h"
 #include "core/alerts/AlertDelivery.h"
 #include "core/alerts/AlertSink.h"
+#include "core/runtime/EventBus.h"
 #include "core/runtime/Messages.h"
 #include "core/settings/SettingsWriter.h"
+#include "gui/shell/WidgetTargets.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-
-#include <chrono>
 
 namespace regsniper {
 
@@ -157,21 +156,15 @@ void AlertSettingsGroup::SendTest() {
     }
     results_->setText(targets.empty() ? QString::fromUtf8("没有启用的提醒目标")
                                       : resultLines_.join('\n'));
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now = WallClockMs();
     // Each result comes on its delivery thread: the window is not held up by a slow service.
     DispatchAlert(
         targets, Alert{AlertKind::Test, "", "", now}, AlertDeliveryOptionsFrom(settings),
         [self = QPointer<AlertSettingsGroup>(this), round](size_t i, const AlertResult& result) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, round, i, line = ResultLine(result)] {
-                    if (self) {
-                        self->ShowResult(round, i, line);
-                    }
-                },
-                Qt::QueuedConnection);
+            PostToWidget<AlertSettingsGroup>(
+                self, [round, i, line = ResultLine(result)](AlertSettingsGroup& group) {
+                    group.ShowResult(round, i, line);
+                });
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/CMainApp.h"
 #include "core/runtime/LocalTime.h"
+#include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
@@ -25,7 +26,6 @@
 namespace regsniper {
 
 namespace {
-constexpr int kLongestLeadMs = 5000;
 // How often the armed line counts down: tenths of a second show.
 constexpr int kCountdownMs = 100;
 
@@ -101,7 +101,7 @@ ScheduleGroup::ScheduleGroup(const LocalTime& now, QWidget* parent) : QGroupBox(
     row->addWidget(leadCaption);
     lead_ = new QSpinBox(this);
     lead_->setObjectName("ScheduleLead");
-    lead_->setRange(0, kLongestLeadMs);
+    lead_->setRange(0, static_cast<int>(kLongestLead.count()));
     lead_->setValue(0);
     row->addWidget(lead_);
     row->addStretch(1);
