@@ -4,12 +4,11 @@
 // said once and the run goes on; commands that run no engine leave the history alone.
 #include "core/history/HistoryQuery.h"
 #include "core/history/HistoryRecorder.h"
-#include "core/interfaces/ConfigText.h"
 #include "core/text/Strings.h"
 #include "support/ChatAlertSettings.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
-#include "support/TestWorkDir.h"
+#include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,28 +25,18 @@ namespace {
 constexpr const char* kDingTalkSecret = "SEC-cli";
 constexpr const char* kFeishuSecret = "fs-cli";
 
-ApiInfo Api(const FakeRegistrar& registrar, const std::string& name) {
-    ApiInfo api;
-    api.InterFaceName = name;
-    api.CommonUrl = registrar.Url("/" + name + "?d=$DOMAIN$");
-    api.SuccessValue = "registered";
-    api.FailureValue = "taken";
-    return api;
-}
-
 // The registrar gives away every name with "win" in it and refuses the others; system.xml
 // holds interfaces a and b.
 struct RecordedRuns : testing::Test {
     FakeRegistrar Registrar;
     FakeChatServices Chat{kDingTalkSecret, kFeishuSecret};
-    TestWorkDir Dir;
+    ProgramDir Dir{{RegistrarInterface(Registrar, "a", "registered", "taken"),
+                    RegistrarInterface(Registrar, "b", "registered", "taken")}};
 
     void SetUp() override {
         Registrar.SetScript([](const RecordedRequest& request, size_t) {
             return FakeReply::Text(Contains(request.Target, "win") ? "registered" : "taken");
         });
-        std::filesystem::copy_file(REGSNIPER_SETTINGS_DB, Dir.File("system.mdb"));
-        Dir.Write("system.xml", WriteConfigText({Api(Registrar, "a"), Api(Registrar, "b")}, 0));
     }
 
     // regsniper-cli with every chat target on.

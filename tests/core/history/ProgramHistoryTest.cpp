@@ -3,19 +3,19 @@
 // reaches the desktop and every chat target.
 #include "app/CMainApp.h"
 #include "core/alerts/DesktopNotification.h"
+#include "core/history/HistoryDb.h"
 #include "core/history/HistoryQuery.h"
-#include "core/history/HistoryRecorder.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/snipe/SnipeTask.h"
 #include "support/ChatAlertSettings.h"
 #include "support/FakeRegistrar.h"
 #include "support/HistoryEvents.h"
+#include "support/RecordedHistory.h"
 #include "support/ScopedEnv.h"
 #include "support/TestWorkDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -24,14 +24,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int64_t kDay = 86400000;
-
-// Waits (bounded) until `done` holds.
-template <class Condition> bool WaitUntil(Condition done) {
-    for (int i = 0; i < 1000 && !done(); ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
 
 std::vector<AttemptRecord> StoredAttempts() {
     HistoryOpenResult opened;
@@ -90,17 +82,10 @@ struct ProgramHistory : testing::Test {
 
 TEST_F(ProgramHistory, OldAttemptsArePrunedAndARunCutShortByTheExitStillEnds) {
     const int64_t now = WallClockMs();
-    {
-        HistoryRecorderOptions keepAll;
-        keepAll.KeepDays = 0;
-        auto recorder = HistoryRecorder::Start(kHistoryFileName, keepAll);
-        for (const auto& e : SnipeRun(
-                 1, "old.com",
-                 {{"old.com", "甲", AttemptVerdict::Failure, now - 91 * kDay, 5, 9, 200, "", "no"}},
-                 RunEndReason::Stopped, now - 91 * kDay)) {
-            recorder->OnEvent(e);
-        }
-    }
+    ASSERT_TRUE(RecordHistory({SnipeRun(
+        1, "old.com",
+        {{"old.com", "甲", AttemptVerdict::Failure, now - 91 * kDay, 5, 9, 200, "", "no"}},
+        RunEndReason::Stopped, now - 91 * kDay)}));
     Registrar.SetReply(FakeReply::Text("registered").WithDelay(30s));
     StartProgram();
     App->RecordRunsAndAlert(); // history_keep_days: 90 by default
