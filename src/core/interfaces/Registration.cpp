@@ -78,6 +78,23 @@ AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
                          VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue));
 }
 
+OrderState OrderOutcomeOf(const RegistrationReply& reply, AttemptVerdict verdict) {
+    switch (verdict) {
+    case AttemptVerdict::Success:
+        return OrderState::Success;
+    case AttemptVerdict::Failure:
+        return OrderState::Failure;
+    case AttemptVerdict::Pending:
+        return OrderState::Queued;
+    case AttemptVerdict::Unknown:
+        break;
+    }
+    if (reply.Exchanged) {
+        return OrderState::Unknown;
+    }
+    return reply.Facts.MayHaveSent ? OrderState::Ambiguous : OrderState::NotSent;
+}
+
 const char* VerdictWord(AttemptVerdict verdict) {
     return kVerdictWords(verdict);
 }

@@ -3,6 +3,8 @@
 // The desktop pages, the CLI (--json), the history store and the alerts all read these; nobody
 // decides anything by comparing message texts. Emitting an event never blocks an engine.
 #pragma once
+#include "core/runtime/OrderOutcome.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -78,6 +80,8 @@ struct AttemptFinished {
     int HttpStatus = 0; // 0 when no reply came
     std::string Error;  // why the exchange failed; empty when it completed with a 2xx
     AttemptVerdict Verdict = AttemptVerdict::Unknown;
+    // Where the attempt's order stands (OrderOutcomeOf): never Open in a finished attempt.
+    OrderState Outcome = OrderState::NotSent;
     int64_t Bytes = 0;
     double FirstByteMs = -1; // -1 when no reply byte came
     double TotalMs = 0;
