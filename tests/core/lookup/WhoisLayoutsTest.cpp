@@ -49,6 +49,8 @@ const std::vector<LayoutCase>& Layouts() {
         {"org.il.txt", "isoc.org.il", "1996-01-11", "2019-01-11",
          "Israel Internet Association ISOC-IL"},
         {"de.txt", "google.de", "", "", ""},
+        {"com.ar.txt", "zoeytextil.com.ar", "2022-05-11", "2026-08-11", "nicar"},
+        {"net.tw.txt", "twnic.net.tw", "2000-02-02", "2099-12-31", "TWNIC"},
         {"com-registrar.txt", "name.com", "1995-01-03", "2019-11-04", "Name.com, Inc."},
         {"com-thin-records.txt", "google.com", "1997-09-15", "2011-09-14", "MARKMONITOR INC."},
         {"com-dotted.txt", "google.com", "1997-09-15", "2011-09-13", "Markmonitor.com"},
