@@ -79,7 +79,8 @@ bool WorkActive(const AppState& state) {
 }
 } // namespace
 
-CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
+CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
+                   std::function<bool()> trayPresent)
     : QDialog(parent, kMainWindowFlags), banner_(new QLabel(this)) {
     InitResources();
     AppState& state = App().State;
@@ -103,7 +104,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     setSizeGripEnabled(true);
     resize(DefaultSize());
     RestoreGeometry();
-    CreateTray();
+    CreateTray(std::move(trayPresent));
 
     ApplySkin(state, AttachStyleSheet);
 
@@ -197,8 +198,8 @@ QWidget* CMainDlg::CreateBannerRow() {
     return row;
 }
 
-void CMainDlg::CreateTray() {
-    tray_ = new TrayIcon(this);
+void CMainDlg::CreateTray(std::function<bool()> present) {
+    tray_ = present ? new TrayIcon(this, std::move(present)) : new TrayIcon(this);
     connect(tray_, &TrayIcon::ShowRequested, this, &CMainDlg::ShowFromTray);
     connect(tray_, &TrayIcon::QuitRequested, this, &CMainDlg::QuitFromTray);
 }
@@ -417,7 +418,7 @@ void CMainDlg::reject() {
     if (ending_) {
         return;
     }
-    if (WorkActive(App().State) && TrayIcon::Available()) {
+    if (WorkActive(App().State) && tray_->Available()) {
         bool end = false;
         if (!HideToTray(end) && end) {
             QDialog::reject();
