@@ -988,14 +988,6 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>Lead (ms)</translation>
     </message>
     <message>
-        <source>已定时: %1 (还有 %2)</source>
-        <translation>Armed for %1 (%2 to go)</translation>
-    </message>
-    <message>
-        <source>已定时: %1 (已到时)</source>
-        <translation>Armed for %1 (time reached)</translation>
-    </message>
-    <message>
         <source>时钟偏差 %1 ms</source>
         <translation>clock offset %1 ms</translation>
     </message>
@@ -1006,6 +998,32 @@ HTTP status: 200,201 or 200-299</translation>
     <message>
         <source>无法阻止系统休眠: 计算机可能在定时前休眠</source>
         <translation>cannot keep the machine awake: it may suspend before the moment</translation>
+    </message>
+    <message>
+        <source>开始时间 %1 已经过去 %2（本地时间，现在是 %3）。
+仍然定时将立即开始抢注，确定吗？</source>
+        <translation>The start time %1 passed %2 ago (local time; it is now %3).
+Arming now starts sniping at once. Go ahead?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>开始时间为本地时间 (%1)</source>
+        <translation>Start time is local time (%1)</translation>
+    </message>
+    <message>
+        <source>已定时: %1 本地时间 (还有 %2)</source>
+        <translation>Armed: %1 local time (%2 to go)</translation>
+    </message>
+    <message>
+        <source>已定时: %1 本地时间 (已到时)</source>
+        <translation>Armed: %1 local time (due)</translation>
     </message>
 </context>
 <context>

@@ -3,12 +3,12 @@
 // would. The desktop's tray is stood in for, since the offscreen platform has none.
 #include "ShellFixture.h"
 
-#include "core/shell/PreciseWake.h"
 #include "core/snipe/ScheduledStart.h"
 #include "gui/shell/MainWindowRun.h"
 #include "gui/shell/TrayIcon.h"
 #include "gui/snipe/CRegOneDomain.h"
 #include "gui/snipe/ScheduleGroup.h"
+#include "support/LocalClockWait.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,31 +22,12 @@ protected:
     // A timer armed for 10:30 of a clock that stays at 10:00: it waits until disarmed.
     void ArmTheTimer() {
         state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 20, 10, 0, 0}; };
-        state.Snipe.SleepUntil = [](std::chrono::system_clock::time_point,
-                                    const std::function<bool()>& off) {
-            return SleepUntilRealTime(std::chrono::system_clock::now() + std::chrono::hours(1),
-                                      off);
-        };
+        FollowLocalClock(state.Snipe);
         MakeWindow(std::chrono::minutes(10), [] { return true; });
         ScheduleGroup& schedule = *window->SnipePage()->Schedule();
         schedule.Minute()->setCurrentIndex(schedule.Minute()->findText("30"));
         schedule.ArmButton()->click();
         ASSERT_EQ(state.ScheduleToggle.load(), 1);
-    }
-
-    // Answers the next box with the button captioned `caption`, noting what it asked.
-    void Answer(const char* caption, QString* asked) {
-        OnModal<QMessageBox>([caption, asked](QMessageBox* box) {
-            *asked = box->text();
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == QString::fromUtf8(caption)) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-            }
-            ADD_FAILURE() << "no button " << caption;
-            box->reject();
-        });
     }
 
     // Runs `step` from inside the window's run, once the current event has been handled.
@@ -65,7 +46,7 @@ TEST_F(TrayRunTest, KeepRunningInTheTrayHidesTheWindowUntilTheTraysQuit) {
     bool hidden = false, stillActive = false, shownAgain = false, quitAsked = false;
 
     Then([&] {
-        Answer("在托盘中继续运行", &offer);
+        AnswerBox("在托盘中继续运行", &offer);
         QTest::keyClick(window.get(), Qt::Key_Escape);
         Then([&] {
             hidden = !window->isVisible();
@@ -75,7 +56,7 @@ TEST_F(TrayRunTest, KeepRunningInTheTrayHidesTheWindowUntilTheTraysQuit) {
             shownAgain = window->isVisible();
             window->hide();
             Then([&] {
-                Answer("是", &quitQuestion);
+                AnswerBox("是", &quitQuestion);
                 quitAsked = true;
                 window->Tray()->QuitAction()->trigger();
             });
@@ -103,7 +84,7 @@ TEST_F(TrayRunTest, TheOffersOtherAnswersEndOrStay) {
         bool visibleAfter = false;
         QString offer;
         Then([&] {
-            Answer(quit ? "退出" : "取消", &offer);
+            AnswerBox(quit ? "退出" : "取消", &offer);
             QTest::keyClick(window.get(), Qt::Key_Escape);
             visibleAfter = window->isVisible();
             if (!quit) {
