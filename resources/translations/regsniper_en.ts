@@ -144,6 +144,17 @@
     </message>
 </context>
 <context>
+    <name>YesNoQuestion</name>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
     <name>regsniper::CAboutDlg</name>
     <message>
         <source>关于 </source>
@@ -507,14 +518,6 @@ Documentation: %2</translation>
     <message>
         <source>任务正在运行，确定退出吗？</source>
         <translation>A task is running. Quit anyway?</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
     </message>
     <message>
         <source>任务正在运行。要在托盘中继续运行，还是退出程序？</source>
@@ -1004,14 +1007,6 @@ HTTP status: 200,201 or 200-299</translation>
 仍然定时将立即开始抢注，确定吗？</source>
         <translation>The start time %1 passed %2 ago (local time; it is now %3).
 Arming now starts sniping at once. Go ahead?</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
     </message>
     <message>
         <source>开始时间为本地时间 (%1)</source>

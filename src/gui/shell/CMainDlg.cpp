@@ -25,6 +25,7 @@
 #include "gui/shell/TrayIcon.h"
 #include "gui/shell/UiLanguage.h"
 #include "gui/shell/WidgetTargets.h"
+#include "gui/shell/YesNoQuestion.h"
 #include "gui/snipe/CRegOneDomain.h"
 
 #include <QDesktopServices>
@@ -381,17 +382,7 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CMainDlg::ConfirmExit() {
-    if (!WorkActive(App().State)) {
-        return true;
-    }
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("任务正在运行，确定退出吗？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(tr("是"));
-    box.button(QMessageBox::No)->setText(tr("否"));
-    // A key pressed by mistake keeps the program running.
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return !WorkActive(App().State) || AskYesNo(this, tr("任务正在运行，确定退出吗？"));
 }
 
 bool CMainDlg::HideToTray(bool& end) {

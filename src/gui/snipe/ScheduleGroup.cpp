@@ -8,6 +8,7 @@
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
 #include "gui/shell/UiLanguage.h"
+#include "gui/shell/YesNoQuestion.h"
 #include "gui/snipe/DurationText.h"
 #include "gui/snipe/ElidedLabel.h"
 #include "gui/snipe/SnipeLooks.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -195,20 +195,12 @@ bool ScheduleGroup::ConfirmPastMoment() {
         return true;
     }
     const DropMoment present{now.Month, now.Day, now.Hour, now.Minute, now.Second, 0};
-    QMessageBox box(
-        QMessageBox::Question, window()->windowTitle(),
-        tr("开始时间 %1 已经过去 %2（本地时间，现在是 %3）。\n仍然定时将立即开始抢注，"
-           "确定吗？")
-            .arg(QString::fromStdString(FormatDropMoment(chosen)),
-                 DurationText(std::chrono::duration_cast<std::chrono::milliseconds>(past)),
-                 QString::fromStdString(FormatDropMoment(present))),
-        QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(tr("是"));
-    box.button(QMessageBox::No)->setText(tr("否"));
-    // Enter or Esc by mistake leaves the schedule disarmed.
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AskYesNo(
+        this, tr("开始时间 %1 已经过去 %2（本地时间，现在是 %3）。\n仍然定时将立即开始抢注，"
+                 "确定吗？")
+                  .arg(QString::fromStdString(FormatDropMoment(chosen)),
+                       DurationText(std::chrono::duration_cast<std::chrono::milliseconds>(past)),
+                       QString::fromStdString(FormatDropMoment(present))));
 }
 
 QComboBox* ScheduleGroup::List(QHBoxLayout* row, const char* name, const QStringList& items,
