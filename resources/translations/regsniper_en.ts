@@ -1098,6 +1098,10 @@ g</translation>
         <source>空闲</source>
         <translation>Idle</translation>
     </message>
+    <message>
+        <source>接口设置已更改：按“接口重载”让本任务使用新的接口列表</source>
+        <translation>The interfaces have changed: press “Reload” for this task to use the new list</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::TrayIcon</name>

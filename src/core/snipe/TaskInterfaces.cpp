@@ -1,6 +1,7 @@
 #include "core/snipe/TaskInterfaces.h"
 
 #include "core/app/AppState.h"
+#include "core/interfaces/TaskInterfaceSync.h"
 #include "core/lookup/LookupFacts.h"
 #include "core/runtime/Messages.h"
 #include "core/text/DomainName.h"
@@ -23,6 +24,7 @@ InterfaceChoice TaskInterfaceChoice(AppState& state, int task) {
         choice.Enabled.push_back(api.Enabled);
         choice.EnabledCount += api.Enabled ? 1 : 0;
     }
+    choice.ReloadDue = ReloadWouldChange(state.InterfaceList, state.Task(task).Interfaces);
     return choice;
 }
 

@@ -192,6 +192,12 @@ void SnipeTaskGroup::FillInterfaces(const InterfaceChoice& choice) {
     enable_->setEnabled(!choice.Items.empty());
     enable_->setChecked(!choice.Enabled.empty() && choice.Enabled.front());
     enabledCount_->setText(QString::number(choice.EnabledCount));
+    // Edits on the interface page wait for the reload: the button says so.
+    reload_->setStyleSheet(
+        choice.ReloadDue ? QStringLiteral("color: %1; font-weight: bold;").arg(kCountColour.name())
+                         : QString());
+    reload_->setToolTip(
+        choice.ReloadDue ? tr("接口设置已更改：按“接口重载”让本任务使用新的接口列表") : QString());
 }
 
 void SnipeTaskGroup::ShowRecord(const DomainInfo& record) {
