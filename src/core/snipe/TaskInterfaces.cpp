@@ -20,7 +20,7 @@ InterfaceChoice TaskInterfaceChoice(AppState& state, int task) {
     InterfaceChoice choice;
     std::lock_guard lock(state.InterfacesLock);
     for (const ApiInfo& api : state.Task(task).Interfaces) {
-        choice.Items.push_back(api.InterFaceName + (api.Enabled ? "(启用)" : "(未启用)"));
+        choice.Names.push_back(api.InterFaceName);
         choice.Enabled.push_back(api.Enabled);
         choice.EnabledCount += api.Enabled ? 1 : 0;
     }
