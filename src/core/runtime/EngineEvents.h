@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -121,6 +122,7 @@ struct EventSink {
 
 // Stable names used in JSON, CSV and the history store.
 const char* EngineKindName(EngineKind kind);       // "snipe", "batch", "register"
+std::optional<EngineKind> EngineKindFromName(std::string_view name); // empty for another word
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
                                                    // "limit", "passes_done",
