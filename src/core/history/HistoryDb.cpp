@@ -1,5 +1,7 @@
 #include "core/history/HistoryDb.h"
 
+#include "core/runtime/FileIo.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -53,18 +55,6 @@ CREATE INDEX IF NOT EXISTS attempts_by_run ON attempts(run_id);
 bool IsDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// The file is made by us with owner-only rights before SQLite opens it, so the history of what
-// was bought never lies readable for others; SQLite gives its -wal and -shm files the same mode.
-bool CreateOwnerOnly(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    return true;
 }
 
 std::string DamagedName(const std::string& path) {

@@ -11,9 +11,9 @@ namespace regsniper {
 inline constexpr const char* kOrdersFileName = "orders.db";
 
 struct JournalPlace {
-    std::string WorkDir;  // holds orders.db when Url is empty
-    std::string Url;      // `journal_url`: postgresql://user@host/db; empty for the local file
-    std::string Password; // `journal_password`; empty: libpq's own environment and files
+    std::string WorkDir = {};  // holds orders.db when Url is empty
+    std::string Url = {};      // `journal_url`: postgresql://user@host/db; empty for the local file
+    std::string Password = {}; // `journal_password`; empty: libpq's own environment and files
 };
 
 // Opens the journal and recovers the rows its dead processes left open. Null with `result` set

@@ -20,8 +20,8 @@ inline constexpr int64_t kPriceScale = 10000;
 
 // What an order is known by before it is sent.
 struct OrderDraft {
-    std::string Domain;
-    std::string Interface;
+    std::string Domain = {};
+    std::string Interface = {};
     EngineKind Engine = EngineKind::Snipe;
     uint64_t Run = 0;      // the run's number in its process (RunReport::Run)
     int64_t Attempt = 0;   // the attempt's number in its run; 0 while a prepared one has none
@@ -47,13 +47,13 @@ struct OrderRow {
 struct OrderOutcomeRecord {
     OrderState State = OrderState::Ambiguous;
     int HttpStatus = 0;
-    std::string Detail;
+    std::string Detail = {};
 };
 
 // Which rows a listing returns, newest first. Empty members match every row.
 struct OrderFilter {
-    std::optional<OrderState> State;
-    std::string Domain;
+    std::optional<OrderState> State = {};
+    std::string Domain = {};
     int64_t SinceMs = 0;         // rows written at or after this wall time
     bool UnresolvedOnly = false; // rows without a resolution
 };
@@ -73,7 +73,7 @@ struct DomainStanding {
 // only this process's rows of that run.
 struct SpendFilter {
     int64_t SinceMs = 0;
-    std::optional<uint64_t> Run;
+    std::optional<uint64_t> Run = {};
 };
 
 enum class JournalStatus {

@@ -121,7 +121,7 @@ struct EventSink {
 };
 
 // Stable names used in JSON, CSV and the history store.
-const char* EngineKindName(EngineKind kind);       // "snipe", "batch", "register"
+const char* EngineKindName(EngineKind kind);                         // "snipe", "batch", "register"
 std::optional<EngineKind> EngineKindFromName(std::string_view name); // empty for another word
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
