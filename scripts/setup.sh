@@ -10,6 +10,7 @@ packages=(
     libdbus-1-dev dbus qt6-charts-dev libqt6opengl6-dev
     fonts-wqy-microhei xvfb xauth curl gawk ca-certificates
     desktop-file-utils appstream dpkg-dev file
+    libpq-dev postgresql
 )
 
 missing=()

@@ -64,6 +64,11 @@ constexpr SettingDefinition kDefinitions[] = {
     {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
     {"help_url", "https://regsniper.example/README.md#desktop",
      "page the desktop program's help opens in the browser"},
+    {"journal_url", "",
+     "PostgreSQL order journal shared by many machines, postgresql://user@host/db (empty: "
+     "orders.db in the working directory)"},
+    {"journal_password", "",
+     "password of the PostgreSQL journal (empty: the URL's, or libpq's PGPASSWORD/.pgpass)"},
 };
 } // namespace
 
@@ -73,7 +78,7 @@ std::span<const SettingDefinition> SettingDefinitions() {
 
 bool IsSecretSetting(std::string_view key) {
     return key.ends_with("_secret") || key.ends_with("_token") ||
-           (key.starts_with("alert_") && key.ends_with("_url"));
+           (key.starts_with("alert_") && key.ends_with("_url")) || key.starts_with("journal_");
 }
 
 bool IsKnownSetting(std::string_view key) {
