@@ -1190,7 +1190,7 @@ HTTP status: 200,201 or 200-299</translation>
     </message>
     <message>
         <source>注册商名称，核对结果未知的订单时用</source>
-        <translation>registrar's name, to resolve orders of unknown outcome</translation>
+        <translation>registrar&apos;s name, to resolve orders of unknown outcome</translation>
     </message>
     <message>
         <source>价格 / 注册商</source>
