@@ -1,16 +1,12 @@
 #include "core/history/HistoryDb.h"
 
 #include "core/history/HistoryStatement.h"
+#include "core/runtime/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace regsniper {
 
@@ -55,18 +51,6 @@ CREATE INDEX IF NOT EXISTS attempts_by_run ON attempts(run_id);
 bool IsDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// The file is made by us with owner-only rights before SQLite opens it, so the history of what
-// was bought never lies readable for others; SQLite gives its -wal and -shm files the same mode.
-bool CreateOwnerOnly(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    return true;
 }
 
 std::string DamagedName(const std::string& path) {
@@ -153,7 +137,9 @@ std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,
         result.Status = HistoryOpenStatus::Missing;
         return nullptr;
     }
-    if (mode == Mode::ReadWrite && !CreateOwnerOnly(path, result.Error)) {
+    // Made or tightened by us before SQLite opens it, so the history of what was bought never
+    // lies readable for others; SQLite gives its -wal and -shm files the same mode.
+    if (mode == Mode::ReadWrite && !MakeOwnerOnly(path, WhenMissing::Create, result.Error)) {
         return nullptr;
     }
     sqlite3* db = nullptr;
@@ -161,7 +147,7 @@ std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,
     if (code != SQLITE_OK && IsDamage(code) && mode == Mode::ReadWrite) {
         const std::string damage = result.Error;
         if (!MoveAside(path, result.MovedTo, result.Error) ||
-            !CreateOwnerOnly(path, result.Error)) {
+            !MakeOwnerOnly(path, WhenMissing::Create, result.Error)) {
             return nullptr;
         }
         result.Error = damage;

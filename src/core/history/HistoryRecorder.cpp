@@ -257,6 +257,9 @@ void HistoryRecorder::Stop() {
     // store a moment longer: wait for it a little, then say what could not be kept.
     state_->Db->SetBusyTimeout(kExitBusyMs);
     state_->WriteQueued();
+    // A run shorter than the writer's first turn still gets one step of the retention: a
+    // bounded transaction, so the exit stays prompt; the rest waits for the next start.
+    state_->PruneStep();
     lock.lock();
     const bool lost = !state_->Queue.empty();
     lock.unlock();

@@ -33,7 +33,8 @@ struct Outcome {
     CURLcode Code = CURLE_OK;
     long Status = 0;
     std::string Error;
-    bool Retryable = false; // failed before any byte of the request can have left
+    bool MayHaveSent = false; // a byte of the request may have left
+    bool Retryable = false;   // failed before any byte of the request can have left
     std::string RetryAfter = {};
     int64_t Received = 0;
     curl_off_t FirstByteUs = 0; // 0 when no reply byte came
@@ -164,8 +165,15 @@ struct Transfer {
     curl_off_t Received = 0;
     long Status = 0;
     bool EndedBySink = false;
+    bool RequestStarted = false; // libcurl is about to write the request on a connection
     std::string RetryAfter = {}; // of the last reply head: an interim "100 Continue" has none
 };
+
+// Called once the connection is up, right before libcurl writes the first byte of the request.
+int OnBeforeRequest(void* data, char*, char*, int, int) {
+    static_cast<Transfer*>(data)->RequestStarted = true;
+    return CURL_PREREQFUNC_OK;
+}
 
 size_t OnHeaderBytes(char* bytes, size_t, size_t count, void* data) {
     auto& transfer = *static_cast<Transfer*>(data);
@@ -337,6 +345,9 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
     }
     if (hold != nullptr) {
         hold->Install(easy.get());
+    } else {
+        curl_easy_setopt(easy.get(), CURLOPT_PREREQFUNCTION, OnBeforeRequest);
+        curl_easy_setopt(easy.get(), CURLOPT_PREREQDATA, &transfer);
     }
 
     QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0),
@@ -353,10 +364,12 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
         curl_easy_getinfo(easy.get(), CURLINFO_STARTTRANSFER_TIME_T, &outcome.FirstByteUs);
     }
     curl_easy_getinfo(easy.get(), CURLINFO_TOTAL_TIME_T, &outcome.TotalUs);
+    // The held connection's own pre-request callback lets the request go or not.
+    outcome.MayHaveSent = hold != nullptr ? hold->Result() == ConnectionHold::Ending::Released
+                                          : transfer.RequestStarted;
     if (outcome.Code != CURLE_OK) {
-        long requestSize = 0;
-        curl_easy_getinfo(easy.get(), CURLINFO_REQUEST_SIZE, &requestSize);
-        outcome.Retryable = ownError.empty() && requestSize == 0 && IsConnectFailure(outcome.Code);
+        outcome.Retryable =
+            ownError.empty() && !outcome.MayHaveSent && IsConnectFailure(outcome.Code);
         outcome.Error = !ownError.empty()      ? ownError
                         : errorText[0] != '\0' ? std::string(errorText)
                                                : std::string(curl_easy_strerror(outcome.Code));
@@ -582,6 +595,7 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
         facts->TotalMs = outcome.TotalUs / 1000.0;
         facts->RetryAfter = outcome.RetryAfter;
         facts->Warm = outcome.Warm;
+        facts->MayHaveSent = outcome.MayHaveSent;
     }
     return result;
 }

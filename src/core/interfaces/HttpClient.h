@@ -58,6 +58,10 @@ struct HttpExchangeFacts {
     double TotalMs = 0;      // from the start to the end of the exchange
     std::string RetryAfter;  // the reply's Retry-After value, empty when it had none
     bool Warm = false;       // written on the connection held for it (HttpRequestInfo::Held)
+    // The connection was up and libcurl began writing the request, so the server may have
+    // received it. False means not one byte of the request left: the name could not be found,
+    // the connection was refused or not made in time, or the exchange was stopped before.
+    bool MayHaveSent = false;
 };
 
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
