@@ -1039,6 +1039,21 @@ Documentation: %2</translation>
     </message>
 </context>
 <context>
+    <name>regsniper::LanguageMenu</name>
+    <message>
+        <source>语言(&amp;L)</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>界面语言将在程序重新启动后改变。</source>
+        <translation>Interface language changes when the program is restarted.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>regsniper::ListColumns</name>
     <message>
         <source>域名</source>

@@ -16,10 +16,12 @@
 #include "gui/shell/CDialog_Soft_Set.h"
 #include "gui/shell/CStatusBar.h"
 #include "gui/shell/CTeachVideo.h"
+#include "gui/shell/DesktopState.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/GuiSkin.h"
 #include "gui/shell/GuiThread.h"
+#include "gui/shell/LanguageMenu.h"
 #include "gui/shell/Resources.h"
 #include "gui/shell/SpacedLayout.h"
 #include "gui/shell/TrayIcon.h"
@@ -38,7 +40,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
@@ -52,9 +53,6 @@ constexpr int kStatusBarHeight = 22;
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-// Where the window's size and place are kept between runs: a file of the desktop program in the
-// working directory, beside system.xml (system.mdb ships with the program and is only read).
-constexpr const char* kDesktopStateFile = "regsniper-desktop.ini";
 constexpr const char* kGeometryKey = "MainWindow/geometry";
 
 QString Setting(const char* key) {
@@ -92,7 +90,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
     LoadSettings(state);
     UseNetworkSettings(state);
     // Before the first text is made: every caption below comes through the translation.
-    InstallUiLanguage(state.Settings.Get("ui_language"));
+    english_ = InstallUiLanguage(StartUiLanguage(state.WorkDir, state.Settings.Get("ui_language")));
     setWindowTitle(Setting("caption"));
     EnumerateDialEntries(state);
     CreateStatusBar();
@@ -121,15 +119,11 @@ QSize CMainDlg::DefaultSize() {
 }
 
 void CMainDlg::RestoreGeometry() {
-    const QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
-                           QSettings::IniFormat);
-    restoreGeometry(stored.value(kGeometryKey).toByteArray());
+    restoreGeometry(OpenDesktopState(App().State.WorkDir)->value(kGeometryKey).toByteArray());
 }
 
 void CMainDlg::SaveGeometry() const {
-    QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
-                     QSettings::IniFormat);
-    stored.setValue(kGeometryKey, saveGeometry());
+    OpenDesktopState(App().State.WorkDir)->setValue(kGeometryKey, saveGeometry());
 }
 
 CMainDlg::~CMainDlg() {
@@ -190,6 +184,7 @@ QWidget* CMainDlg::CreateBannerRow() {
     // Without a manifest address there is nothing to ask.
     update->setEnabled(!ManifestAddress(App().State).empty());
     menu->addAction(tr("帮助(&H)"), this, &CMainDlg::OpenHelp);
+    menu->addMenu(new LanguageMenu(App().State.WorkDir, english_, menu));
     menuButton_->setMenu(menu);
 
     auto* layout = new QHBoxLayout(row);

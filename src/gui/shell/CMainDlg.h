@@ -119,6 +119,7 @@ private:
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;
     QPixmap background_;
+    bool english_ = false;
     bool shownOnce_ = false;
     bool ending_ = false;
 };
