@@ -142,6 +142,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>任务%1：%2</source>
+        <translation>Task %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>YesNoQuestion</name>

@@ -7,6 +7,7 @@
 #include "core/shell/DialEntries.h"
 #include "core/shell/Skin.h"
 #include "core/shell/UpdateCheck.h"
+#include "core/snipe/ScheduledStart.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
@@ -71,10 +72,12 @@ void KeepEnterFromButtons(QWidget& window) {
     }
 }
 
-// What an exit would end without a word: a snipe task, the batch or the armed scheduled start.
+// What an exit would end without a word: a snipe task, the batch or a scheduled start still
+// waiting for its moment (once it has fired, its button reads armed until pressed, but nothing
+// waits any more).
 bool WorkActive(const AppState& state) {
     return state.Task1Running.load() != 0 || state.Task2Running.load() != 0 ||
-           state.BatchRunning.load() != 0 || state.ScheduleToggle.load() % 2 != 0;
+           state.BatchRunning.load() != 0 || ArmedSchedule(state).has_value();
 }
 } // namespace
 
