@@ -23,6 +23,7 @@
 #include "gui/shell/GuiSkin.h"
 #include "gui/shell/GuiThread.h"
 #include "gui/shell/LanguageMenu.h"
+#include "gui/shell/PageScroller.h"
 #include "gui/shell/Resources.h"
 #include "gui/shell/SpacedLayout.h"
 #include "gui/shell/TrayIcon.h"
@@ -41,11 +42,15 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace regsniper {
 
@@ -106,6 +111,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
     setSizeGripEnabled(true);
     resize(DefaultSize());
     RestoreGeometry();
+    FitIntoScreen();
     CreateTray(std::move(trayPresent));
 
     ApplySkin(state, AttachStyleSheet);
@@ -123,6 +129,19 @@ QSize CMainDlg::DefaultSize() {
 
 void CMainDlg::RestoreGeometry() {
     restoreGeometry(OpenDesktopState(App().State.WorkDir)->value(kGeometryKey).toByteArray());
+}
+
+void CMainDlg::FitIntoScreen() {
+    const QRect available = screen()->availableGeometry();
+    // Before the window is first shown its frame is not known: the title bar is the style's.
+    const int frame = std::max(frameGeometry().height() - height(),
+                               style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (height() + frame > available.height()) {
+        resize(width(), available.height() - frame);
+    }
+    if (y() < available.top() || y() + height() + frame > available.bottom() + 1) {
+        move(x(), available.top());
+    }
 }
 
 void CMainDlg::SaveGeometry() const {
@@ -209,8 +228,7 @@ QWidget* CMainDlg::CreateTabArea() {
     auto* layout = SpacedLayout<QVBoxLayout>(tabArea_, {}, 0);
     CreateTabs();
     layout->addWidget(tabs_);
-    CreatePages();
-    layout->addWidget(tabArea_->findChild<QFrame*>("TabPane"), 1);
+    layout->addWidget(CreatePages(), 1);
     return tabArea_;
 }
 
@@ -227,9 +245,9 @@ void CMainDlg::CreateTabs() {
     connect(tabs_, &QTabBar::currentChanged, this, &CMainDlg::OnTabChanged);
 }
 
-void CMainDlg::CreatePages() {
+QWidget* CMainDlg::CreatePages() {
     // The pages share one cell of the pane: the one shown fills it.
-    auto* pane = new QFrame(tabArea_);
+    auto* pane = new QFrame;
     pane->setObjectName("TabPane");
     pane->setFrameShape(QFrame::StyledPanel);
     auto* cell = new QGridLayout(pane);
@@ -256,6 +274,7 @@ void CMainDlg::CreatePages() {
         }
     });
     ShowOnly(snipePage_);
+    return new PageScroller(pane, tabArea_);
 }
 
 std::array<QWidget*, 6> CMainDlg::Pages() const {

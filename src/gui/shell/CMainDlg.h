@@ -91,9 +91,12 @@ private:
     QWidget* CreateTabArea();
     void CreateTray(std::function<bool()> present);
     void RestoreGeometry();
+    // Never taller than the screen's free area, the title bar on it.
+    void FitIntoScreen();
     void SaveGeometry() const;
     void CreateTabs();
-    void CreatePages();
+    // The pages in their scroll area.
+    QWidget* CreatePages();
     void OnTabChanged(int index);
     void ShowOnly(QWidget* page);
     void OpenNoticeWindow();
