@@ -1203,6 +1203,18 @@ HTTP status: 200,201 or 200-299</translation>
         <source>定时开抢时提前建好连接（TCP 和 TLS 握手），到点只发出请求</source>
         <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
     </message>
+    <message>
+        <source>每单价格，预算按它计算</source>
+        <translation>price of one order, for the budget</translation>
+    </message>
+    <message>
+        <source>注册商名称，核对结果未知的订单时用</source>
+        <translation>registrar&apos;s name, to resolve orders of unknown outcome</translation>
+    </message>
+    <message>
+        <source>价格 / 注册商</source>
+        <translation>Price / registrar</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::RequestPreviewDialog</name>

@@ -143,12 +143,16 @@ bool AlertSettingsGroup::Save() {
     for (const auto& [key, edit] : fields_) {
         values[key] = edit->text().trimmed().toStdString();
     }
+    std::vector<SettingChange> changes;
     for (const auto& [key, value] : values) {
-        std::string error;
-        if (value != Running(key) && !SaveSetting(App().State, key, value, error)) {
-            ShowMessage("提醒设置保存失败：" + error);
-            return false;
+        if (value != Running(key)) {
+            changes.emplace_back(key, value);
         }
+    }
+    std::string error;
+    if (!changes.empty() && !SaveSettings(App().State, changes, error)) {
+        ShowMessage("提醒设置保存失败：" + error);
+        return false;
     }
     return true;
 }
