@@ -142,6 +142,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>任务%1：%2</source>
+        <translation>Task %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>YesNoQuestion</name>
@@ -1036,6 +1040,21 @@ Documentation: %2</translation>
     <message>
         <source>导出失败：%1</source>
         <translation>Export failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::LanguageMenu</name>
+    <message>
+        <source>语言(&amp;L)</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>界面语言将在程序重新启动后改变。</source>
+        <translation>Interface language changes when the program is restarted.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
