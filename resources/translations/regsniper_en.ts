@@ -131,6 +131,38 @@
         <source>%1/分钟</source>
         <translation>%1/min</translation>
     </message>
+    <message>
+        <source>任务一无法启动线程</source>
+        <translation>Task 1 could not start its thread</translation>
+    </message>
+    <message>
+        <source>任务二无法启动线程</source>
+        <translation>Task 2 could not start its thread</translation>
+    </message>
+    <message>
+        <source>批量注册无法启动线程</source>
+        <translation>The batch could not start its thread</translation>
+    </message>
+    <message>
+        <source>定时启动无法启动线程</source>
+        <translation>The scheduled start could not start its thread</translation>
+    </message>
+    <message>
+        <source>02-29 不存在：该年不是闰年</source>
+        <translation>02-29 does not exist: not a leap year</translation>
+    </message>
+    <message>
+        <source>域名%1格式不正确</source>
+        <translation>&quot;%1&quot; is not a domain name</translation>
+    </message>
+    <message>
+        <source>定时超过 7 天：%1</source>
+        <translation>More than 7 days ahead: %1</translation>
+    </message>
+    <message>
+        <source>历史记录无法打开，本次运行不记录历史：%1</source>
+        <translation>The history cannot be opened; this run is not recorded: %1</translation>
+    </message>
 </context>
 <context>
     <name>GuiMessageSink</name>
