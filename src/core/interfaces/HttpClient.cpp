@@ -39,7 +39,8 @@ struct Outcome {
     int64_t Received = 0;
     curl_off_t FirstByteUs = 0; // 0 when no reply byte came
     curl_off_t TotalUs = 0;
-    bool Warm = false; // written on a connection held for it
+    bool Warm = false;             // written on a connection held for it
+    curl_off_t ContentLength = -1; // the reply's Content-Length; -1 when it gave none
 };
 
 } // namespace http_exchange
@@ -358,6 +359,7 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
         outcome.Code = CURLE_OK;
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.Status);
+    curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &outcome.ContentLength);
     outcome.RetryAfter = std::move(transfer.RetryAfter);
     outcome.Received = transfer.Received;
     if (transfer.Received != 0) {
@@ -600,19 +602,30 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
     return result;
 }
 
-HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
+HttpGetResult HttpStream(const HttpStreamRequest& request,
+                         const std::function<bool(int status, std::string_view chunk)>& sink) {
     HttpGetResult result;
-    const Exchange exchange{
-        EffectiveUrl(url, StartsWithNoCase(url, "https://")), false, headers, {}};
-    const Outcome outcome = Perform(exchange, [&](long, std::string_view chunk) {
-        result.Body.append(chunk.substr(0, maxBytes - result.Body.size()));
-        return result.Body.size() < maxBytes;
+    const Exchange exchange{EffectiveUrl(request.Url, StartsWithNoCase(request.Url, "https://")),
+                            request.Post, request.Headers, request.Body};
+    const Outcome outcome = Perform(exchange, [&](long status, std::string_view chunk) {
+        return sink(static_cast<int>(status), chunk);
     });
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
         result.Error = outcome.Code != CURLE_OK ? outcome.Error : "no HTTP status in the reply";
         return result;
     }
     result.Status = static_cast<int>(outcome.Status);
+    result.ContentLength = outcome.ContentLength;
+    return result;
+}
+
+HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
+    std::string body;
+    HttpGetResult result = HttpStream({url, headers}, [&](int, std::string_view chunk) {
+        body.append(chunk.substr(0, maxBytes - body.size()));
+        return body.size() < maxBytes;
+    });
+    result.Body = std::move(body);
     return result;
 }
 

@@ -1,10 +1,15 @@
 #include "core/zones/ZoneReduce.h"
 
+#include "core/runtime/ThreadRegistry.h"
 #include "core/zones/NameSorter.h"
 #include "core/zones/ZoneRecords.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <zlib.h>
 
 namespace regsniper {
@@ -12,6 +17,7 @@ namespace regsniper {
 namespace {
 
 constexpr unsigned kChunk = 1 << 20;
+constexpr size_t kChunksAhead = 4; // inflated chunks waiting for the parser, at most
 
 // gzip's own reader: it reads plain files too, checks the trailer's CRC and length at the end,
 // and reads a file of several gzip members whole.
@@ -50,13 +56,50 @@ private:
     gzFile file_;
 };
 
+// The inflated chunks, read on a thread of their own while the caller parses the ones before:
+// inflating and parsing each take about half of the work.
+struct ChunkQueue {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::deque<std::string> Ready;
+    bool Ended = false;      // no more chunks come (end of file or an error)
+    bool Abandoned = false;  // the parser gave up: the reader stops
+    bool ReaderDone = false; // the reader thread has ended and touches nothing more
+    std::string Error;       // why the file broke; empty at a clean end
+    uint64_t Compressed = 0; // compressed bytes read so far
+};
+
+void ReadChunks(GzipFile& in, ChunkQueue& queue) {
+    for (;;) {
+        std::string chunk(kChunk, '\0');
+        const int got = in.Read(chunk.data(), kChunk);
+        std::unique_lock lock(queue.Mutex);
+        if (got <= 0 || queue.Abandoned || Threads().Stopping()) {
+            if (got < 0 || (got == 0 && in.EndedEarly())) {
+                queue.Error = in.Error();
+            } else if (got > 0 || Threads().Stopping()) {
+                queue.Error = "stopped";
+            }
+            queue.Ended = true;
+            queue.Changed.notify_all();
+            return;
+        }
+        chunk.resize(static_cast<size_t>(got));
+        queue.Compressed = in.CompressedOffset();
+        queue.Changed.wait(lock,
+                           [&] { return queue.Ready.size() < kChunksAhead || queue.Abandoned; });
+        queue.Ready.push_back(std::move(chunk));
+        queue.Changed.notify_all();
+    }
+}
+
 } // namespace
 
 ZoneReduceResult ReduceZoneFile(const std::string& zonePath, const std::string& zone,
                                 const std::string& outPath, const ZoneReduceOptions& options) {
     ZoneReduceResult result;
-    GzipFile in(zonePath);
-    if (!in.Open()) {
+    auto file = std::make_shared<GzipFile>(zonePath);
+    if (!file->Open()) {
         result.Status = ZoneReduceStatus::CannotOpen;
         result.Error = "cannot open " + zonePath;
         return result;
@@ -73,24 +116,45 @@ ZoneReduceResult ReduceZoneFile(const std::string& zonePath, const std::string& 
     bool sorterFailed = false;
     const auto keep = [&](std::string_view name) { sorterFailed |= !sorter.Add(name); };
 
-    std::string buffer(kChunk, '\0');
+    // The reader runs on its own thread and owns `in` until it says it is done.
+    auto queue = std::make_shared<ChunkQueue>();
+    const bool reading = Threads().Start([queue, file] {
+        ReadChunks(*file, *queue);
+        std::lock_guard lock(queue->Mutex);
+        queue->ReaderDone = true;
+        queue->Changed.notify_all();
+    });
+    if (!reading) {
+        result.Status = ZoneReduceStatus::CannotOpen;
+        result.Error = "the program is stopping";
+        return result;
+    }
+    const auto finishReader = [&] {
+        std::unique_lock lock(queue->Mutex);
+        queue->Abandoned = true;
+        queue->Changed.notify_all();
+        queue->Changed.wait(lock, [&] { return queue->ReaderDone; });
+    };
     std::string carry; // a line cut by the end of a chunk
     for (;;) {
-        const int got = in.Read(buffer.data(), kChunk);
-        if (got < 0) {
-            result.Status = ZoneReduceStatus::Corrupt;
-            result.Error = zonePath + ": " + in.Error();
-            return result;
-        }
-        if (got == 0) {
-            if (in.EndedEarly()) {
-                result.Status = ZoneReduceStatus::Corrupt;
-                result.Error = zonePath + ": " + in.Error();
-                return result;
+        std::string buffer;
+        uint64_t compressed = 0;
+        {
+            std::unique_lock lock(queue->Mutex);
+            queue->Changed.wait(lock, [&] { return !queue->Ready.empty() || queue->Ended; });
+            if (queue->Ready.empty()) {
+                if (!queue->Error.empty()) {
+                    result.Status = ZoneReduceStatus::Corrupt;
+                    result.Error = zonePath + ": " + queue->Error;
+                }
+                break;
             }
-            break;
+            buffer = std::move(queue->Ready.front());
+            queue->Ready.pop_front();
+            compressed = queue->Compressed;
+            queue->Changed.notify_all();
         }
-        std::string_view chunk(buffer.data(), static_cast<size_t>(got));
+        std::string_view chunk(buffer);
         while (!chunk.empty()) {
             const void* found = std::memchr(chunk.data(), '\n', chunk.size());
             if (found == nullptr) {
@@ -109,13 +173,18 @@ ZoneReduceResult ReduceZoneFile(const std::string& zonePath, const std::string& 
             chunk.remove_prefix(end + 1);
         }
         if (sorterFailed) {
+            finishReader();
             result.Status = ZoneReduceStatus::CannotWrite;
             result.Error = sorter.Error();
             return result;
         }
         if (options.Progress) {
-            options.Progress(in.CompressedOffset());
+            options.Progress(compressed);
         }
+    }
+    finishReader();
+    if (result.Status != ZoneReduceStatus::Ok) {
+        return result;
     }
     if (!carry.empty()) {
         ++result.Lines;

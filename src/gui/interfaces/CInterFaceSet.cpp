@@ -4,6 +4,7 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/ReportedRegistration.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
@@ -573,9 +574,9 @@ void CInterFaceSet::TestInterface() {
 void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
+    // A real order: a run of its own, kept in the history and alerted like any other.
     Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const RegistrationReply reply = SubmitRegistration(api, domain);
-        const AttemptVerdict verdict = JudgeReply(api, reply);
+        const auto [reply, verdict] = RegisterOnce(App().State.Events, api, domain);
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
                             VerdictText(verdict, api, reply), QMessageBox::Ok, &page);

@@ -7,6 +7,7 @@
 #include "core/shell/DialEntries.h"
 #include "core/shell/Skin.h"
 #include "core/shell/UpdateCheck.h"
+#include "core/snipe/ScheduledStart.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
@@ -16,10 +17,13 @@
 #include "gui/shell/CDialog_Soft_Set.h"
 #include "gui/shell/CStatusBar.h"
 #include "gui/shell/CTeachVideo.h"
+#include "gui/shell/DesktopState.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/GuiSkin.h"
 #include "gui/shell/GuiThread.h"
+#include "gui/shell/LanguageMenu.h"
+#include "gui/shell/PageScroller.h"
 #include "gui/shell/Resources.h"
 #include "gui/shell/SpacedLayout.h"
 #include "gui/shell/TrayIcon.h"
@@ -38,12 +42,15 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace regsniper {
 
@@ -52,9 +59,6 @@ constexpr int kStatusBarHeight = 22;
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-// Where the window's size and place are kept between runs: a file of the desktop program in the
-// working directory, beside system.xml (system.mdb ships with the program and is only read).
-constexpr const char* kDesktopStateFile = "regsniper-desktop.ini";
 constexpr const char* kGeometryKey = "MainWindow/geometry";
 
 QString Setting(const char* key) {
@@ -73,10 +77,12 @@ void KeepEnterFromButtons(QWidget& window) {
     }
 }
 
-// What an exit would end without a word: a snipe task, the batch or the armed scheduled start.
+// What an exit would end without a word: a snipe task, the batch or a scheduled start still
+// waiting for its moment (once it has fired, its button reads armed until pressed, but nothing
+// waits any more).
 bool WorkActive(const AppState& state) {
     return state.Task1Running.load() != 0 || state.Task2Running.load() != 0 ||
-           state.BatchRunning.load() != 0 || state.ScheduleToggle.load() % 2 != 0;
+           state.BatchRunning.load() != 0 || ArmedSchedule(state).has_value();
 }
 } // namespace
 
@@ -92,7 +98,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
     LoadSettings(state);
     UseNetworkSettings(state);
     // Before the first text is made: every caption below comes through the translation.
-    InstallUiLanguage(state.Settings.Get("ui_language"));
+    english_ = InstallUiLanguage(StartUiLanguage(state.WorkDir, state.Settings.Get("ui_language")));
     setWindowTitle(Setting("caption"));
     EnumerateDialEntries(state);
     CreateStatusBar();
@@ -105,6 +111,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
     setSizeGripEnabled(true);
     resize(DefaultSize());
     RestoreGeometry();
+    FitIntoScreen();
     CreateTray(std::move(trayPresent));
 
     ApplySkin(state, AttachStyleSheet);
@@ -121,15 +128,24 @@ QSize CMainDlg::DefaultSize() {
 }
 
 void CMainDlg::RestoreGeometry() {
-    const QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
-                           QSettings::IniFormat);
-    restoreGeometry(stored.value(kGeometryKey).toByteArray());
+    restoreGeometry(OpenDesktopState(App().State.WorkDir)->value(kGeometryKey).toByteArray());
+}
+
+void CMainDlg::FitIntoScreen() {
+    const QRect available = screen()->availableGeometry();
+    // Before the window is first shown its frame is not known: the title bar is the style's.
+    const int frame = std::max(frameGeometry().height() - height(),
+                               style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (height() + frame > available.height()) {
+        resize(width(), available.height() - frame);
+    }
+    if (y() < available.top() || y() + height() + frame > available.bottom() + 1) {
+        move(x(), available.top());
+    }
 }
 
 void CMainDlg::SaveGeometry() const {
-    QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
-                     QSettings::IniFormat);
-    stored.setValue(kGeometryKey, saveGeometry());
+    OpenDesktopState(App().State.WorkDir)->setValue(kGeometryKey, saveGeometry());
 }
 
 CMainDlg::~CMainDlg() {
@@ -190,6 +206,7 @@ QWidget* CMainDlg::CreateBannerRow() {
     // Without a manifest address there is nothing to ask.
     update->setEnabled(!ManifestAddress(App().State).empty());
     menu->addAction(tr("帮助(&H)"), this, &CMainDlg::OpenHelp);
+    menu->addMenu(new LanguageMenu(App().State.WorkDir, english_, menu));
     menuButton_->setMenu(menu);
 
     auto* layout = new QHBoxLayout(row);
@@ -211,8 +228,7 @@ QWidget* CMainDlg::CreateTabArea() {
     auto* layout = SpacedLayout<QVBoxLayout>(tabArea_, {}, 0);
     CreateTabs();
     layout->addWidget(tabs_);
-    CreatePages();
-    layout->addWidget(tabArea_->findChild<QFrame*>("TabPane"), 1);
+    layout->addWidget(CreatePages(), 1);
     return tabArea_;
 }
 
@@ -229,9 +245,9 @@ void CMainDlg::CreateTabs() {
     connect(tabs_, &QTabBar::currentChanged, this, &CMainDlg::OnTabChanged);
 }
 
-void CMainDlg::CreatePages() {
+QWidget* CMainDlg::CreatePages() {
     // The pages share one cell of the pane: the one shown fills it.
-    auto* pane = new QFrame(tabArea_);
+    auto* pane = new QFrame;
     pane->setObjectName("TabPane");
     pane->setFrameShape(QFrame::StyledPanel);
     auto* cell = new QGridLayout(pane);
@@ -258,6 +274,7 @@ void CMainDlg::CreatePages() {
         }
     });
     ShowOnly(snipePage_);
+    return new PageScroller(pane, tabArea_);
 }
 
 std::array<QWidget*, 6> CMainDlg::Pages() const {

@@ -91,9 +91,12 @@ private:
     QWidget* CreateTabArea();
     void CreateTray(std::function<bool()> present);
     void RestoreGeometry();
+    // Never taller than the screen's free area, the title bar on it.
+    void FitIntoScreen();
     void SaveGeometry() const;
     void CreateTabs();
-    void CreatePages();
+    // The pages in their scroll area.
+    QWidget* CreatePages();
     void OnTabChanged(int index);
     void ShowOnly(QWidget* page);
     void OpenNoticeWindow();
@@ -119,6 +122,7 @@ private:
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;
     QPixmap background_;
+    bool english_ = false;
     bool shownOnce_ = false;
     bool ending_ = false;
 };

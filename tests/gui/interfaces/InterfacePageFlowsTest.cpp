@@ -2,6 +2,7 @@
 // "增加新接口" after typing, leaving with unsaved edits), deleting asks first, the snipe tasks'
 // lists follow every edit, and "测试" sends one attempt and shows its verdict and reply.
 #include "InterfacePageFixture.h"
+#include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
 
 #include <QApplication>
@@ -89,8 +90,12 @@ TEST_F(InterfacePageTest, EditsReachNoSnipeTaskByThemselves) {
     State().Task2Running = 0;
 }
 
+// "测试" is a real order: each one is a run of its own on the event bus (which the history and
+// the alerts read), as the command line's register is.
 TEST_F(InterfacePageTest, TestButtonShowsVerdictReasonAndReply) {
     FakeRegistrar registrar(FakeRegistrar::Tls::None);
+    const auto events = std::make_shared<EventRecorder>();
+    State().Events.AddSink(events);
     struct Case {
         const char* reply;
         const char* verdict;
@@ -124,6 +129,24 @@ TEST_F(InterfacePageTest, TestButtonShowsVerdictReasonAndReply) {
     }
     EXPECT_EQ(State().InterfaceList[0].CommonUrl, Interface("alpha").CommonUrl)
         << "a test does not save the edits";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events->Lines().size() >= 16; }, 5000));
+    State().Events.RemoveSink(events);
+    std::vector<std::string> expected;
+    for (const char* verdict : {"success", "failure", "unknown", "unknown"}) {
+        const bool won = std::string(verdict) == "success";
+        for (std::string line : {std::string("started"), std::string("launched 1"),
+                                 "finished 1 " + std::string(verdict),
+                                 std::string(won ? "ended success" : "ended limit")}) {
+            expected.push_back(line);
+        }
+    }
+    EXPECT_EQ(events->Lines(), expected);
+    for (const EngineEvent& event : events->Events()) {
+        if (const auto* started = std::get_if<RunStarted>(&event)) {
+            EXPECT_EQ(started->Engine, EngineKind::Register);
+            EXPECT_EQ(started->Domain, "try.com");
+        }
+    }
 }
 
 } // namespace
