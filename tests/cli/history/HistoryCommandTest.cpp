@@ -128,8 +128,9 @@ TEST(HistoryCliVerdicts, EachVerdictIsKeptFilteredCountedAndExported) {
     };
     auto events = SnipeRun(1, "success.com", attempts, RunEndReason::Stopped, day);
     // Still in flight when its program ended: launched, never finished.
-    events.insert(events.end() - 1,
-                  Launched(1, 7, {"open.com", "甲", AttemptVerdict::Unknown, day + 6}));
+    events.insert(
+        events.end() - 1,
+        Launched(1, 7, {"open.com", "甲", AttemptVerdict::Unknown, day + 6, -1, 0, 0, "", ""}));
     ASSERT_TRUE(RecordHistory({events}));
 
     for (const char* word :

@@ -99,8 +99,9 @@ TEST_F(HistoryPageTest, EveryVerdictHasItsWordItsFilterAndTheWholeTime) {
          {"c.com", "甲", AttemptVerdict::Unknown, day3 + 1, -1, 9, 0, "timed out", ""},
          {"c.com", "甲", AttemptVerdict::Unknown, day3 + 2, -1, 1, 0, "refused", "", false}},
         RunEndReason::Stopped, day3);
-    events.insert(events.end() - 1,
-                  Launched(3, 4, {"c.com", "甲", AttemptVerdict::Unknown, day3 + 3}));
+    events.insert(
+        events.end() - 1,
+        Launched(3, 4, {"c.com", "甲", AttemptVerdict::Unknown, day3 + 3, -1, 0, 0, "", ""}));
     ASSERT_TRUE(RecordHistory({events}));
     Page()->DomainFilter()->setText("c.com");
     QTest::keyClick(Page()->DomainFilter(), Qt::Key_Return);
