@@ -53,15 +53,16 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     report.Started(domain, 1, {api->InterFaceName});
     const int64_t attempt = report.Launched(domain, api->InterFaceName);
     const RegistrationReply reply = SubmitRegistration(*api, domain);
-    const AttemptVerdict verdict = JudgeReply(*api, reply);
+    std::string why;
+    const AttemptVerdict verdict = JudgeReply(*api, reply, &why);
     report.Finished(AttemptFinishedEvent(domain, api->InterFaceName, attempt, reply, verdict),
                     verdict == AttemptVerdict::Success);
     report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
-    if (!reply.Completed()) {
+    if (const std::string reason = AttemptReason(reply, why); !reason.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "regsniper-cli: %s\n", reply.Reason.c_str());
+        std::fprintf(stderr, "regsniper-cli: %s\n", reason.c_str());
     }
     return 0;
 }
