@@ -8,8 +8,9 @@ packages=(
     libsqlite3-dev libssl-dev libdbus-1-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nlohmann-json3-dev libre2-dev
     libdbus-1-dev dbus qt6-charts-dev libqt6opengl6-dev
-    fonts-wqy-microhei xvfb xauth curl gawk ca-certificates
-    desktop-file-utils appstream dpkg-dev file
+    fonts-wqy-microhei qt6-translations-l10n xvfb xauth curl gawk ca-certificates
+    desktop-file-utils appstream dpkg-dev file bash-completion zsh stress-ng
+    libpq-dev postgresql
 )
 
 missing=()

@@ -116,6 +116,23 @@ std::string AttemptReason(const RegistrationReply& reply, const std::string& why
     return reason;
 }
 
+OrderState OrderOutcomeOf(const RegistrationReply& reply, AttemptVerdict verdict) {
+    switch (verdict) {
+    case AttemptVerdict::Success:
+        return OrderState::Success;
+    case AttemptVerdict::Failure:
+        return OrderState::Failure;
+    case AttemptVerdict::Pending:
+        return OrderState::Queued;
+    case AttemptVerdict::Unknown:
+        break;
+    }
+    if (reply.Exchanged) {
+        return OrderState::Unknown;
+    }
+    return reply.Facts.MayHaveSent ? OrderState::Ambiguous : OrderState::NotSent;
+}
+
 const char* VerdictWord(AttemptVerdict verdict) {
     return kVerdictWords(verdict);
 }

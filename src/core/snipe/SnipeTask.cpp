@@ -161,7 +161,7 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     if (!firstSuccess) {
         return;
     }
-    ShowMessage("抢注成功");
+    ShowSuccessMessage(task, input.Domain);
     if (ended) {
         ShowMessage(ExitMessage(task));
     }

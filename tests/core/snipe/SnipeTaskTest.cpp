@@ -184,6 +184,8 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
     ASSERT_TRUE(WaitForMessage("任务1退出"));
     ASSERT_TRUE(WaitForQuiet());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务1退出"}));
+    EXPECT_EQ(Catches(), (std::vector<std::pair<int, std::string>>{{1, "win.com"}}))
+        << "the desktop names the task and the domain";
     EXPECT_EQ(labels.Count->Size(), 2u) << "no launch after the success";
     EXPECT_EQ(State().Task1Running, 0);
     EXPECT_EQ(labels.StartStop->Last(), "开始");
