@@ -48,12 +48,12 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
-    const auto [reply, verdict] = RegisterOnce(session.State().Events, *api, domain);
+    const auto [reply, verdict, why] = RegisterOnce(session.State().Events, *api, domain);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
-    if (!reply.Completed()) {
+    if (const std::string reason = AttemptReason(reply, why); !reason.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "regsniper-cli: %s\n", reply.Reason.c_str());
+        std::fprintf(stderr, "regsniper-cli: %s\n", reason.c_str());
     }
     return 0;
 }

@@ -3,11 +3,13 @@
 // a 429 or 503 reply with Retry-After pauses the interface for every caller; a 401 or 403 reply
 // (the registrar refused the credentials) takes the interface out of the run instead of firing
 // refused orders at full pace. Each of these is written to the engine's log and told as an
-// InterfaceHeld event. One SendPacing per run, shared by the run's threads.
+// InterfaceHeld event. The replies the run's exchanges receive share one memory budget
+// (ReplyBudget). One SendPacing per run, shared by the run's threads.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/RateLimiter.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/ReplyBudget.h"
 #include "core/runtime/RunReport.h"
 
 #include <functional>
@@ -92,6 +94,8 @@ private:
     std::map<std::string, int> waiting_;
     std::set<std::string> removed_;
     bool waitsEnded_ = false;
+    // The reply memory of the run's exchanges in flight.
+    ReplyBudget replies_;
 };
 
 } // namespace regsniper
