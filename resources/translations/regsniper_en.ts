@@ -1437,4 +1437,39 @@ g</translation>
         <translation>Task %1: idle</translation>
     </message>
 </context>
+<context>
+    <name>regsniper::ZoneListsPanel</name>
+    <message>
+        <source>下载</source>
+        <translation>download</translation>
+    </message>
+    <message>
+        <source>整理</source>
+        <translation>reduce</translation>
+    </message>
+    <message>
+        <source>查询删除的域名</source>
+        <translation>checking the names that left</translation>
+    </message>
+    <message>
+        <source>从区域文件更新</source>
+        <translation>Update from the zone files</translation>
+    </message>
+    <message>
+        <source>下载今天的区域文件，找出离开区域、即将删除的域名，写入每日列表</source>
+        <translation>Downloads today&apos;s zone files, finds the names that left and are about to drop, and writes them into the daily lists</translation>
+    </message>
+    <message>
+        <source>连接 CZDS…</source>
+        <translation>Connecting to CZDS…</translation>
+    </message>
+    <message>
+        <source>每日列表已更新</source>
+        <translation>The daily lists are up to date</translation>
+    </message>
+    <message>
+        <source>区域文件更新失败</source>
+        <translation>The zone files could not be updated</translation>
+    </message>
+</context>
 </TS>
