@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <poll.h>
 
 namespace regsniper {
 
@@ -89,7 +90,7 @@ PostgresConnection::~PostgresConnection() {
 }
 
 bool PostgresConnection::Connect() {
-    PQfinish(conn_);
+    Disconnect();
     // Values before dbname are defaults the URL may change; the password after it wins.
     std::vector<const char*> keywords = {
         "connect_timeout",     "application_name", "options", "keepalives_idle",
@@ -117,6 +118,21 @@ bool PostgresConnection::Connect() {
 
 bool PostgresConnection::Broken() const {
     return conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK;
+}
+
+bool PostgresConnection::StillUp() {
+    if (Broken()) {
+        return false;
+    }
+    // Nothing comes unasked on an idle session of ours but the server's reason for ending it
+    // and the close after it.
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 0;
+}
+
+void PostgresConnection::Disconnect() {
+    PQfinish(conn_);
+    conn_ = nullptr;
 }
 
 PostgresResult PostgresConnection::Run(const std::string& sql,
