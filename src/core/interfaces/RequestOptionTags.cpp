@@ -1,5 +1,6 @@
 #include "core/interfaces/RequestOptionTags.h"
 
+#include "core/text/Decimal.h"
 #include "core/text/Numbers.h"
 
 #include <algorithm>
@@ -122,6 +123,8 @@ RequestOptionValues(const RequestOptions& options) {
     add(options.MaxPerSecond > 0, "MaxPerSecond", std::to_string(options.MaxPerSecond));
     add(options.MaxPerMinute > 0, "MaxPerMinute", std::to_string(options.MaxPerMinute));
     add(options.WarmConnection, "WarmConnection", kTrue);
+    add(!options.Price.empty(), "Price", options.Price);
+    add(!options.RegistrarName.empty(), "RegistrarName", options.RegistrarName);
     return values;
 }
 
@@ -199,6 +202,17 @@ bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string
     if (tag == "PendingRule") {
         return rule(options.Pending.Kind);
     }
+    if (tag == "Price") {
+        if (!value.empty() && !ParseDecimal(value, kDecimalScale)) {
+            return false;
+        }
+        options.Price = value;
+        return true;
+    }
+    if (tag == "RegistrarName") {
+        options.RegistrarName = value;
+        return true;
+    }
     if (tag == "MaxPerSecond") {
         return limit(options.MaxPerSecond);
     }
@@ -232,6 +246,8 @@ RequestOptions ReadRequestOptionTags(std::string_view block) {
     options.MaxPerSecond = ReadLimit(in.First("MaxPerSecond"));
     options.MaxPerMinute = ReadLimit(in.First("MaxPerMinute"));
     options.WarmConnection = in.First("WarmConnection") == kTrue;
+    options.Price = std::string(in.First("Price").value_or(""));
+    options.RegistrarName = std::string(in.First("RegistrarName").value_or(""));
     return options;
 }
 

@@ -18,6 +18,8 @@
 //   <MaxPerSecond>     a whole number above 0      (absent: no limit)
 //   <MaxPerMinute>     a whole number above 0      (absent: no limit)
 //   <WarmConnection>   True                        (absent: a fresh connection at the moment)
+//   <Price>            a decimal such as 8.99      (absent: the price is not known)
+//   <RegistrarName>    the registrar as RDAP and WHOIS name it
 // A word the reader does not know reads as the default; tags it does not know are ignored.
 #pragma once
 #include "core/interfaces/RequestOptions.h"

@@ -6,6 +6,7 @@
 #pragma once
 #include "core/runtime/EngineEvents.h"
 #include "core/runtime/OrderOutcome.h"
+#include "core/text/Decimal.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +17,7 @@ namespace regsniper {
 
 // Prices and spending are whole numbers of ten-thousandths of the account's currency, so that
 // sums of decimal prices are exact.
-inline constexpr int64_t kPriceScale = 10000;
+inline constexpr int64_t kPriceScale = kDecimalScale;
 
 // What an order is known by before it is sent.
 struct OrderDraft {

@@ -38,7 +38,9 @@ TEST(RequestOptionTags, EveryOptionReadsBackAsWritten) {
                     "<KeepErrorReply>True</KeepErrorReply>\r\n"
                     "<MaxPerSecond>2</MaxPerSecond>\r\n"
                     "<MaxPerMinute>60</MaxPerMinute>\r\n"
-                    "<WarmConnection>True</WarmConnection>\r\n");
+                    "<WarmConnection>True</WarmConnection>\r\n"
+                    "<Price>8.99</Price>\r\n"
+                    "<RegistrarName>Example Registrar, Inc.</RegistrarName>\r\n");
     EXPECT_EQ(ReadRequestOptionTags(BlockWith(tags)), EveryRequestOption());
     // Each option on its own comes back alone.
     RequestOptions one;
