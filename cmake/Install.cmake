@@ -22,6 +22,8 @@ endforeach()
 install(FILES ${REGSNIPER_RESOURCES}/man/regsniper-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${REGSNIPER_RESOURCES}/completion/regsniper-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${REGSNIPER_RESOURCES}/completion/_regsniper-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
 if(REGSNIPER_GUI)
     install(TARGETS regsniper RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -3,7 +3,7 @@
 #include "core/history/HistoryStatement.h"
 #include "core/orders/ProcessOwner.h"
 #include "core/runtime/EventBus.h"
-#include "core/runtime/FileIo.h"
+#include "core/runtime/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 
@@ -366,7 +366,7 @@ private:
 std::unique_ptr<OrderStore> OpenSqliteOrderStore(const std::string& path, JournalResult& result) {
     result = {};
     std::string error;
-    if (!CreateOwnerOnly(path, error)) {
+    if (!MakeOwnerOnly(path, WhenMissing::Create, error)) {
         result = JournalResult::Failure(error);
         return nullptr;
     }

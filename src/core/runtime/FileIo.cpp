@@ -162,15 +162,4 @@ bool IsWriteProtected(const std::string& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-bool CreateOwnerOnly(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return true;
-}
-
 } // namespace regsniper

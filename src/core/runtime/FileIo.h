@@ -26,11 +26,6 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 // hold API keys). A save running meanwhile in another process keeps its own.
 void RemoveStaleTemporaries(const std::string& path);
 
-// Makes the file when it is missing, readable and writable by its owner only, and takes those
-// rights from an existing one too: for stores that tell what was bought (SQLite gives its -wal
-// and -shm files the mode of the store). False with the system's reason in `error`.
-bool CreateOwnerOnly(const std::string& path, std::string& error);
-
 // True when the file exists and may not be written: no write permission bit at all, or no
 // write access for this process.
 bool IsWriteProtected(const std::string& path);

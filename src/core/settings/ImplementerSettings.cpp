@@ -88,28 +88,49 @@ bool IsKnownSetting(std::string_view key) {
 
 SettingsTable::SettingsTable() {
     for (const auto& d : kDefinitions) {
-        values_.emplace(std::string(d.Key), std::string(d.Default));
+        values_.emplace(std::string(d.Key), Entry{std::string(d.Default)});
     }
 }
 
 std::string SettingsTable::Get(std::string_view key) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    return it == values_.end() ? std::string() : it->second;
+    return it == values_.end() ? std::string() : it->second.Value;
 }
 
 int32_t SettingsTable::GetNumber(std::string_view key) const {
     return ReadNumber(Get(key));
 }
 
-bool SettingsTable::Set(std::string_view key, std::string value) {
+bool SettingsTable::Set(std::string_view key, std::string value, SettingOrigin origin) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it == values_.end()) {
+    if (it == values_.end() || it->second.Origin > origin) {
         return false;
     }
-    it->second = std::move(value);
+    it->second = Entry{std::move(value), origin};
     return true;
+}
+
+void SettingsTable::ResetToDefault(std::string_view key) {
+    const auto definition = std::find_if(std::begin(kDefinitions), std::end(kDefinitions),
+                                         [&](const SettingDefinition& d) { return d.Key == key; });
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second.Origin <= SettingOrigin::File) {
+        it->second = Entry{std::string(definition->Default)};
+    }
+}
+
+void SettingsTable::SetFileRead(bool read) {
+    std::lock_guard lock(mutex_);
+    fileRead_ = read;
+}
+
+bool SettingsTable::IsChosen(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it != values_.end() && (fileRead_ || it->second.Origin != SettingOrigin::Default);
 }
 
 } // namespace regsniper

@@ -132,10 +132,11 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
         input.Prepared->Held->Close();
     }
     const RegistrationReply& reply = sent.Reply;
-    const AttemptVerdict verdict = JudgeReply(api, reply);
+    std::string why;
+    const AttemptVerdict verdict = JudgeReply(api, reply, &why);
     const bool success = verdict == AttemptVerdict::Success;
-    std::string entry =
-        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict, reply.Reason);
+    std::string entry = FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict,
+                                       AttemptReason(reply, why));
     if (input.SinceMomentMs) {
         entry += MomentLine(*input.SinceMomentMs);
     }

@@ -8,7 +8,6 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
 #include "gui/interfaces/RequestPreviewDialog.h"
-#include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
@@ -484,18 +483,12 @@ void CInterFaceSet::Save() {
         return;
     }
     AppState& state = App().State;
-    ApiInfo saved;
     const auto result = UpdateInterface(
-        state, currentInterface_, S(text),
-        [this, &saved](ApiInfo& record) {
-            ReadEdits(record);
-            saved = record;
-        },
+        state, currentInterface_, S(text), [this](ApiInfo& record) { ReadEdits(record); },
         EditChecks::Warn);
     if (!Report(result)) {
         return;
     }
-    FollowUpdatedInterface(state, S(text), saved);
     // A renamed interface shows its new name in the combo at once.
     Refill();
     SaveInterfaces(state);
@@ -514,7 +507,6 @@ void CInterFaceSet::Add() {
     if (!Report(AddInterface(state, record, EditChecks::Warn))) {
         return;
     }
-    FollowAddedInterface(state, record);
     // The page goes on with the interface just made.
     currentInterface_ = FindInterface(state, record.InterFaceName);
     Refill();
@@ -539,7 +531,6 @@ void CInterFaceSet::Delete() {
     if (!Report(DeleteInterface(state, S(text)))) {
         return;
     }
-    FollowDeletedInterface(state, S(text));
     currentInterface_ = 0;
     Refill();
     SaveInterfaces(state);

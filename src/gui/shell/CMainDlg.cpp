@@ -25,6 +25,7 @@
 #include "gui/shell/TrayIcon.h"
 #include "gui/shell/UiLanguage.h"
 #include "gui/shell/WidgetTargets.h"
+#include "gui/shell/YesNoQuestion.h"
 #include "gui/snipe/CRegOneDomain.h"
 
 #include <QDesktopServices>
@@ -79,7 +80,8 @@ bool WorkActive(const AppState& state) {
 }
 } // namespace
 
-CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
+CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
+                   std::function<bool()> trayPresent)
     : QDialog(parent, kMainWindowFlags), banner_(new QLabel(this)) {
     InitResources();
     AppState& state = App().State;
@@ -103,7 +105,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     setSizeGripEnabled(true);
     resize(DefaultSize());
     RestoreGeometry();
-    CreateTray();
+    CreateTray(std::move(trayPresent));
 
     ApplySkin(state, AttachStyleSheet);
 
@@ -197,8 +199,8 @@ QWidget* CMainDlg::CreateBannerRow() {
     return row;
 }
 
-void CMainDlg::CreateTray() {
-    tray_ = new TrayIcon(this);
+void CMainDlg::CreateTray(std::function<bool()> present) {
+    tray_ = present ? new TrayIcon(this, std::move(present)) : new TrayIcon(this);
     connect(tray_, &TrayIcon::ShowRequested, this, &CMainDlg::ShowFromTray);
     connect(tray_, &TrayIcon::QuitRequested, this, &CMainDlg::QuitFromTray);
 }
@@ -380,17 +382,7 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CMainDlg::ConfirmExit() {
-    if (!WorkActive(App().State)) {
-        return true;
-    }
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("任务正在运行，确定退出吗？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(tr("是"));
-    box.button(QMessageBox::No)->setText(tr("否"));
-    // A key pressed by mistake keeps the program running.
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return !WorkActive(App().State) || AskYesNo(this, tr("任务正在运行，确定退出吗？"));
 }
 
 bool CMainDlg::HideToTray(bool& end) {
@@ -417,7 +409,7 @@ void CMainDlg::reject() {
     if (ending_) {
         return;
     }
-    if (WorkActive(App().State) && TrayIcon::Available()) {
+    if (WorkActive(App().State) && tray_->Available()) {
         bool end = false;
         if (!HideToTray(end) && end) {
             QDialog::reject();

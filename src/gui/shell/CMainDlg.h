@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 
 class QLabel;
 class QToolButton;
@@ -34,9 +35,11 @@ public:
     // The tabs, in order.
     enum Tab { SnipeTab, BatchTab, InterfaceTab, HistoryTab, TutorialTab, SkinTab };
 
-    // `updateDelay`: how long after initialisation the update check runs.
+    // `updateDelay`: how long after initialisation the update check runs; `trayPresent` asks
+    // whether the desktop has a tray to keep running in (by default the desktop's own answer).
     explicit CMainDlg(QWidget* parent = nullptr,
-                      std::chrono::milliseconds updateDelay = std::chrono::seconds(5));
+                      std::chrono::milliseconds updateDelay = std::chrono::seconds(5),
+                      std::function<bool()> trayPresent = {});
     ~CMainDlg() override;
 
     QTabBar* Tabs() const { return tabs_; }
@@ -86,7 +89,7 @@ private:
     QWidget* CreateBannerRow();
     void CreateStatusBar();
     QWidget* CreateTabArea();
-    void CreateTray();
+    void CreateTray(std::function<bool()> present);
     void RestoreGeometry();
     void SaveGeometry() const;
     void CreateTabs();

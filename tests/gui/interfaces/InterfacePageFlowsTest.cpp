@@ -63,12 +63,16 @@ TEST_F(InterfacePageTest, DeleteAnsweredNoKeepsTheInterface) {
     EXPECT_EQ(SavedFile(), "");
 }
 
-TEST_F(InterfacePageTest, SnipeTaskListsFollowAddRenameAndDelete) {
+// The snipe tasks keep their own copies: adding, renaming and deleting on this page change
+// neither task, running or idle, until its "接口重载".
+TEST_F(InterfacePageTest, EditsReachNoSnipeTaskByThemselves) {
     QuestionAnswerer yes(QMessageBox::Yes);
-    State().Task1Interfaces = {Interface("alpha"), Interface("beta", true)};
+    State().Task1Interfaces = {Interface("alpha"), Interface("beta")};
     State().Task1Interfaces[1].Enabled = false;
-    State().Task2Interfaces = {Interface("beta", true)};
-    State().Task2Running = 1; // a running task keeps its positions
+    State().Task2Interfaces = {Interface("beta")};
+    State().Task2Running = 1;
+    const ApiList task1 = State().Task1Interfaces;
+    const ApiList task2 = State().Task2Interfaces;
 
     ChooseAddNew();
     Edit("NameEdit")->setText("delta");
@@ -79,20 +83,9 @@ TEST_F(InterfacePageTest, SnipeTaskListsFollowAddRenameAndDelete) {
     Choose("alpha");
     Click("DeleteButton");
 
-    const auto names = [](const ApiList& list) {
-        std::vector<std::pair<std::string, bool>> out;
-        for (const ApiInfo& api : list) {
-            out.emplace_back(api.InterFaceName, api.Enabled);
-        }
-        return out;
-    };
-    using Rows = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(names(State().Task1Interfaces), (Rows{{"beta2", false}, {"delta", true}}));
-    EXPECT_EQ(names(State().Task2Interfaces), (Rows{{"beta2", true}, {"delta", true}}));
-
-    Choose("delta");
-    Click("DeleteButton");
-    EXPECT_EQ(names(State().Task2Interfaces), (Rows{{"beta2", true}, {"delta", false}}));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"beta2", "gamma", "delta"}));
+    EXPECT_EQ(State().Task1Interfaces, task1);
+    EXPECT_EQ(State().Task2Interfaces, task2);
     State().Task2Running = 0;
 }
 

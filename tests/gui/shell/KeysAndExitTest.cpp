@@ -15,6 +15,9 @@
 #include "gui/snipe/CRegOneDomain.h"
 #include "gui/snipe/ScheduleGroup.h"
 #include "gui/snipe/SnipeTaskGroup.h"
+#include "support/LocalClockWait.h"
+
+#include <QComboBox>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +46,9 @@ void AnswerExitQuestion(QMessageBox::StandardButton answer, QString* asked) {
 } // namespace
 
 TEST_F(ShellTest, EnterOnAnyButtonOrFieldOfTheWindowClicksNothing) {
+    // A timer armed for 10:30 of a clock that stays at 10:00 waits until disarmed.
+    state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 20, 10, 0, 0}; };
+    FollowLocalClock(state.Snipe);
     MakeWindow();
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     ASSERT_GT(buttons.size(), 10);
@@ -50,7 +56,9 @@ TEST_F(ShellTest, EnterOnAnyButtonOrFieldOfTheWindowClicksNothing) {
         EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
     }
     // The scheduled start armed, then Enter on every button (its own included) and field.
-    QPushButton* arm = window->SnipePage()->Schedule()->ArmButton();
+    ScheduleGroup& schedule = *window->SnipePage()->Schedule();
+    schedule.Minute()->setCurrentIndex(schedule.Minute()->findText("30"));
+    QPushButton* arm = schedule.ArmButton();
     QTest::mouseClick(arm, Qt::LeftButton);
     ASSERT_EQ(state.ScheduleToggle.load() % 2, 1);
     std::vector<std::unique_ptr<QSignalSpy>> spies;
