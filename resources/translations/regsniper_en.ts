@@ -937,6 +937,18 @@ HTTP status: 200,201 or 200-299</translation>
         <source>定时开抢时提前建好连接（TCP 和 TLS 握手），到点只发出请求</source>
         <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
     </message>
+    <message>
+        <source>每单价格，如 8.99（计入预算）</source>
+        <translation>Price per order, e.g. 8.99 (counts against the budget)</translation>
+    </message>
+    <message>
+        <source>注册商名称（查明结果未知的订单时比对）</source>
+        <translation>Registrar name (compared when resolving unclear orders)</translation>
+    </message>
+    <message>
+        <source>价格与注册商</source>
+        <translation>Price and registrar</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::RequestPreviewDialog</name>

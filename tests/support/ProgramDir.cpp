@@ -15,6 +15,8 @@ ProgramDir::ProgramDir(const ApiList& interfaces) : ProgramDir() {
 }
 
 TestProgram::TestProgram(const ApiList& interfaces)
-    : Dir(interfaces), app_(std::make_unique<CMainApp>()) {}
+    : Dir(interfaces), app_(std::make_unique<CMainApp>()) {
+    app_->OpenJournal();
+}
 
 } // namespace regsniper::test

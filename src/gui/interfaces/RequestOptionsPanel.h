@@ -42,6 +42,8 @@ private:
     QCheckBox* warmConnectionCheck_ = nullptr;
     QSpinBox* perSecondSpin_ = nullptr;
     QSpinBox* perMinuteSpin_ = nullptr;
+    QLineEdit* priceEdit_ = nullptr;
+    QLineEdit* registrarNameEdit_ = nullptr;
 };
 
 } // namespace regsniper
