@@ -23,6 +23,8 @@ std::filesystem::path MachineDir(const TestWorkDir& root, const std::string& nam
 }
 
 TestProgram::TestProgram(const ApiList& interfaces)
-    : Dir(interfaces), app_(std::make_unique<CMainApp>()) {}
+    : Dir(interfaces), app_(std::make_unique<CMainApp>()) {
+    app_->OpenJournal();
+}
 
 } // namespace regsniper::test

@@ -1,5 +1,6 @@
 #include "core/orders/OrderJournal.h"
 
+#include "core/app/AppState.h"
 #include "core/orders/PostgresOrderStore.h"
 #include "core/orders/SqliteOrderStore.h"
 
@@ -23,6 +24,19 @@ std::unique_ptr<OrderStore> OpenOrderJournal(const JournalPlace& place, JournalR
         return nullptr;
     }
     return store;
+}
+
+JournalResult UseOrderJournal(AppState& state) {
+    JournalResult result;
+    std::shared_ptr<OrderStore> store = OpenOrderJournal(
+        {state.WorkDir, state.Settings.Get("journal_url"), state.Settings.Get("journal_password")},
+        result);
+    if (store) {
+        state.Orders.Set(std::move(store));
+    } else {
+        state.Orders.SetUnavailable(result.Error);
+    }
+    return result;
 }
 
 } // namespace regsniper

@@ -136,19 +136,18 @@ public:
         return {};
     }
 
-    JournalResult SetAttempt(int64_t id, int64_t attempt) override {
-        std::lock_guard lock(mutex_);
-        return Done(Run("UPDATE regsniper_orders SET attempt = $2 WHERE id = $1",
-                        {std::to_string(id), std::to_string(attempt)}));
-    }
-
     JournalResult SetOutcome(int64_t id, const OrderOutcomeRecord& outcome) override {
         std::lock_guard lock(mutex_);
-        const PostgresResult result = Run(
-            "UPDATE regsniper_orders SET state = $2, http_status = $3, detail = $4,"
-            " finished_ms = $5 WHERE id = $1 AND state = 'open'",
-            {std::to_string(id), OrderStateName(outcome.State), std::to_string(outcome.HttpStatus),
-             outcome.Detail, std::to_string(WallClockMs())});
+        // A prepared order gets its run and attempt numbers with its outcome (0: kept).
+        const PostgresResult result =
+            Run("UPDATE regsniper_orders SET state = $2, http_status = $3, detail = $4,"
+                " finished_ms = $5,"
+                " attempt = CASE WHEN $6::bigint = 0 THEN attempt ELSE $6::bigint END,"
+                " run = CASE WHEN $7::bigint = 0 THEN run ELSE $7::bigint END"
+                " WHERE id = $1 AND state = 'open'",
+                {std::to_string(id), OrderStateName(outcome.State),
+                 std::to_string(outcome.HttpStatus), outcome.Detail, std::to_string(WallClockMs()),
+                 std::to_string(outcome.Attempt), std::to_string(outcome.Run)});
         if (result.Ok() && result.Changed() == 0) {
             return JournalResult::Failure("order " + std::to_string(id) + " is not open");
         }

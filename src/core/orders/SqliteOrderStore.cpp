@@ -81,8 +81,10 @@ public:
           insert_(db, "INSERT INTO orders(domain, interface, engine, run, attempt, price, "
                       "planned_ms, owner, created_ms, state) "
                       "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 'open')"),
-          outcome_(db, "UPDATE orders SET state = ?, http_status = ?, detail = ?, "
-                       "finished_ms = ? WHERE id = ? AND state = 'open'") {}
+          outcome_(db, "UPDATE orders SET state = ?1, http_status = ?2, detail = ?3, "
+                       "finished_ms = ?4, attempt = CASE WHEN ?6 = 0 THEN attempt ELSE ?6 END, "
+                       "run = CASE WHEN ?7 = 0 THEN run ELSE ?7 END "
+                       "WHERE id = ?5 AND state = 'open'") {}
     ~SqliteOrderStore() override { sqlite3_close_v2(db_); }
 
     const std::string& Owner() const override { return owner_; }
@@ -119,14 +121,6 @@ public:
         return {};
     }
 
-    JournalResult SetAttempt(int64_t id, int64_t attempt) override {
-        std::lock_guard lock(mutex_);
-        HistoryStatement update(db_, "UPDATE orders SET attempt = ? WHERE id = ?");
-        update.Bind(1, attempt);
-        update.Bind(2, id);
-        return Done(update.Step());
-    }
-
     JournalResult SetOutcome(int64_t id, const OrderOutcomeRecord& outcome) override {
         std::lock_guard lock(mutex_);
         outcome_.Bind(1, std::string_view(OrderStateName(outcome.State)));
@@ -134,6 +128,8 @@ public:
         outcome_.Bind(3, std::string_view(outcome.Detail));
         outcome_.Bind(4, WallClockMs());
         outcome_.Bind(5, id);
+        outcome_.Bind(6, outcome.Attempt);
+        outcome_.Bind(7, static_cast<int64_t>(outcome.Run));
         const int code = outcome_.Step();
         outcome_.Reset();
         if (code == SQLITE_DONE && sqlite3_changes(db_) == 0) {

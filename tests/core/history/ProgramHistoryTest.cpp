@@ -60,6 +60,7 @@ struct ProgramHistory : testing::Test {
     void StartProgram() {
         Dir.Write("system.xml", WriteConfigText({}, 0));
         App = std::make_unique<CMainApp>();
+        App->OpenJournal();
     }
 
     void Snipe(const std::string& domain) {
