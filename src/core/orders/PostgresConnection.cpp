@@ -12,9 +12,11 @@ namespace {
 // A journal that does not answer must not hold an attempt for long, and a session whose machine
 // vanished must lose its claims soon: the server drops it after about half a minute of silence.
 constexpr const char* kConnectTimeoutSeconds = "10";
-constexpr const char* kSessionOptions =
-    "-c statement_timeout=30000 -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 "
-    "-c tcp_keepalives_count=3";
+// The server's notices ("already exists, skipping") are for nobody: the program's output is its
+// own.
+constexpr const char* kSessionOptions = "-c client_min_messages=warning -c statement_timeout=30000 "
+                                        "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 "
+                                        "-c tcp_keepalives_count=3";
 
 struct ConninfoFree {
     void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
@@ -113,6 +115,8 @@ bool PostgresConnection::Connect() {
         Fail(PQerrorMessage(conn_));
         return false;
     }
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     return true;
 }
 
