@@ -9,6 +9,7 @@
 #include "core/interfaces/AttemptEvent.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
+#include "core/orders/SingleOrder.h"
 #include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
 
@@ -52,8 +53,10 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     RunReport report(session.State().Events, EngineKind::Register, 0);
     report.Started(domain, 1, {api->InterFaceName});
     const int64_t attempt = report.Launched(domain, api->InterFaceName);
-    const RegistrationReply reply = SubmitRegistration(*api, domain);
-    const AttemptVerdict verdict = JudgeReply(*api, reply);
+    const SingleOrder order =
+        OrderOnce(session.State().Orders, *api, domain, report.Run(), attempt);
+    const RegistrationReply& reply = order.Reply;
+    const AttemptVerdict verdict = order.Verdict;
     report.Finished(AttemptFinishedEvent(domain, api->InterFaceName, attempt, reply, verdict),
                     verdict == AttemptVerdict::Success);
     report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);

@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "cli/OrderOptions.h"
 #include "cli/RunWatch.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/DropMoment.h"
@@ -36,6 +37,7 @@ struct SnipeRequest {
     std::string ArmedLine; // "armed for MM-DD HH:MM:SS[.mmm], lead N ms"
     std::optional<int32_t> MaxAttempts;
     bool Json = false;
+    OrderChoices Orders;
 };
 
 // "MM-DD HH:MM[:SS[.mmm]]" and the lead into the texts of the scheduled start's lists. A moment
@@ -75,6 +77,7 @@ SnipeRequest ParseRequest(CliArgs& args) {
         request.At = ParseMoment(*at, lead.value_or("0"), request.ArmedLine);
     }
     request.MaxAttempts = args.TakeNumber("--max-attempts");
+    request.Orders = TakeOrderOptions(args);
     args.ExpectEmpty();
     if (!IsRegistrableName(request.Domain)) {
         throw UsageError("--domain takes a domain name (letters, digits, hyphens, dots): " +
@@ -117,6 +120,11 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     const SnipeRequest request = ParseRequest(args);
     CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
+    UseOrderChoices(state, request.Orders);
+    // Bought already, or unclear: nothing to do, as after a success.
+    if (SkippedByJournal(state, request.Domain)) {
+        return 0;
+    }
     ChooseInterfaces(state, request);
     TaskSlot slot = state.Task(request.Task);
     {
@@ -175,6 +183,8 @@ const RegisterCommand registration({
         Value("--lead", "MS", "with --at: fire that many milliseconds (0-5000) before the moment"),
         Number("--max-attempts", "N", {1, INT32_MAX}, "stop after the N-th launch"),
         Flag("--json", "print one JSON object per engine event instead of the log entries"),
+        AgainOption(),
+        BudgetOption(),
     },
     RunSnipe,
 });

@@ -4,6 +4,7 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
+#include "core/orders/SingleOrder.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
@@ -573,9 +574,12 @@ void CInterFaceSet::TestInterface() {
 void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
-    Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const RegistrationReply reply = SubmitRegistration(api, domain);
-        const AttemptVerdict verdict = JudgeReply(api, reply);
+    Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain),
+                     &journal = App().State.Orders] {
+        // A test is an order like any other: journaled, and not sent without a journal.
+        const SingleOrder order = OrderOnce(journal, api, domain);
+        const RegistrationReply& reply = order.Reply;
+        const AttemptVerdict verdict = order.Verdict;
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
                             VerdictText(verdict, api, reply), QMessageBox::Ok, &page);
