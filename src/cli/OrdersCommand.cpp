@@ -145,7 +145,8 @@ const RegisterCommand resolving({
     "orders resolve",
     "looks up each domain with an ambiguous or queued order and resolves it: won, lost or retry",
     {
-        OptionalOperand("DOMAIN...", "the domains to look up; every unclear one when none"),
+        OptionalOperand("DOMAIN...", "the domains to look up; every unclear one when none")
+            .Repeatable(),
     },
     RunResolve,
 });

@@ -111,9 +111,9 @@ public:
     }
 };
 
-std::atomic<bool>& Interrupted() {
-    static std::atomic<bool> interrupted{false};
-    return interrupted;
+std::atomic<int>& Interrupts() {
+    static std::atomic<int> interrupts{0};
+    return interrupts;
 }
 
 int RunSnipe(const GlobalOptions& options, CliArgs& args) {
@@ -143,7 +143,7 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
         slot.LogFeed.Set(std::make_shared<LogPrinter>());
     }
     OnInterrupt([] {
-        Interrupted() = true;
+        ++Interrupts();
         Threads().WakeAll();
     });
 
@@ -157,14 +157,18 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
         StartStopTask(state, request.Task);
     }
     // Runs until the run has ended, Ctrl-C, or every thread has ended without a run (a schedule
-    // that expired). Attempts still in flight after a success are of no use.
+    // that expired).
     const auto finished = [&] {
-        return Interrupted() || watch->EndReason() || Threads().Live() == 0;
+        return Interrupts() >= 1 || watch->EndReason() || Threads().Live() == 0;
     };
     while (!finished()) {
         Threads().SleepFor(200ms, finished);
     }
-    session.Exit(); // attempts still in flight are cut short; their events still come
+    // Orders already sent may have bought the domain: they finish and are journaled before the
+    // command ends. A second Ctrl-C cuts them short; their orders then stay ambiguous.
+    StopTask(state, request.Task);
+    WaitForOrdersInFlight(state.Orders, [] { return Interrupts() >= 2; });
+    session.Exit();
     return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
 

@@ -5,6 +5,7 @@
 #include "core/orders/OrderStore.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,5 +41,10 @@ private:
 
 // The text every refusal of an order without a journal starts with.
 std::string NoJournalText(const std::string& reason);
+
+// Waits until no order of this process is in flight (its row still open, its send due), or
+// `giveUp()` turns true (checked on every wake of the thread registry and every 100 ms); true
+// when none is left.
+bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp);
 
 } // namespace regsniper

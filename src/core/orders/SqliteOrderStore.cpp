@@ -37,7 +37,6 @@ CREATE TABLE IF NOT EXISTS orders(
     resolution TEXT NOT NULL DEFAULT '',
     resolved_ms INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS orders_by_domain ON orders(domain);
-CREATE INDEX IF NOT EXISTS orders_by_state ON orders(state);
 CREATE INDEX IF NOT EXISTS orders_by_time ON orders(created_ms);
 CREATE TABLE IF NOT EXISTS claims(
     domain TEXT PRIMARY KEY COLLATE NOCASE,
