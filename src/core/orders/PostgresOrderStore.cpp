@@ -1,5 +1,6 @@
 #include "core/orders/PostgresOrderStore.h"
 
+#include "core/orders/OrderSql.h"
 #include "core/orders/PostgresConnection.h"
 #include "core/orders/PostgresPresence.h"
 #include "core/orders/ProcessOwner.h"
@@ -45,14 +46,6 @@ CREATE TABLE IF NOT EXISTS regsniper_claims(
 COMMIT;
 )sql";
 
-constexpr const char* kRowColumns =
-    "id, domain, interface, engine, run, attempt, price, planned_ms, owner, created_ms, "
-    "finished_ms, state, http_status, detail, resolution, resolved_ms";
-
-// The rows that may have charged, for the standing and the sums.
-constexpr const char* kChargedCondition = "((resolution = 'won') OR (resolution = '' AND state IN "
-                                          "('open', 'success', 'queued', 'ambiguous')))";
-
 std::string DomainKey(const std::string& domain) {
     std::string key = domain;
     for (char& c : key) {
@@ -64,25 +57,8 @@ std::string DomainKey(const std::string& domain) {
 }
 
 OrderRow ReadRow(const PostgresResult& result, int row) {
-    OrderRow order;
-    order.Id = result.Int(row, 0);
-    order.Order.Domain = result.Text(row, 1);
-    order.Order.Interface = result.Text(row, 2);
-    order.Order.Engine = EngineKindFromName(result.Text(row, 3)).value_or(EngineKind::Snipe);
-    order.Order.Run = static_cast<uint64_t>(result.Int(row, 4));
-    order.Order.Attempt = result.Int(row, 5);
-    order.Order.Price = result.Int(row, 6);
-    order.Order.PlannedMs = result.Int(row, 7);
-    order.Owner = result.Text(row, 8);
-    order.CreatedMs = result.Int(row, 9);
-    order.FinishedMs = result.Int(row, 10);
-    order.State = OrderStateFromName(result.Text(row, 11)).value_or(OrderState::Ambiguous);
-    order.HttpStatus = static_cast<int>(result.Int(row, 12));
-    order.Detail = result.Text(row, 13);
-    order.Resolution =
-        OrderResolutionFromName(result.Text(row, 14)).value_or(OrderResolution::None);
-    order.ResolvedMs = result.Int(row, 15);
-    return order;
+    return ReadOrderRow([&](int column) { return result.Text(row, column); },
+                        [&](int column) { return result.Int(row, column); });
 }
 
 class PostgresOrderStore final : public OrderStore {
@@ -156,13 +132,10 @@ public:
 
     JournalResult List(const OrderFilter& filter, std::vector<OrderRow>& rows) override {
         std::lock_guard lock(mutex_);
-        std::string sql = std::string("SELECT ") + kRowColumns +
+        std::string sql = std::string("SELECT ") + kOrderRowColumns +
                           " FROM regsniper_orders WHERE created_ms >= $1"
                           " AND ($2 = '' OR state = $2) AND ($3 = '' OR domain_key = $3)";
-        if (filter.UnresolvedOnly) {
-            sql += " AND resolution = ''";
-        }
-        sql += " ORDER BY created_ms DESC, id DESC";
+        sql += ListingTail(filter);
         const PostgresResult result =
             Run(sql, {std::to_string(filter.SinceMs),
                       filter.State ? OrderStateName(*filter.State) : "", DomainKey(filter.Domain)});
@@ -275,9 +248,9 @@ public:
             const PostgresResult updated =
                 Run("UPDATE regsniper_orders SET state = CASE WHEN planned_ms > $1 THEN 'not_sent'"
                     " ELSE 'ambiguous' END, finished_ms = $1,"
-                    " detail = 'the process that sent it ended before its reply'"
+                    " detail = $3"
                     " WHERE state = 'open' AND owner = $2",
-                    {std::to_string(WallClockMs()), owner});
+                    {std::to_string(WallClockMs()), owner, kAbandonedDetail});
             if (!updated.Ok() ||
                 !Run("DELETE FROM regsniper_claims WHERE owner = $1", {owner}).Ok()) {
                 return Failure();
