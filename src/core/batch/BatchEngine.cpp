@@ -268,10 +268,15 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
     AppState& state = run->State;
     std::vector<std::string> names = InterfaceNames(state);
     const size_t pending = state.PendingDomains.Size();
-    // A refused run is idle again before the refusal is said.
-    if (names.empty() || pending == 0) {
+    // A refused run is idle again before the refusal is said. Without a journal nothing may be
+    // ordered at all.
+    const std::string refusal = names.empty()  ? std::string("没有接口")
+                                : pending == 0 ? std::string("域名")
+                                : !state.Orders.Store()
+                                    ? NoJournalText(state.Orders.UnavailableReason())
+                                    : std::string();
+    if (!refusal.empty()) {
         EndRun(*run);
-        const char* refusal = names.empty() ? "没有接口" : "域名";
         run->Report.LaunchingOver(RunEndReason::Refused, refusal);
         ShowMessage(refusal);
         return;
