@@ -1276,16 +1276,16 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
     </message>
     <message>
-        <source>每单价格，预算按它计算</source>
-        <translation>price of one order, for the budget</translation>
+        <source>每单价格，如 8.99（计入预算）</source>
+        <translation>Price per order, e.g. 8.99 (counts against the budget)</translation>
     </message>
     <message>
-        <source>注册商名称，核对结果未知的订单时用</source>
-        <translation>registrar&apos;s name, to resolve orders of unknown outcome</translation>
+        <source>注册商名称（查明结果未知的订单时比对）</source>
+        <translation>Registrar name (compared when resolving unclear orders)</translation>
     </message>
     <message>
-        <source>价格 / 注册商</source>
-        <translation>Price / registrar</translation>
+        <source>价格与注册商</source>
+        <translation>Price and registrar</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "core/history/HistoryRecorder.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/HttpClient.h"
+#include "core/orders/OrderJournal.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 
@@ -67,6 +68,10 @@ void CMainApp::RecordRunsAndAlert() {
     }
     alerts_ = std::make_shared<AlertSink>(State.Settings);
     State.Events.AddSink(alerts_);
+}
+
+JournalResult CMainApp::OpenJournal() {
+    return UseOrderJournal(State);
 }
 
 void CMainApp::WaitForAlerts(const std::function<bool()>& giveUp) {

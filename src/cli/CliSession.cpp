@@ -7,6 +7,7 @@
 #include "core/shell/WorkDirLocation.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <unistd.h>
@@ -28,6 +29,10 @@ CliSession::CliSession(const GlobalOptions& options, EngineRuns runs) : runs_(ru
     UseNetworkSettings(app_->State);
     if (runs == EngineRuns::Recorded) {
         app_->RecordRunsAndAlert();
+        // Said at once; every order of the command is then refused with the same reason.
+        if (const JournalResult journal = app_->OpenJournal(); !journal.Ok()) {
+            std::fprintf(stderr, "regsniper-cli: %s\n", NoJournalText(journal.Error).c_str());
+        }
     }
 }
 

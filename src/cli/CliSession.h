@@ -29,6 +29,9 @@ public:
     void Exit();
     // Writes the interfaces to system.xml; 1 on success. For commands that change them.
     int Save();
+    // Opens the order journal for a command that reads or resolves it (the commands that order
+    // have it opened already).
+    JournalResult OpenJournal() { return app_->OpenJournal(); }
 
 private:
     std::unique_ptr<CMainApp> app_;

@@ -7,8 +7,8 @@
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
 #include "core/interfaces/Registration.h"
-#include "core/interfaces/ReportedRegistration.h"
 #include "core/interfaces/RequestBuilder.h"
+#include "core/orders/SingleOrder.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <cstdio>
@@ -48,7 +48,8 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
-    const auto [reply, verdict, why] = RegisterOnce(session.State().Events, *api, domain);
+    const auto [reply, verdict, why] =
+        ReportedOrderOnce(session.State().Events, session.State().Orders, *api, domain);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
     if (const std::string reason = AttemptReason(reply, why); !reason.empty()) {

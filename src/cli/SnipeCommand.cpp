@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "cli/OrderOptions.h"
 #include "cli/PrintQueue.h"
 #include "cli/RunWatch.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -37,6 +38,7 @@ struct SnipeRequest {
     std::string ArmedLine; // "armed for MM-DD HH:MM:SS[.mmm], lead N ms"
     std::optional<int32_t> MaxAttempts;
     bool Json = false;
+    OrderChoices Orders;
 };
 
 // "MM-DD HH:MM[:SS[.mmm]]" and the lead into the texts of the scheduled start's lists. A moment
@@ -76,6 +78,7 @@ SnipeRequest ParseRequest(CliArgs& args) {
         request.At = ParseMoment(*at, lead.value_or("0"), request.ArmedLine);
     }
     request.MaxAttempts = args.TakeNumber("--max-attempts");
+    request.Orders = TakeOrderOptions(args);
     args.ExpectEmpty();
     if (!IsRegistrableName(request.Domain)) {
         throw UsageError("--domain takes a domain name (letters, digits, hyphens, dots): " +
@@ -111,9 +114,9 @@ private:
     std::shared_ptr<PrintQueue> out_;
 };
 
-std::atomic<bool>& Interrupted() {
-    static std::atomic<bool> interrupted{false};
-    return interrupted;
+std::atomic<int>& Interrupts() {
+    static std::atomic<int> interrupts{0};
+    return interrupts;
 }
 
 int RunSnipe(const GlobalOptions& options, CliArgs& args) {
@@ -122,6 +125,11 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     const auto out = PrintQueue::Make();
     CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
+    UseOrderChoices(state, request.Orders);
+    // Bought already, or unclear: nothing to do, as after a success.
+    if (SkippedByJournal(state, request.Domain)) {
+        return 0;
+    }
     ChooseInterfaces(state, request);
     TaskSlot slot = state.Task(request.Task);
     {
@@ -141,7 +149,7 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
         slot.LogFeed.Set(std::make_shared<LogPrinter>(out));
     }
     OnInterrupt([] {
-        Interrupted() = true;
+        ++Interrupts();
         Threads().WakeAll();
     });
 
@@ -158,14 +166,18 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
         StartStopTask(state, request.Task);
     }
     // Runs until the run has ended, Ctrl-C, or every thread has ended without a run (a schedule
-    // that expired). Attempts still in flight after a success are of no use.
+    // that expired).
     const auto finished = [&] {
-        return Interrupted() || watch->EndReason() || Threads().Live() == 0;
+        return Interrupts() >= 1 || watch->EndReason() || Threads().Live() == 0;
     };
     while (!finished()) {
         Threads().SleepFor(200ms, finished);
     }
-    session.Exit(); // attempts still in flight are cut short; their events still come
+    // Orders already sent may have bought the domain: they finish and are journaled before the
+    // command ends. A second Ctrl-C cuts them short; their orders then stay ambiguous.
+    StopTask(state, request.Task);
+    WaitForOrdersInFlight(state.Orders, [] { return Interrupts() >= 2; });
+    session.Exit();
     out->Finish(WasInterrupted);
     return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
@@ -185,6 +197,8 @@ const RegisterCommand registration({
         Value("--lead", "MS", "with --at: fire that many milliseconds (0-5000) before the moment"),
         Number("--max-attempts", "N", {1, INT32_MAX}, "stop after the N-th launch"),
         Flag("--json", "print one JSON object per engine event instead of the log entries"),
+        AgainOption(),
+        BudgetOption(),
     },
     RunSnipe,
 });

@@ -12,6 +12,7 @@
 #include "core/batch/PendingList.h"
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/RateLimiter.h"
+#include "core/orders/Journal.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/Ports.h"
 #include "core/settings/ImplementerSettings.h"
@@ -186,6 +187,9 @@ struct AppState {
     // The rate limits and registrar pauses of every interface, shared by both snipe tasks and
     // the batch, so that together they never send an interface faster than its limit.
     RateLimiter Limiter;
+
+    // The order journal every engine orders through (opened by the front end).
+    Journal Orders;
 
     // Where both engines report their runs and attempts (the pages, the CLI's --json, the
     // history). Last, so it is gone (its delivery ended) before anything it might be told about.

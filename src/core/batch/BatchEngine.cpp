@@ -30,8 +30,12 @@ public:
     BatchRun(AppState& state, uint32_t generation, int32_t passes)
         : State(state), Generation(generation), Passes(passes),
           Report(state.Events, EngineKind::Batch, 0),
-          Pacing(state.Limiter, Report, SendPacing::Backlog::Queue,
-                 [&state, stops = state.BatchStops.load()] { return state.BatchStops != stops; }) {}
+          Orders(std::make_shared<RunOrders>(state.Orders, EngineKind::Batch,
+                                             BudgetOf(state.Settings, state.Orders))),
+          Pacing(state.Limiter, Report, Orders, SendPacing::Backlog::Queue,
+                 [&state, stops = state.BatchStops.load()] { return state.BatchStops != stops; }) {
+        Orders->SetRun(Report.Run());
+    }
 
     bool HasSucceeded(const std::string& domain) const {
         std::lock_guard lock(mutex_);
@@ -61,6 +65,7 @@ public:
     const uint32_t Generation;
     const int32_t Passes;
     RunReport Report;
+    std::shared_ptr<RunOrders> Orders;
     SendPacing Pacing;
 
 private:
@@ -101,6 +106,12 @@ bool StartBatchThread(AppState& state, std::function<void()> body) {
 void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain,
                  const BatchPlace& place) {
     AppState& state = run->State;
+    const bool again = state.Orders.Again;
+    // Every pass asks the journal again: an order of an earlier pass may have been unclear.
+    if (const Admitted admitted = run->Orders->Admit(domain, again); !admitted.Go()) {
+        run->WriteCell(kPendingColumnStatus, "|" + domain + "|" + admitted.Text + "|", domain);
+        return;
+    }
     if (!run->WriteCell(kPendingColumnStatus, "开始", domain)) {
         return;
     }
@@ -136,6 +147,13 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
             return;
         }
         if (!run->WriteCell(kPendingColumnStatus, line, domain)) {
+            return;
+        }
+        // A refused send ends the run (the controller says why); an order that may have bought
+        // the domain is not followed by another one through the next interface.
+        const OrderState outcome = OrderOutcomeOf(reply, verdict);
+        if (sent.Refused != RunOrders::Refusal::None ||
+            (!again && (outcome == OrderState::Ambiguous || outcome == OrderState::Queued))) {
             return;
         }
     }
@@ -198,6 +216,13 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         if (run->HasSucceeded(record->Domain)) {
             continue;
         }
+        if (const RunOrders::Halt halt = run->Orders->Halted();
+            halt.Why != RunOrders::Refusal::None) {
+            EndRun(*run);
+            run->Report.LaunchingOver(RunOrders::EndReasonOf(halt.Why), halt.Text);
+            ShowMessage(halt.Text);
+            return false;
+        }
         if (!run->Owned()) {
             run->Report.LaunchingOver(RunEndReason::Stopped, "退出");
             ShowMessage("退出");
@@ -243,10 +268,15 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
     AppState& state = run->State;
     std::vector<std::string> names = InterfaceNames(state);
     const size_t pending = state.PendingDomains.Size();
-    // A refused run is idle again before the refusal is said.
-    if (names.empty() || pending == 0) {
+    // A refused run is idle again before the refusal is said. Without a journal nothing may be
+    // ordered at all.
+    const std::string refusal = names.empty()  ? std::string("没有接口")
+                                : pending == 0 ? std::string("域名")
+                                : !state.Orders.Store()
+                                    ? NoJournalText(state.Orders.UnavailableReason())
+                                    : std::string();
+    if (!refusal.empty()) {
         EndRun(*run);
-        const char* refusal = names.empty() ? "没有接口" : "域名";
         run->Report.LaunchingOver(RunEndReason::Refused, refusal);
         ShowMessage(refusal);
         return;

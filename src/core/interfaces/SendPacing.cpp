@@ -50,22 +50,28 @@ std::string RemovedText(const std::string& interfaceName, int status) {
            "，本次运行不再使用";
 }
 
-SendPacing::SendPacing(RateLimiter& limiter, RunReport& report, Backlog backlog,
-                       std::function<bool()> stopped)
-    : limiter_(limiter), report_(report), backlog_(backlog), stopped_(std::move(stopped)) {}
+SendPacing::SendPacing(RateLimiter& limiter, RunReport& report, std::shared_ptr<RunOrders> orders,
+                       Backlog backlog, std::function<bool()> stopped)
+    : limiter_(limiter), report_(report), orders_(std::move(orders)), backlog_(backlog),
+      stopped_(std::move(stopped)) {}
+
+SendPacing::Sent SendPacing::Unsent(std::string why, int64_t preparedRow, int64_t attempt) {
+    Sent sent;
+    sent.Reply = NotSent(std::move(why));
+    orders_->Close({.Row = preparedRow}, attempt, sent.Reply, AttemptVerdict::Unknown);
+    return sent;
+}
 
 SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domain, int64_t attempt,
-                                    const Note& note, const HttpRequestInfo* prepared) {
+                                    const Note& note, const HttpRequestInfo* prepared,
+                                    int64_t preparedRow) {
     const std::string& name = api.InterFaceName;
-    Sent sent;
     if (Removed(name)) {
-        sent.Reply = NotSent(InterfaceWord(name) + "已退出本次运行，未发送");
-        return sent;
+        return Unsent(InterfaceWord(name) + "已退出本次运行，未发送", preparedRow, attempt);
     }
     const auto wait = BookSlot(api);
     if (!wait) {
-        sent.Reply = NotSent(InterfaceWord(name) + "限速，本次未发送");
-        return sent;
+        return Unsent(InterfaceWord(name) + "限速，本次未发送", preparedRow, attempt);
     }
     bool due = true;
     if (*wait > milliseconds(0)) {
@@ -80,14 +86,25 @@ SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domai
         FinishWait(name);
     }
     if (!due) {
-        sent.Reply = NotSent(Removed(name) ? InterfaceWord(name) + "已退出本次运行，未发送"
-                                           : std::string("已停止，未发送"));
+        return Unsent(Removed(name) ? InterfaceWord(name) + "已退出本次运行，未发送"
+                                    : std::string("已停止，未发送"),
+                      preparedRow, attempt);
+    }
+    // The row is written before the first byte can leave; a prepared order's was written while
+    // preparing, so the moment's path writes nothing before its send.
+    const RunOrders::Ticket ticket = preparedRow != 0 ? orders_->Prepared(api, preparedRow)
+                                                      : orders_->Open(api, domain, attempt);
+    Sent sent;
+    if (!ticket.Sendable()) {
+        sent = Unsent(ticket.Text, preparedRow, attempt);
+        sent.Refused = ticket.Refused;
         return sent;
     }
     HttpRequestInfo request =
         prepared ? *prepared : RegistrationRequest(api, domain, NewAttemptContext());
     request.Budget = &replies_;
     sent.Reply = SendRegistration(request);
+    orders_->Close(ticket, attempt, sent.Reply, JudgeReply(api, sent.Reply));
     sent.Message = ReadBackOff(api, domain, attempt, sent.Reply, note);
     return sent;
 }

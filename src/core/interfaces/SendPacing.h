@@ -3,17 +3,21 @@
 // a 429 or 503 reply with Retry-After pauses the interface for every caller; a 401 or 403 reply
 // (the registrar refused the credentials) takes the interface out of the run instead of firing
 // refused orders at full pace. Each of these is written to the engine's log and told as an
-// InterfaceHeld event. The replies the run's exchanges receive share one memory budget
-// (ReplyBudget). One SendPacing per run, shared by the run's threads.
+// InterfaceHeld event. Every send is an order: its journal row is written right before it and
+// its outcome right after (RunOrders), and one the journal or the budget refuses is not sent.
+// The replies the run's exchanges receive share one memory budget (ReplyBudget). One SendPacing
+// per run, shared by the run's threads.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/RateLimiter.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/ReplyBudget.h"
+#include "core/orders/RunOrders.h"
 #include "core/runtime/RunReport.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -46,22 +50,25 @@ public:
 
     // `stopped`, when given, ends every wait once it turns true (checked whenever sleepers are
     // woken); EndWaits does the same from the engine's side.
-    SendPacing(RateLimiter& limiter, RunReport& report, Backlog backlog,
-               std::function<bool()> stopped = {});
+    SendPacing(RateLimiter& limiter, RunReport& report, std::shared_ptr<RunOrders> orders,
+               Backlog backlog, std::function<bool()> stopped = {});
 
     struct Sent {
         RegistrationReply Reply; // when nothing was sent, Reason says why
         // The message to show once the attempt has been told (the interface's removal), so that
         // no message holds the attempt's own report back; empty when there is none.
         std::string Message;
+        // Why the journal refused the send (then Reply.Reason tells it); None when it let it go.
+        RunOrders::Refusal Refused = RunOrders::Refusal::None;
     };
 
     // Sends attempt `attempt` of `domain` through `api` once the interface's slot has come,
     // telling any wait in `note` and an event. Nothing is sent when the run is stopped (or the
     // program stops) during the wait, or the interface is out of the run. `prepared`, when given,
-    // is the request built ahead of the scheduled moment, sent as it is.
+    // is the request built ahead of the scheduled moment, sent as it is; `preparedRow` its
+    // journal row, written then.
     Sent Submit(const ApiInfo& api, const std::string& domain, int64_t attempt, const Note& note,
-                const HttpRequestInfo* prepared = nullptr);
+                const HttpRequestInfo* prepared = nullptr, int64_t preparedRow = 0);
 
     // The run was stopped or has its success: sends still waiting for their slot give up at once.
     // A run whose launching is merely over (its attempt limit, its last pass) still sends them.
@@ -85,8 +92,12 @@ private:
 
     bool WaitsEnded() const;
 
+    // A prepared order that is not sent after all gets its outcome now.
+    Sent Unsent(std::string why, int64_t preparedRow, int64_t attempt);
+
     RateLimiter& limiter_;
     RunReport& report_;
+    const std::shared_ptr<RunOrders> orders_;
     const Backlog backlog_;
     const std::function<bool()> stopped_;
 

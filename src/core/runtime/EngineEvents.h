@@ -29,6 +29,7 @@ enum class RunEndReason {
     LimitReached,    // the snipe's attempt limit was reached (a register's one attempt was made)
     PassesDone,      // the batch finished all its passes
     NoInterfaceLeft, // every interface of the run was taken out (its credentials refused)
+    BudgetSpent,     // the next order would have passed the run's or the day's budget
 };
 
 // Why an interface was held back in a run.
@@ -126,7 +127,7 @@ std::optional<EngineKind> EngineKindFromName(std::string_view name); // empty fo
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
                                                    // "limit", "passes_done",
-                                                   // "no_interface_left"
+                                                   // "no_interface_left", "budget_spent"
 const char* HoldKindName(HoldKind kind);           // "rate_wait", "paused", "removed"
 
 } // namespace regsniper

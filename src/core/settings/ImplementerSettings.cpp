@@ -42,6 +42,8 @@ constexpr SettingDefinition kDefinitions[] = {
     {"reply_memory_mb", "256",
      "MiB of replies one run's attempts hold while they receive; past it replies are cut"},
     {"history_keep_days", "90", "days the attempt history keeps (0: for ever); pruned at start-up"},
+    {"budget_per_run", "0", "the most one run may spend on orders, as a decimal (0: no limit)"},
+    {"budget_per_day", "0", "the most a day's runs may spend on orders, as a decimal (0: no limit)"},
     {"alert_retry_pause_ms", "2000", "pause before a failed alert's second try (doubles after)"},
     {"alert_desktop", "0", "1: desktop notification on a success"},
     {"alert_desktop_on_end", "0", "1: desktop notification also when a run ends without success"},

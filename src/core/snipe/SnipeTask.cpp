@@ -131,6 +131,10 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
         // Not sent (the rate limit, a stop): its held connection closes now, not with the run.
         input.Prepared->Held->Close();
     }
+    if (sent.Refused != RunOrders::Refusal::None) {
+        // The controller ends the run for it at its next launch, which this wakes.
+        EndRun(state, slot, run);
+    }
     const RegistrationReply& reply = sent.Reply;
     std::string why;
     const AttemptVerdict verdict = JudgeReply(api, reply, &why);
@@ -173,7 +177,7 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
 // attempts, spaced as it says; the task's own pace follows one step after the last of them.
 // Attempts go to `standby` threads while it has any, else each to a thread started for it.
 void SnipeController(AppState& state, int task, int32_t run, const Report& report,
-                     const std::vector<int>& positions,
+                     const std::shared_ptr<RunOrders>& orders, const std::vector<int>& positions,
                      const std::shared_ptr<const MomentStart>& start,
                      StandbyThreads* standby = nullptr) {
     TaskSlot slot = state.Task(task);
@@ -181,20 +185,22 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
     const auto stopped = [&] { return !IsCurrent(slot, run); };
     // Sends waiting for their interface's slot give up once the run has its success or is
     // stopped; the last ones launched before the attempt limit still go out.
-    const auto pacing =
-        std::make_shared<SendPacing>(state.Limiter, *report, SendPacing::Backlog::SkipWhileOneWaits,
-                                     [slot, run] { return slot.SuccessRun.load() == run; });
+    const auto pacing = std::make_shared<SendPacing>(
+        state.Limiter, *report, orders, SendPacing::Backlog::SkipWhileOneWaits,
+        [slot, run] { return slot.SuccessRun.load() == run; });
     // Ends the launching; the exit message unless the run's own success ended it (that
     // attempt says so, "抢注成功" first).
-    const auto finish = [&](RunEndReason reason) {
+    // A run the journal halted (the budget, a row it could not write) says why instead.
+    const auto finish = [&](RunEndReason reason, const std::string& why = {}) {
         EndRun(state, slot, run);
-        if (reason == RunEndReason::Stopped) {
+        if (reason == RunEndReason::Stopped || !why.empty()) {
             pacing->EndWaits();
         }
         const bool announce = slot.EndedBySuccessRun.load() != run;
-        report->LaunchingOver(reason, announce ? ExitMessage(task) : std::string());
+        const std::string said = why.empty() ? ExitMessage(task) : why;
+        report->LaunchingOver(reason, announce ? said : std::string());
         if (announce) {
-            ShowMessage(ExitMessage(task));
+            ShowMessage(said);
         }
     };
     int32_t launched = 0;
@@ -204,6 +210,10 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         if (Threads().Stopping()) {
             // The program is ending: no message, nothing more to launch.
             report->LaunchingOver(RunEndReason::Stopped);
+            return false;
+        }
+        if (const RunOrders::Halt halt = orders->Halted(); halt.Why != RunOrders::Refusal::None) {
+            finish(RunOrders::EndReasonOf(halt.Why), halt.Text);
             return false;
         }
         if (stopped()) {
@@ -326,6 +336,7 @@ struct BegunRun {
     int32_t Run = 0;
     Report Reporter;
     std::vector<int> Positions;
+    std::shared_ptr<RunOrders> Orders;
 };
 
 BegunRun BeginRun(AppState& state, int task) {
@@ -343,6 +354,13 @@ BegunRun BeginRun(AppState& state, int task) {
     begun.Refusal = domain.empty()            ? "任务" + TaskWord(task) + "未指定注册域名"
                     : begun.Positions.empty() ? "任务" + TaskWord(task) + "没有启用的接口"
                                               : std::string();
+    if (begun.Refusal.empty()) {
+        // Nothing the journal knows may speak against ordering the domain, and no other
+        // process may be ordering it.
+        begun.Orders = std::make_shared<RunOrders>(state.Orders, EngineKind::Snipe,
+                                                   BudgetOf(state.Settings, state.Orders));
+        begun.Refusal = begun.Orders->Admit(domain, state.Orders.Again).Text;
+    }
     if (!begun.Refusal.empty()) {
         RunReport::Refused(state.Events, EngineKind::Snipe, task, begun.Refusal);
         return begun;
@@ -357,6 +375,7 @@ BegunRun BeginRun(AppState& state, int task) {
         slot.Running.store(1);
     }
     begun.Reporter = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
+    begun.Orders->SetRun(begun.Reporter->Run());
     begun.Reporter->Started(domain, 1, InterfaceNames(state, slot, begun.Positions));
     return begun;
 }
@@ -371,8 +390,8 @@ void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& 
     RefreshAtTheMoment(state, task, *start);
     const BegunRun begun = BeginRun(state, task);
     if (begun.Reporter) {
-        SnipeController(state, task, begun.Run, begun.Reporter, begun.Positions, start,
-                        standby.get());
+        SnipeController(state, task, begun.Run, begun.Reporter, begun.Orders, begun.Positions,
+                        start, standby.get());
     } else if (!begun.Refusal.empty()) {
         ShowMessage(begun.Refusal);
     }
@@ -386,10 +405,10 @@ std::string TryStartTask(AppState& state, int task, std::shared_ptr<const Moment
         return begun.Refusal;
     }
     const int32_t run = begun.Run;
-    if (!Threads().Start(
-            [&state, task, run, report = begun.Reporter, positions = begun.Positions, start] {
-                SnipeController(state, task, run, report, positions, start);
-            })) {
+    if (!Threads().Start([&state, task, run, report = begun.Reporter, orders = begun.Orders,
+                          positions = begun.Positions, start] {
+            SnipeController(state, task, run, report, orders, positions, start);
+        })) {
         TaskSlot slot = state.Task(task);
         EndRun(state, slot, run);
         // While the program is stopping nothing is started, and nothing needs saying.

@@ -4,7 +4,7 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
-#include "core/interfaces/ReportedRegistration.h"
+#include "core/orders/SingleOrder.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
@@ -574,9 +574,13 @@ void CInterFaceSet::TestInterface() {
 void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
-    // A real order: a run of its own, kept in the history and alerted like any other.
-    Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const auto [reply, verdict, why] = RegisterOnce(App().State.Events, api, domain);
+    // A test is an order like any other: journaled (not sent without a journal), a run of its own
+    // in the history, alerted.
+    Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain),
+                     &state = App().State] {
+        const SingleOrder order = ReportedOrderOnce(state.Events, state.Orders, api, domain);
+        const RegistrationReply& reply = order.Reply;
+        const AttemptVerdict verdict = order.Verdict;
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
                             VerdictText(verdict, api, reply), QMessageBox::Ok, &page);

@@ -132,11 +132,11 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
 
     priceEdit_ = new QLineEdit(this);
     priceEdit_->setObjectName("PriceEdit");
-    priceEdit_->setPlaceholderText(tr("每单价格，预算按它计算"));
+    priceEdit_->setPlaceholderText(tr("每单价格，如 8.99（计入预算）"));
     registrarNameEdit_ = new QLineEdit(this);
     registrarNameEdit_->setObjectName("RegistrarNameEdit");
-    registrarNameEdit_->setPlaceholderText(tr("注册商名称，核对结果未知的订单时用"));
-    addRow(tr("价格 / 注册商"), priceEdit_, registrarNameEdit_);
+    registrarNameEdit_->setPlaceholderText(tr("注册商名称（查明结果未知的订单时比对）"));
+    addRow(tr("价格与注册商"), priceEdit_, registrarNameEdit_);
     grid->setColumnStretch(1, 1);
     FollowBodyType();
 }
@@ -185,8 +185,8 @@ void RequestOptionsPanel::Read(RequestOptions& options) const {
     options.WarmConnection = warmConnectionCheck_->isChecked();
     options.MaxPerSecond = perSecondSpin_->value();
     options.MaxPerMinute = perMinuteSpin_->value();
-    options.Price = priceEdit_->text().toStdString();
-    options.RegistrarName = registrarNameEdit_->text().toStdString();
+    options.Price = priceEdit_->text().trimmed().toStdString();
+    options.RegistrarName = registrarNameEdit_->text().trimmed().toStdString();
 }
 
 } // namespace regsniper

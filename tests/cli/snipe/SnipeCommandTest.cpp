@@ -73,9 +73,11 @@ TEST(SnipeCommand, StopsAfterTheLastAllowedAttemptWithoutSuccess) {
     EXPECT_TRUE(Contains(result.Out, "第1抢注\r\n使用接口:b"));
 }
 
-TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
+// Ctrl-C launches nothing more; the orders already sent may have bought the domain, so their
+// replies are waited for and journaled before the command ends.
+TEST(SnipeCommand, CtrlCStopsLaunchingAndWaitsForTheOrdersInFlight) {
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("registered").WithDelay(30s));
+    registrar.SetReply(FakeReply::Text("busy").WithDelay(2s));
     ProgramDir dir({Api(registrar, "a")});
     const auto start = std::chrono::steady_clock::now();
     const auto result = RunCli({"snipe", "--domain", "held.com", "--interval", "1000"}, 20s,
@@ -83,6 +85,9 @@ TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(result.ExitCode, 130) << result.Err;
     EXPECT_FALSE(Contains(result.Err, "抢注成功"));
+    EXPECT_EQ(registrar.RequestCount(), 2u) << "nothing launched after Ctrl-C";
+    const auto orders = RunCli({"orders", "--state", "unknown"});
+    EXPECT_EQ(std::count(orders.Out.begin(), orders.Out.end(), '\n'), 2) << orders.Out;
     EXPECT_TRUE(std::filesystem::exists(dir.File("system.xml")));
 }
 

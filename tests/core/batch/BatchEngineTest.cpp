@@ -4,6 +4,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
 #include "support/Recorders.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -89,6 +90,7 @@ protected:
     FakeRegistrar registrar;
     std::shared_ptr<RecordingCells> cells = std::make_shared<RecordingCells>();
     AppState state;
+    TestJournal journal{state};
 };
 
 } // namespace
@@ -115,6 +117,7 @@ TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
          {{"OK", "FAIL", "失败"}, {"", "FAIL", "失败"}, {"OK", "", "未知状态"}}},
     };
     for (const auto& c : cases) {
+        TestJournal fresh{state}; // a success of an earlier case would keep a.com from ordering
         {
             std::lock_guard lock(state.InterfacesLock);
             state.InterfaceList.clear();

@@ -5,6 +5,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ protected:
     FakeRegistrar registrar;
     ScopedMessageRecorder messages{kBoxHold};
     AppState state;
+    TestJournal journal{state};
     std::shared_ptr<EventRecorder> events = std::make_shared<EventRecorder>();
 };
 

@@ -9,6 +9,7 @@
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
 #include "support/RateLimitCheck.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -58,6 +59,7 @@ protected:
     FakeRegistrar registrar;
     ScopedMessageRecorder messages{kBoxHold};
     AppState state;
+    TestJournal journal{state};
     std::shared_ptr<EventRecorder> events = std::make_shared<EventRecorder>();
 };
 
