@@ -102,7 +102,7 @@ int RunInterfacesImport(const GlobalOptions& options, CliArgs& args) {
     } catch (const std::exception& error) {
         throw std::runtime_error(file + ": " + error.what());
     }
-    CliSession session(options);
+    CliSession session(options, EngineRuns::None, InterfaceAccess::Edit);
     return FinishEdit(session.State(), ImportInterfaces(session.State(), records, replace));
 }
 

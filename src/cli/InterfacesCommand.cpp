@@ -57,7 +57,7 @@ int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
 
 int RunInterfacesResave(const GlobalOptions& options, CliArgs& args) {
     args.ExpectEmpty();
-    CliSession session(options);
+    CliSession session(options, EngineRuns::None, InterfaceAccess::Edit);
     return session.Save() ? 0 : 1;
 }
 

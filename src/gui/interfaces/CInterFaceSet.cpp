@@ -281,7 +281,30 @@ void CInterFaceSet::ShowAdvanced(bool on) {
 }
 
 void CInterFaceSet::ShowState() {
+    // Another editor (a command, another desktop) may have saved the file since: the page shows
+    // its interfaces too, still on the one it showed.
+    const std::string shown = CurrentName();
+    TakeInInterfacesSavedElsewhere(App().State);
+    Show(shown);
+}
+
+std::string CInterFaceSet::CurrentName() const {
+    const AppState& state = App().State;
+    std::lock_guard lock(state.InterfacesLock);
+    const auto index = static_cast<size_t>(currentInterface_);
+    return currentInterface_ >= 0 && index < state.InterfaceList.size()
+               ? state.InterfaceList[index].InterFaceName
+               : std::string();
+}
+
+void CInterFaceSet::Show(const std::string& name) {
+    currentInterface_ = std::max(FindInterface(App().State, name), 0);
     Refill();
+}
+
+void CInterFaceSet::SaveShowing(const std::string& name) {
+    SaveInterfaces(App().State);
+    Show(name);
 }
 
 bool CInterFaceSet::eventFilter(QObject* watched, QEvent* event) {
@@ -497,8 +520,7 @@ void CInterFaceSet::Save() {
     }
     FollowUpdatedInterface(state, S(text), saved);
     // A renamed interface shows its new name in the combo at once.
-    Refill();
-    SaveInterfaces(state);
+    SaveShowing(saved.InterFaceName);
 }
 
 void CInterFaceSet::Add() {
@@ -516,9 +538,7 @@ void CInterFaceSet::Add() {
     }
     FollowAddedInterface(state, record);
     // The page goes on with the interface just made.
-    currentInterface_ = FindInterface(state, record.InterFaceName);
-    Refill();
-    SaveInterfaces(state);
+    SaveShowing(record.InterFaceName);
 }
 
 void CInterFaceSet::Delete() {
@@ -540,9 +560,9 @@ void CInterFaceSet::Delete() {
         return;
     }
     FollowDeletedInterface(state, S(text));
+    SaveInterfaces(state);
     currentInterface_ = 0;
     Refill();
-    SaveInterfaces(state);
 }
 
 QString CInterFaceSet::VerdictText(AttemptVerdict verdict, const ApiInfo& api,
