@@ -7,6 +7,7 @@
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
 #include "core/interfaces/AttemptEvent.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
 #include "core/runtime/RunReport.h"
@@ -43,8 +44,9 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     if (dryRun) {
         const HttpRequestInfo request = RegistrationRequest(*api, domain, NewAttemptContext());
-        std::fputs(DescribeRequest(request, api->Options.Encoding, SecretsOf(*api)).c_str(),
-                   stdout);
+        std::fputs(
+            DescribeRequest(request, api->Options.Encoding, CredentialValuesOf(*api)).c_str(),
+            stdout);
         return 0;
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
@@ -54,7 +56,7 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     const int64_t attempt = report.Launched(domain, api->InterFaceName);
     const RegistrationReply reply = SubmitRegistration(*api, domain);
     const AttemptVerdict verdict = JudgeReply(*api, reply);
-    report.Finished(AttemptFinishedEvent(domain, api->InterFaceName, attempt, reply, verdict),
+    report.Finished(AttemptFinishedEvent(domain, *api, attempt, reply, verdict),
                     verdict == AttemptVerdict::Success);
     report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
