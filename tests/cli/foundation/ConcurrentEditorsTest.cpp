@@ -18,6 +18,14 @@ using namespace regsniper::test;
 
 namespace {
 
+// An instrumented build starts each command about fifty times slower: fewer rounds there, so the
+// test still ends within its time limit.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kAdds = 40;
+#else
+constexpr int kAdds = 200;
+#endif
+
 // A shell loop of `count` `interfaces add PREFIX<i>` runs; the first failure ends it.
 std::future<ProgramResult> AddInLoop(const std::string& prefix, int count) {
     const std::string script =
@@ -53,14 +61,14 @@ std::set<std::string> Numbered(const std::string& prefix, int count) {
 TEST(ConcurrentEditors, TwoCommandLoopsOf200AddsEachLoseNone) {
     ProgramDir dir;
     dir.Write("system.xml", WriteConfigText({}, 0));
-    auto first = AddInLoop("a", 200);
-    auto second = AddInLoop("b", 200);
+    auto first = AddInLoop("a", kAdds);
+    auto second = AddInLoop("b", kAdds);
     const ProgramResult a = first.get();
     const ProgramResult b = second.get();
     ASSERT_EQ(a.ExitCode, 0) << a.Err;
     ASSERT_EQ(b.ExitCode, 0) << b.Err;
-    std::set<std::string> expected = Numbered("a", 200);
-    expected.merge(Numbered("b", 200));
+    std::set<std::string> expected = Numbered("a", kAdds);
+    expected.merge(Numbered("b", kAdds));
     EXPECT_EQ(StoredNames(), expected);
 }
 
@@ -70,7 +78,7 @@ TEST(ConcurrentEditors, ADesktopThatSavesEachEditBesideCommandAddsLosesNone) {
     ScopedMessageRecorder messages;
     AppState desktop;
     LoadInterfaces(desktop); // once, as at the desktop's start
-    auto commands = AddInLoop("cli", 100);
+    auto commands = AddInLoop("cli", kAdds / 2);
     int added = 0;
     while (commands.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         ApiInfo api;
@@ -83,7 +91,7 @@ TEST(ConcurrentEditors, ADesktopThatSavesEachEditBesideCommandAddsLosesNone) {
     }
     ASSERT_EQ(commands.get().ExitCode, 0);
     ASSERT_EQ(SaveInterfaces(desktop), 1) << "the exit's save";
-    std::set<std::string> expected = Numbered("cli", 100);
+    std::set<std::string> expected = Numbered("cli", kAdds / 2);
     expected.merge(Numbered("desk", added));
     EXPECT_EQ(StoredNames(), expected);
     EXPECT_EQ(desktop.InterfaceList.size(), expected.size())
