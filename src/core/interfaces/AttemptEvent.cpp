@@ -15,6 +15,7 @@ AttemptFinished AttemptFinishedEvent(const std::string& domain, const ApiInfo& a
     event.HttpStatus = reply.Facts.Status;
     event.Error = MaskValues(reply.Reason, secrets);
     event.Verdict = verdict;
+    event.Outcome = OrderOutcomeOf(reply, verdict);
     event.Bytes = reply.Facts.Bytes;
     event.FirstByteMs = reply.Facts.FirstByteMs;
     event.TotalMs = reply.Facts.TotalMs;

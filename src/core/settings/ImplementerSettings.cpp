@@ -64,6 +64,22 @@ constexpr SettingDefinition kDefinitions[] = {
     {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
     {"help_url", "https://regsniper.example/README.md#desktop",
      "page the desktop program's help opens in the browser"},
+    {"journal_url", "",
+     "PostgreSQL order journal shared by many machines, postgresql://user@host/db (empty: "
+     "orders.db in the working directory)"},
+    {"journal_password", "",
+     "password of the PostgreSQL journal (empty: the URL's, or libpq's PGPASSWORD/.pgpass)"},
+    {"czds_username", "", "ICANN account (CZDS) that downloads the zone files"},
+    {"czds_password", "", "password of the ICANN account"},
+    {"czds_auth_url", "https://account-api.icann.org/api/authenticate",
+     "address where the ICANN account gets its access token"},
+    {"czds_links_url", "https://czds-api.icann.org/czds/downloads/links",
+     "address listing the zone files the account may download"},
+    {"zones_keep_days", "3", "days of zone files and their name sets kept under zones/"},
+    {"zones_memory_mb", "512", "memory for sorting a zone's names before temporary runs are used"},
+    {"deleted_list_source", "server",
+     "where the batch page's daily lists come from: server (deleted_list_server) or zones "
+     "(the lists zones dropping writes)"},
 };
 } // namespace
 
@@ -73,7 +89,8 @@ std::span<const SettingDefinition> SettingDefinitions() {
 
 bool IsSecretSetting(std::string_view key) {
     return key.ends_with("_secret") || key.ends_with("_token") ||
-           (key.starts_with("alert_") && key.ends_with("_url"));
+           (key.starts_with("alert_") && key.ends_with("_url")) || key.starts_with("journal_") ||
+           key == "czds_password";
 }
 
 bool IsKnownSetting(std::string_view key) {

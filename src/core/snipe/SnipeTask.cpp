@@ -133,13 +133,14 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
         input.Prepared->Held->Close();
     }
     const RegistrationReply& reply = sent.Reply;
-    const AttemptVerdict verdict = JudgeReply(api, reply);
+    std::string why;
+    const AttemptVerdict verdict = JudgeReply(api, reply, &why);
     const bool success = verdict == AttemptVerdict::Success;
     // The log is shown and copied: a reply that echoes a credential shows the mask instead.
     const std::vector<std::string> secrets = CredentialValuesOf(api);
     std::string entry =
         FormatLogEntry(task, cycle, api.InterFaceName, MaskValues(reply.Text, secrets), verdict,
-                       MaskValues(reply.Reason, secrets));
+                       MaskValues(AttemptReason(reply, why), secrets));
     if (input.SinceMomentMs) {
         entry += MomentLine(*input.SinceMomentMs);
     }
@@ -164,7 +165,7 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     if (!firstSuccess) {
         return;
     }
-    ShowMessage("抢注成功");
+    ShowSuccessMessage(task, input.Domain);
     if (ended) {
         ShowMessage(ExitMessage(task));
     }

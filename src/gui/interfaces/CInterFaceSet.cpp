@@ -4,11 +4,11 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/ReportedRegistration.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
 #include "gui/interfaces/RequestPreviewDialog.h"
-#include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
@@ -507,20 +507,19 @@ void CInterFaceSet::Save() {
         return;
     }
     AppState& state = App().State;
-    ApiInfo saved;
+    std::string savedName;
     const auto result = UpdateInterface(
         state, currentInterface_, S(text),
-        [this, &saved](ApiInfo& record) {
+        [this, &savedName](ApiInfo& record) {
             ReadEdits(record);
-            saved = record;
+            savedName = record.InterFaceName;
         },
         EditChecks::Warn);
     if (!Report(result)) {
         return;
     }
-    FollowUpdatedInterface(state, S(text), saved);
     // A renamed interface shows its new name in the combo at once.
-    SaveShowing(saved.InterFaceName);
+    SaveShowing(savedName);
 }
 
 void CInterFaceSet::Add() {
@@ -532,11 +531,9 @@ void CInterFaceSet::Add() {
     }
     ApiInfo record;
     ReadEdits(record);
-    AppState& state = App().State;
-    if (!Report(AddInterface(state, record, EditChecks::Warn))) {
+    if (!Report(AddInterface(App().State, record, EditChecks::Warn))) {
         return;
     }
-    FollowAddedInterface(state, record);
     // The page goes on with the interface just made.
     SaveShowing(record.InterFaceName);
 }
@@ -559,7 +556,6 @@ void CInterFaceSet::Delete() {
     if (!Report(DeleteInterface(state, S(text)))) {
         return;
     }
-    FollowDeletedInterface(state, S(text));
     SaveInterfaces(state);
     currentInterface_ = 0;
     Refill();
@@ -602,9 +598,9 @@ void CInterFaceSet::TestInterface() {
 void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
+    // A real order: a run of its own, kept in the history and alerted like any other.
     Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const RegistrationReply reply = SubmitRegistration(api, domain);
-        const AttemptVerdict verdict = JudgeReply(api, reply);
+        const auto [reply, verdict] = RegisterOnce(App().State.Events, api, domain);
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
                             VerdictText(verdict, api, reply), QMessageBox::Ok, &page);

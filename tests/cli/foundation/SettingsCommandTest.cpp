@@ -129,12 +129,14 @@ TEST(SettingsCommand, CredentialsAreMaskedUnlessRevealed) {
         "--set", "alert_dingtalk_secret=SEC123",
         "--set", "alert_telegram_token=42:abc",
         "--set", "alert_wecom_url=https://robot.example/send?key=k1",
+        "--set", "journal_url=postgresql://sniper:pw9@db.example/orders",
+        "--set", "journal_password=Jp-77",
         "--set", "whois_port=4343"};
     auto args = set;
     args.push_back("settings");
     const auto masked = RunCli(args);
     ASSERT_EQ(masked.ExitCode, 0) << masked.Err;
-    for (const char* secret : {"SEC123", "42:abc", "key=k1"}) {
+    for (const char* secret : {"SEC123", "42:abc", "key=k1", "pw9", "Jp-77"}) {
         EXPECT_EQ(masked.Out.find(secret), std::string::npos) << secret;
     }
     EXPECT_NE(masked.Out.find("\nalert_dingtalk_secret=********\n"), std::string::npos);
