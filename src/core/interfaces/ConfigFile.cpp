@@ -109,32 +109,27 @@ ConfigSnapshot SnapshotOf(const std::string& path, const std::string& bytes, Api
     return snapshot;
 }
 
-struct OnDisk {
-    std::optional<std::string> Bytes; // nothing when the file is missing or unreadable
-    bool Merged = false;
-};
-
 // Under the editing lock: when another editor saved the file since our snapshot, our changes go
 // onto theirs (never the other way round, so a list older than the file is never written back),
 // the merged list becomes InterfaceList, and the snapshot becomes the file as it is now; each
-// interface both changed is named in a message.
-OnDisk TakeInOthersEdits(AppState& state, const std::string& path) {
-    OnDisk disk{ReadWholeFile(path)};
-    if (!disk.Bytes) {
+// interface both changed is named in a message. The file's bytes; nothing when it is missing or
+// unreadable.
+std::optional<std::string> TakeInOthersEdits(AppState& state, const std::string& path) {
+    std::optional<std::string> disk = ReadWholeFile(path);
+    if (!disk) {
         return disk;
     }
     std::vector<std::string> conflicts;
     {
         std::lock_guard lock(state.InterfacesLock);
         const ConfigSnapshot& base = state.LoadedConfig;
-        ConfigSnapshot now = SnapshotOf(path, *disk.Bytes, {}, 0);
+        ConfigSnapshot now = SnapshotOf(path, *disk, {}, 0);
         if (!base.Known || base.SameFileAs(now)) {
             return disk;
         }
-        const ConfigContents theirs = ParsedConfig(*disk.Bytes);
+        const ConfigContents theirs = ParsedConfig(*disk);
         MergedConfig merged = MergeInterfaceEdits(base, theirs.Interfaces, theirs.SkinIndex,
                                                   state.InterfaceList, state.SkinIndex);
-        disk.Merged = merged.Interfaces != state.InterfaceList;
         state.InterfaceList = std::move(merged.Interfaces);
         state.SkinIndex = merged.SkinIndex;
         conflicts = std::move(merged.Conflicts);
@@ -199,7 +194,7 @@ int SaveInterfaces(AppState& state) {
         ShowMessage("接口保存失败: " + editing.Error());
         return 0;
     }
-    const OnDisk disk = TakeInOthersEdits(state, path);
+    const std::optional<std::string> onDisk = TakeInOthersEdits(state, path);
     std::string text;
     {
         std::lock_guard lock(state.InterfacesLock);
@@ -210,7 +205,7 @@ int SaveInterfaces(AppState& state) {
     if (IsWriteProtected(path)) {
         // The rename would replace a read-only file too; the user meant to keep it as it is.
         error = std::strerror(EACCES);
-    } else if (disk.Bytes == text) {
+    } else if (onDisk == text) {
         saved = true; // the file holds this list already
     } else {
         saved = BackUpBeforeSave(path, error) && WriteFileAtomically(path, text, error);
@@ -226,10 +221,12 @@ int SaveInterfaces(AppState& state) {
     return 1;
 }
 
-bool TakeInInterfacesSavedElsewhere(AppState& state) {
+void TakeInInterfacesSavedElsewhere(AppState& state) {
     const std::string path = state.PathInWorkDir(kConfigFileName);
     const FileLock editing(path);
-    return editing.Held() && TakeInOthersEdits(state, path).Merged;
+    if (editing.Held()) {
+        TakeInOthersEdits(state, path);
+    }
 }
 
 } // namespace regsniper

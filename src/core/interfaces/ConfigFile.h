@@ -23,8 +23,7 @@ void LoadInterfaces(AppState& state);
 int SaveInterfaces(AppState& state);
 
 // What another editor saved since this program loaded or last saved the file, merged into
-// InterfaceList as a save would, without writing; for a page about to show the list. True when
-// InterfaceList changed.
-bool TakeInInterfacesSavedElsewhere(AppState& state);
+// InterfaceList as a save would, without writing; for a page about to show the list.
+void TakeInInterfacesSavedElsewhere(AppState& state);
 
 } // namespace regsniper
