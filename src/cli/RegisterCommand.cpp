@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
 #include "core/orders/SingleOrder.h"
@@ -42,8 +43,9 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     if (dryRun) {
         const HttpRequestInfo request = RegistrationRequest(*api, domain, NewAttemptContext());
-        std::fputs(DescribeRequest(request, api->Options.Encoding, SecretsOf(*api)).c_str(),
-                   stdout);
+        std::fputs(
+            DescribeRequest(request, api->Options.Encoding, CredentialValuesOf(*api)).c_str(),
+            stdout);
         return 0;
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.

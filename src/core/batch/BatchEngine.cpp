@@ -136,7 +136,7 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
         const RegistrationReply& reply = sent.Reply;
         std::string why;
         const AttemptVerdict verdict = JudgeReply(interfaces[i], reply, &why);
-        run->Report.Finished(AttemptFinishedEvent(domain, name, attempt, reply, verdict));
+        run->Report.Finished(AttemptFinishedEvent(domain, interfaces[i], attempt, reply, verdict));
         if (!sent.Message.empty()) {
             ShowMessage(sent.Message);
         }

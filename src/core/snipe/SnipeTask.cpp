@@ -2,6 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/interfaces/AttemptEvent.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/SendPacing.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
@@ -139,8 +140,11 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     std::string why;
     const AttemptVerdict verdict = JudgeReply(api, reply, &why);
     const bool success = verdict == AttemptVerdict::Success;
-    std::string entry = FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict,
-                                       AttemptReason(reply, why));
+    // The log is shown and copied: a reply that echoes a credential shows the mask instead.
+    const std::vector<std::string> secrets = CredentialValuesOf(api);
+    std::string entry =
+        FormatLogEntry(task, cycle, api.InterFaceName, MaskValues(reply.Text, secrets), verdict,
+                       MaskValues(AttemptReason(reply, why), secrets));
     if (input.SinceMomentMs) {
         entry += MomentLine(*input.SinceMomentMs);
     }
@@ -157,8 +161,8 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     // attempt belongs to ends: a late success must not stop a newer run. The message of a run
     // already ended (by the button) still tells the user the domain was caught.
     const bool ended = firstSuccess && EndRun(state, slot, run, true);
-    report->Finished(AttemptFinishedEvent(input.Domain, api.InterFaceName, attempt, reply, verdict),
-                     firstSuccess, "抢注成功");
+    report->Finished(AttemptFinishedEvent(input.Domain, api, attempt, reply, verdict), firstSuccess,
+                     "抢注成功");
     if (!sent.Message.empty()) {
         ShowMessage(sent.Message);
     }
@@ -236,8 +240,8 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         if (!(standby != nullptr && standby->Run(work)) && !Threads().Start(work)) {
             RegistrationReply none;
             none.Reason = NoThreadMessage(task);
-            report->Finished(AttemptFinishedEvent(input->Domain, input->Api.InterFaceName, attempt,
-                                                  none, AttemptVerdict::Unknown));
+            report->Finished(AttemptFinishedEvent(input->Domain, input->Api, attempt, none,
+                                                  AttemptVerdict::Unknown));
             const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
             report->LaunchingOver(RunEndReason::Stopped,
                                   ended ? NoThreadMessage(task) : std::string());

@@ -1,6 +1,8 @@
+#include "core/history/HistoryDb.h"
 #include "core/history/HistoryQuery.h"
 #include "core/history/HistoryRecorder.h"
 #include "support/HistoryEvents.h"
+#include "support/RecordedHistory.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -249,5 +251,24 @@ TEST(HistoryStore, AStoreThatCannotBeOpenedIsReportedOnceAndLeftOut) {
         EXPECT_EQ(HistoryRecorder::Start(c.Prepare(), {}), nullptr);
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_EQ(messages.Texts()[0].rfind(HistoryUnavailableText(""), 0), 0u);
+    }
+}
+
+TEST(HistoryStore, AnExistingStoreLosesOthersRightsWhenOpened) {
+    for (const HistoryDb::Mode mode : {HistoryDb::Mode::ReadOnly, HistoryDb::Mode::ReadWrite}) {
+        TestWorkDir dir;
+        ASSERT_TRUE(RecordHistory({}));
+        dir.Write("history.db-wal", ""); // as a store left open by a crash keeps it
+        for (const char* file : {"history.db", "history.db-wal"}) {
+            chmod(dir.File(file).c_str(), 0644);
+        }
+        HistoryOpenResult opened;
+        const auto db = HistoryDb::Open(kHistoryFileName, mode, opened);
+        ASSERT_NE(db, nullptr) << opened.Error;
+        for (const char* file : {"history.db", "history.db-wal"}) {
+            struct stat info {};
+            ASSERT_EQ(stat(dir.File(file).c_str(), &info), 0) << file;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+        }
     }
 }

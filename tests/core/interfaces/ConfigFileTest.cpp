@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace regsniper;
@@ -88,7 +90,8 @@ TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
     EXPECT_EQ(state.Task2Interfaces, expected);
     EXPECT_EQ(state.SkinIndex, 6);
     EXPECT_TRUE(messages.Texts().empty());
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"});
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.lock"}))
+        << "the editing lock file stays";
 }
 
 TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
@@ -182,7 +185,7 @@ TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
         EXPECT_EQ(SaveInterfaces(state), 0);
     }
     EXPECT_EQ(dir.Read("system.xml"), original);
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"})
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.lock"}))
         << "no temporary file is left behind";
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
@@ -321,4 +324,43 @@ TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
         EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
     }
     Threads().Reset(); // the exits stopped every thread: later tests start afresh
+}
+
+TEST(ConfigFile, APlantedBackupLinkIsReplacedNotFollowed) {
+    TestWorkDir dir;
+    dir.Write("elsewhere", "the user's own file");
+    std::filesystem::create_symlink("elsewhere", dir.File("system.xml.bak"));
+    const std::string damaged = "<InterFaceApi(0)>\r\n<ApiKey>k</ApiKey>\r\n</InterFaceApi(0)>\r\n";
+    dir.Write("system.xml", damaged);
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    EXPECT_EQ(dir.Read("elsewhere"), "the user's own file");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("system.xml.bak")));
+    EXPECT_EQ(dir.Read("system.xml.bak"), damaged);
+}
+
+TEST(ConfigFile, ASaveNeverLosesItsTemporaryFileToAnotherStartsCleanUp) {
+    TestWorkDir dir;
+    const std::string path = dir.File("system.xml").string();
+    std::atomic<bool> saving{true};
+    std::thread cleaner([&] {
+        while (saving) {
+            RemoveStaleTemporaries(path);
+        }
+    });
+    int failed = 0;
+    std::string lastError;
+    for (int i = 0; i < 2000; ++i) {
+        std::string error;
+        if (!WriteFileAtomically(path, std::to_string(i), error)) {
+            ++failed;
+            lastError = error;
+        }
+    }
+    saving = false;
+    cleaner.join();
+    EXPECT_EQ(failed, 0) << lastError;
+    EXPECT_EQ(dir.Read("system.xml"), "1999");
 }
