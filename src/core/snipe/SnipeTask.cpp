@@ -369,7 +369,8 @@ BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr)
         // process may be ordering it.
         begun.Orders = std::make_shared<RunOrders>(state.Orders, EngineKind::Snipe,
                                                    BudgetOf(state.Settings, state.Orders));
-        begun.Refusal = begun.Orders->Admit(domain, state.Orders.Again).Text;
+        const bool again = state.Orders.TakeAgainOnce(domain) || state.Orders.Again;
+        begun.Refusal = begun.Orders->Admit(domain, again).Text;
     }
     if (!begun.Refusal.empty()) {
         RunReport::Refused(state.Events, EngineKind::Snipe, task, begun.Refusal);
