@@ -886,6 +886,10 @@ Documentation: %2</translation>
 4. This tool is for the frugal and for long-term domain investors. Paid sniping services catch more, but a good name they catch goes to the highest bidder, and the profit stays with the service.
 [Sniping with this tool: by hand, or submitted as fast as a page reload] [Scheduled start: no more sleepless nights] [A name you catch is yours, no auction to win]</translation>
     </message>
+    <message>
+        <source>%1 有结果未知或处理中的订单，可能已经买下。仍要再次下单吗？</source>
+        <translation>%1 has an order whose outcome is unknown or still pending; it may already be bought. Order it again?</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CTeachVideo</name>

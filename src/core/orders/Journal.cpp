@@ -28,6 +28,23 @@ std::string Journal::UnavailableReason() const {
     return reason_;
 }
 
+void Journal::AllowAgainOnce(const std::string& domain) {
+    std::lock_guard lock(mutex_);
+    againOnce_.insert(domain);
+}
+
+bool Journal::TakeAgainOnce(const std::string& domain) {
+    std::lock_guard lock(mutex_);
+    return againOnce_.erase(domain) != 0;
+}
+
+bool Journal::NeedsLeave(const std::string& domain) const {
+    const auto store = Store();
+    DomainStanding standing;
+    return store && store->Standing(domain, standing).Ok() && !standing.Success &&
+           standing.NeedsAgain();
+}
+
 std::string NoJournalText(const std::string& reason) {
     return "订单记录无法写入，不会下单：" + reason;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace regsniper {
@@ -30,13 +31,21 @@ public:
 
     // The `--budget` of a run from the command line, in kPriceScale units; 0: the settings'.
     std::atomic<int64_t> RunBudgetOverride{0};
-    // Orders a domain whose earlier order is ambiguous or queued (`--again`, or the user said so).
+    // Orders a domain whose earlier order is ambiguous or queued (`--again`).
     std::atomic<bool> Again{false};
+    // The user confirmed ordering `domain` again once (the desktop's question): the next run
+    // of it takes that leave, and it is gone.
+    void AllowAgainOnce(const std::string& domain);
+    bool TakeAgainOnce(const std::string& domain);
+    // Whether the journal holds an unclear (ambiguous or queued) order of `domain` and no success:
+    // ordering it needs the user's leave.
+    bool NeedsLeave(const std::string& domain) const;
 
 private:
     mutable std::mutex mutex_;
     std::shared_ptr<OrderStore> store_;
     std::string reason_ = "订单记录尚未打开";
+    std::set<std::string> againOnce_;
 };
 
 // The text every refusal of an order without a journal starts with.

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/HttpClient.h"
+#include "core/orders/PreparedOrders.h"
 
 #include <chrono>
 #include <string>
@@ -22,6 +23,8 @@ struct PreparedInterface {
     // The first one of an interface with a warm connection holds its connection (opened and
     // handshaken, nothing written); it closes unsent when the request is dropped.
     std::vector<HttpRequestInfo> Requests;
+    // The journal row of each request, written while preparing; empty when none could be.
+    std::vector<int64_t> Rows = {};
 };
 
 struct MomentStart {
@@ -31,6 +34,9 @@ struct MomentStart {
     std::chrono::milliseconds BurstSpacing{0};
     std::string Domain;
     std::vector<PreparedInterface> Interfaces; // the enabled ones, in array order
+    // The run's journal side, admitted and its rows written while preparing; null when there
+    // was nothing to prepare.
+    std::shared_ptr<PreparedOrders> Orders;
 };
 
 // The burst as the settings give it: burst_count attempts (at least 1) per interface, spaced by
@@ -47,7 +53,8 @@ enum class Preparing {
 // Makes task `task` ready for `start` (its Moment, FiresAt and burst already set): copies the
 // domain and the enabled interfaces under their locks and builds each burst request; ahead of the
 // moment it also looks up each host and opens the held connection of each interface that asks
-// for a warm one. Requests prepared before (and their held connections) are dropped. Empty
+// for a warm one. Last, the domain is admitted in the journal and the rows of the requests are
+// written (start.Orders). Requests prepared before (and their held connections) are dropped. Empty
 // Interfaces when the task has no domain or no enabled interface (its start will refuse).
 void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when);
 

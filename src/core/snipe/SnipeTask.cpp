@@ -85,6 +85,7 @@ struct AttemptInput {
     std::string Domain;
     std::optional<HttpRequestInfo> Prepared = {}; // built ahead of a scheduled moment
     std::optional<double> SinceMomentMs = {};     // in a run the scheduled start began
+    int64_t PreparedRow = 0;                      // the prepared request's journal row
 };
 std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot, int position) {
     AttemptInput input;
@@ -127,7 +128,7 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     const SendPacing::Sent sent = pacing->Submit(
         api, input.Domain, attempt,
         [&](const std::string& text) { AppendToLog(state, slot, FormatNoticeEntry(task, text)); },
-        input.Prepared ? &*input.Prepared : nullptr);
+        input.Prepared ? &*input.Prepared : nullptr, input.PreparedRow);
     if (input.Prepared && input.Prepared->Held) {
         // Not sent (the rate limit, a stop): its held connection closes now, not with the run.
         input.Prepared->Held->Close();
@@ -275,8 +276,14 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
                 state.Snipe.SleepUntil(start->FiresAt + burst * start->BurstSpacing, stopped);
             }
             for (const PreparedInterface& prepared : start->Interfaces) {
-                const auto& request = prepared.Requests[static_cast<size_t>(burst)];
-                if (!launch(burst + 1, AttemptInput{prepared.Api, start->Domain, request})) {
+                const auto place = static_cast<size_t>(burst);
+                const int64_t row = place < prepared.Rows.size() ? prepared.Rows[place] : 0;
+                if (start->Orders && row != 0) {
+                    start->Orders->Take(row);
+                }
+                if (!launch(burst + 1,
+                            AttemptInput{
+                                prepared.Api, start->Domain, prepared.Requests[place], {}, row})) {
                     return;
                 }
             }
@@ -343,7 +350,8 @@ struct BegunRun {
     std::shared_ptr<RunOrders> Orders;
 };
 
-BegunRun BeginRun(AppState& state, int task) {
+// `start`: the scheduled start's preparation, whose journal side was admitted ahead.
+BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr) {
     TaskSlot slot = state.Task(task);
     BegunRun begun;
     if (slot.Running.load() != 0) {
@@ -358,12 +366,16 @@ BegunRun BeginRun(AppState& state, int task) {
     begun.Refusal = domain.empty()            ? "任务" + TaskWord(task) + "未指定注册域名"
                     : begun.Positions.empty() ? "任务" + TaskWord(task) + "没有启用的接口"
                                               : std::string();
-    if (begun.Refusal.empty()) {
+    if (begun.Refusal.empty() && start != nullptr && start->Orders) {
+        begun.Orders = start->Orders->Orders();
+        begun.Refusal = start->Orders->Refusal();
+    } else if (begun.Refusal.empty()) {
         // Nothing the journal knows may speak against ordering the domain, and no other
         // process may be ordering it.
         begun.Orders = std::make_shared<RunOrders>(state.Orders, EngineKind::Snipe,
                                                    BudgetOf(state.Settings, state.Orders));
-        begun.Refusal = begun.Orders->Admit(domain, state.Orders.Again).Text;
+        const bool again = state.Orders.TakeAgainOnce(domain) || state.Orders.Again;
+        begun.Refusal = begun.Orders->Admit(domain, again).Text;
     }
     if (!begun.Refusal.empty()) {
         RunReport::Refused(state.Events, EngineKind::Snipe, task, begun.Refusal);
@@ -392,7 +404,7 @@ void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& 
         return;
     }
     RefreshAtTheMoment(state, task, *start);
-    const BegunRun begun = BeginRun(state, task);
+    const BegunRun begun = BeginRun(state, task, start.get());
     if (begun.Reporter) {
         SnipeController(state, task, begun.Run, begun.Reporter, begun.Orders, begun.Positions,
                         start, standby.get());
@@ -404,7 +416,7 @@ void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& 
 } // namespace
 
 std::string TryStartTask(AppState& state, int task, std::shared_ptr<const MomentStart> start) {
-    const BegunRun begun = BeginRun(state, task);
+    const BegunRun begun = BeginRun(state, task, start.get());
     if (!begun.Reporter) {
         return begun.Refusal;
     }

@@ -2,6 +2,7 @@
 // start/stop captions written from the engine's threads, the log window, and the WHOIS look-up
 // against a fake WHOIS server.
 #include "SnipePageFixture.h"
+#include "gui/QuestionAnswerer.h"
 
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/snipe/CDialogRegInfoShow.h"
@@ -248,6 +249,36 @@ TEST_F(SnipePageWhoisTest, ASilentServerLeavesTheWindowWorkingAndChangesNothing)
     EXPECT_EQ(Text(Group(1).StatusValue()), "");
     EXPECT_EQ(Text(Group(1).DomainValue()), "quiet.com");
     EXPECT_TRUE(Messages().empty());
+}
+
+// A domain whose earlier order is unclear starts only when the user says so, once.
+TEST_F(SnipePageTest, AnUnclearOrderOfTheDomainIsAskedAboutBeforeTheStart) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("result=busy"));
+    SetInterfaces(1, {RegistrarInterface(registrar, "/reg?domain=$DOMAIN$", "REGISTERED")});
+    SetDomain(1, "unclear.com");
+    State().Task1Interval = 40;
+    const auto store = State().Orders.Store();
+    ASSERT_TRUE(store);
+    int64_t row = 0;
+    ASSERT_TRUE(store->WriteOpen({.Domain = "unclear.com", .Interface = "Fake"}, row).Ok());
+    ASSERT_TRUE(store->SetOutcome(row, {OrderState::Ambiguous}).Ok());
+    Page();
+    {
+        QuestionAnswerer no(QMessageBox::No);
+        Click(Group(1).StartStop());
+        ASSERT_TRUE(WaitFor([&] { return !no.Asked.empty(); }));
+        EXPECT_NE(no.Asked[0].find("unclear.com"), std::string::npos) << no.Asked[0];
+    }
+    EXPECT_EQ(State().Task1Running.load(), 0);
+    EXPECT_EQ(registrar.RequestCount(), 0u);
+    {
+        QuestionAnswerer yes(QMessageBox::Yes);
+        Click(Group(1).StartStop());
+        EXPECT_TRUE(WaitFor([&] { return registrar.RequestCount() >= 1; }));
+    }
+    Click(Group(1).StartStop()); // stops it
+    EXPECT_TRUE(WaitFor([&] { return State().Task1Running.load() == 0; }));
 }
 
 } // namespace
