@@ -60,7 +60,7 @@ json ToJson(const InterfaceHeld& e) {
             {"domain", e.Domain},        {"interface", e.Interface},
             {"attempt", e.Attempt},      {"kind", HoldKindName(e.Kind)},
             {"wait_ms", e.WaitMs},       {"http_status", e.HttpStatus},
-            {"wall_ms", e.WallMs}};
+            {"refusals", e.Refusals},    {"wall_ms", e.WallMs}};
 }
 
 } // namespace

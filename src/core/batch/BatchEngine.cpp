@@ -31,6 +31,7 @@ public:
         : State(state), Generation(generation), Passes(passes),
           Report(state.Events, EngineKind::Batch, 0),
           Pacing(state.Limiter, Report, SendPacing::Backlog::Queue,
+                 PacingRulesOf(state.Settings, std::nullopt),
                  [&state, stops = state.BatchStops.load()] { return state.BatchStops != stops; }) {}
 
     bool HasSucceeded(const std::string& domain) const {

@@ -121,6 +121,7 @@ RequestOptionValues(const RequestOptions& options) {
     add(options.KeepErrorReply, "KeepErrorReply", kTrue);
     add(options.MaxPerSecond > 0, "MaxPerSecond", std::to_string(options.MaxPerSecond));
     add(options.MaxPerMinute > 0, "MaxPerMinute", std::to_string(options.MaxPerMinute));
+    add(options.AuthFailLimit > 0, "AuthFailLimit", std::to_string(options.AuthFailLimit));
     add(options.WarmConnection, "WarmConnection", kTrue);
     return values;
 }
@@ -205,6 +206,9 @@ bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string
     if (tag == "MaxPerMinute") {
         return limit(options.MaxPerMinute);
     }
+    if (tag == "AuthFailLimit") {
+        return limit(options.AuthFailLimit);
+    }
     return false;
 }
 
@@ -231,6 +235,7 @@ RequestOptions ReadRequestOptionTags(std::string_view block) {
     options.KeepErrorReply = in.First("KeepErrorReply") == kTrue;
     options.MaxPerSecond = ReadLimit(in.First("MaxPerSecond"));
     options.MaxPerMinute = ReadLimit(in.First("MaxPerMinute"));
+    options.AuthFailLimit = ReadLimit(in.First("AuthFailLimit"));
     options.WarmConnection = in.First("WarmConnection") == kTrue;
     return options;
 }

@@ -17,6 +17,7 @@
 //   <KeepErrorReply>   True                        (absent: a non-2xx reply body is dropped)
 //   <MaxPerSecond>     a whole number above 0      (absent: no limit)
 //   <MaxPerMinute>     a whole number above 0      (absent: no limit)
+//   <AuthFailLimit>    a whole number above 0      (absent: 401/403 never take it out)
 //   <WarmConnection>   True                        (absent: a fresh connection at the moment)
 // A word the reader does not know reads as the default; tags it does not know are ignored.
 #pragma once

@@ -64,6 +64,10 @@ constexpr SettingDefinition kDefinitions[] = {
     {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
     {"help_url", "https://regsniper.example/README.md#desktop",
      "page the desktop program's help opens in the browser"},
+    {"auth_grace_seconds", "10",
+     "seconds after a scheduled moment in which no 401/403 takes an interface out of the run"},
+    {"retry_after_cap_seconds", "600",
+     "longest pause a registrar's Retry-After gets (the pause lasts for the run that got it)"},
 };
 } // namespace
 

@@ -180,9 +180,10 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
     const auto stopped = [&] { return !IsCurrent(slot, run); };
     // Sends waiting for their interface's slot give up once the run has its success or is
     // stopped; the last ones launched before the attempt limit still go out.
-    const auto pacing =
-        std::make_shared<SendPacing>(state.Limiter, *report, SendPacing::Backlog::SkipWhileOneWaits,
-                                     [slot, run] { return slot.SuccessRun.load() == run; });
+    const auto pacing = std::make_shared<SendPacing>(
+        state.Limiter, *report, SendPacing::Backlog::SkipWhileOneWaits,
+        PacingRulesOf(state.Settings, start ? std::optional(start->Moment) : std::nullopt),
+        [slot, run] { return slot.SuccessRun.load() == run; });
     // Ends the launching; the exit message unless the run's own success ended it (that
     // attempt says so, "抢注成功" first).
     const auto finish = [&](RunEndReason reason) {

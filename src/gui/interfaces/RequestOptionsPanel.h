@@ -42,6 +42,7 @@ private:
     QCheckBox* warmConnectionCheck_ = nullptr;
     QSpinBox* perSecondSpin_ = nullptr;
     QSpinBox* perMinuteSpin_ = nullptr;
+    QSpinBox* authFailLimitSpin_ = nullptr;
 };
 
 } // namespace regsniper
