@@ -38,15 +38,21 @@ struct SnipeRequest {
     bool Json = false;
 };
 
-// "MM-DD HH:MM[:SS[.mmm]]" and the lead into the texts of the scheduled start's lists. A moment
-// that can never fire from now, or a lead out of range, is a usage error.
+// "MM-DD HH:MM[:SS[.mmm]]" (local time unless a zone follows) and the lead into the texts of the
+// scheduled start's lists, in local time. A moment that can never fire from now or has passed,
+// or a lead out of range, is a usage error.
 ScheduleTexts ParseMoment(const std::string& text, const std::string& leadText,
                           std::string& armedLine) {
     std::string error;
-    const auto moment = ParseDropMoment(text, error);
-    if (!moment || !PlaceDropMoment(*moment, CurrentLocalTime(), error)) {
+    const auto now = std::chrono::system_clock::now();
+    const auto resolved = ResolveDropMoment(text, now, error);
+    if (resolved) {
+        error = PastMomentError(*resolved, now);
+    }
+    if (!error.empty()) {
         throw UsageError("--at: " + error);
     }
+    const DropMoment* moment = &resolved->Local;
     const auto lead = ParseLead(leadText, error);
     if (!lead) {
         throw UsageError("--lead: " + error);
@@ -170,8 +176,9 @@ const RegisterCommand registration({
             .Repeatable(),
         Number("--interval", "MS", {kShortestInterval, kLongestCliInterval},
                "the gap between two launches, plus 100 ms; 6000 by default"),
-        Value("--at", "\"MM-DD HH:MM[:SS[.mmm]]\"",
-              "arm the scheduled start for that moment instead"),
+        Value("--at", "\"MM-DD HH:MM[:SS[.mmm]][ZONE]\"",
+              "arm the scheduled start for that moment instead: local time, or in the zone "
+              "written after it (Z, +08:00)"),
         Value("--lead", "MS", "with --at: fire that many milliseconds (0-5000) before the moment"),
         Number("--max-attempts", "N", {1, INT32_MAX}, "stop after the N-th launch"),
         Flag("--json", "print one JSON object per engine event instead of the log entries"),
