@@ -1,6 +1,7 @@
 #include "core/interfaces/ConfigFile.h"
 
 #include "core/interfaces/ConfigText.h"
+#include "core/interfaces/Registration.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/text/Encoding.h"
@@ -81,6 +82,18 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+// An interface of the Windows program's GBK file: its parameters went out as GBK bytes under
+// the fixed header's own words, and they go on doing so after the file turns UTF-8. One that
+// already has options of ours keeps them as they are.
+void KeepTheWireBytesOfGbk(ApiList& interfaces) {
+    for (ApiInfo& api : interfaces) {
+        if (api.Options == RequestOptions{}) {
+            api.Options.Encoding = ParameterEncoding::Gbk;
+            api.Options.Headers.emplace_back(kFixedContentType);
+        }
+    }
+}
+
 } // namespace
 
 void LoadInterfaces(AppState& state) {
@@ -95,8 +108,11 @@ void LoadInterfaces(AppState& state) {
     }
     const bool legacy = !IsValidUtf8(*bytes);
     // The Windows program read the file in text mode, where each CR LF arrives as one LF.
-    const ConfigContents contents =
+    ConfigContents contents =
         ReadConfigText(ReplaceAll(legacy ? GbkToUtf8(*bytes) : *bytes, "\r\n", "\n"));
+    if (legacy) {
+        KeepTheWireBytesOfGbk(contents.Interfaces);
+    }
     if (!contents.Clean) {
         RememberForBackup(path, *bytes, "接口文件不完整，已备份为 system.xml.bak");
     } else if (legacy) {

@@ -11,6 +11,11 @@
 
 namespace regsniper {
 
+// The Content-Type line of the fixed header block every registrar request carries (without
+// CR LF): the words the Windows program sent, whatever the bytes of its parameters.
+inline constexpr std::string_view kFixedContentType =
+    "Content-Type: application/x-www-form-urlencoded;charset=UTF-8";
+
 // The fifteen field placeholders replaced verbatim, in their fixed order.
 std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::string_view domain);
 

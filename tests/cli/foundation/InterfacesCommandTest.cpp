@@ -28,10 +28,15 @@ std::string Line(const std::string& tag, const std::string& value) {
     return "<" + tag + ">" + value + "</" + tag + ">\r\n";
 }
 
+// What every interface of a converted GBK file carries: its requests keep the GBK bytes.
+const std::string kGbkOnTheWire =
+    Line("RequestHeader", "Content-Type: application/x-www-form-urlencoded;charset=UTF-8") +
+    Line("ParamEncoding", "GBK");
+
 // The canonical block the program writes, for a record with only a few fields set.
 std::string CanonicalBlock(int k, const std::string& name, const std::string& url,
                            const std::string& isPost, const std::string& isGet,
-                           const std::string& city) {
+                           const std::string& city, const std::string& options) {
     std::string block = "<InterFaceApi(" + std::to_string(k) + ")>\r\n" +
                         Line("InterFaceName", name) + Line("CommonUrl", url) +
                         Line("SuccessValue", "") + Line("FailureValue", "") + Line("PostData", "") +
@@ -44,7 +49,7 @@ std::string CanonicalBlock(int k, const std::string& name, const std::string& ur
     for (const char* tag : {"ApiKey", "ApiName", "ClientIP", "AccountUserName", "RegYear"}) {
         block += Line(tag, "");
     }
-    return block + "</InterFaceApi(" + std::to_string(k) + ")>\r\n";
+    return block + options + "</InterFaceApi(" + std::to_string(k) + ")>\r\n";
 }
 
 } // namespace
@@ -70,7 +75,9 @@ TEST(InterfacesCommand, JsonHoldsEveryFieldByItsOwnName) {
     EXPECT_EQ(json["SkinIndex"], 3);
     ASSERT_EQ(json["interfaces"].size(), 3u);
     const auto& first = json["interfaces"][0];
-    ASSERT_EQ(first.size(), regsniper::kApiInfoFields.size());
+    // The fields, and the options every interface of a converted GBK file gets.
+    ASSERT_EQ(first.size(), regsniper::kApiInfoFields.size() + 1);
+    EXPECT_EQ(first["Options"]["ParamEncoding"], "GBK") << first.dump();
     for (const auto& field : regsniper::kApiInfoFields) {
         const std::string name(field.Name);
         ASSERT_TRUE(first.contains(name)) << name;
@@ -92,9 +99,11 @@ TEST(InterfacesCommand, ResaveWritesTheFileInTheWritersLayout) {
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(dir.Read("system.xml"),
-              CanonicalBlock(0, "first", "https://a.example/?d=$DOMAIN$", "True", "False", "北京") +
-                  CanonicalBlock(1, "second", "http://b.example/", "False", "True", "") +
-                  CanonicalBlock(2, "", "", "False", "False", "") +
+              CanonicalBlock(0, "first", "https://a.example/?d=$DOMAIN$", "True", "False", "北京",
+                             kGbkOnTheWire) +
+                  CanonicalBlock(1, "second", "http://b.example/", "False", "True", "",
+                                 kGbkOnTheWire) +
+                  CanonicalBlock(2, "", "", "False", "False", "", kGbkOnTheWire) +
                   "<SkinIndex>3</SkinIndex>\r\n<InterFaceApiNum>3</InterFaceApiNum>\r\n");
     EXPECT_EQ(std::filesystem::status(dir.File("system.xml")).permissions() &
                   std::filesystem::perms::all,
