@@ -69,9 +69,10 @@ TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
     registrar.SetReply(FakeReply::Text("taken"));
     ProgramDir dir({RegistrarInterface(registrar, "one", "done", "taken")});
     const auto result =
-        RunCli({"batch", "x.com&years=10\na.com\n$EMAIL$\nb.com", "--interval", "0"});
+        // A list's header line, a single label, is no domain either.
+        RunCli({"batch", "domain\nx.com&years=10\na.com\n$EMAIL$\nb.com", "--interval", "0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(result.Err, "regsniper-cli: skipped 2 lines that are not domain names\n");
+    EXPECT_EQ(result.Err, "regsniper-cli: skipped 3 lines that are not domain names\n");
     std::vector<std::string> targets;
     for (const auto& request : registrar.Requests()) {
         targets.push_back(request.Target);
