@@ -65,11 +65,6 @@ HttpTimeouts Timeouts() {
     return processTimeouts;
 }
 
-std::string ExtraCaFile() {
-    std::lock_guard lock(processLock);
-    return processCaFile;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -545,6 +540,11 @@ void HttpGlobalInit() {
         // connection must end one exchange, not the program.
         std::signal(SIGPIPE, SIG_IGN);
     });
+}
+
+std::string ExtraCaFile() {
+    std::lock_guard lock(processLock);
+    return processCaFile;
 }
 
 void SetProcessCaFile(const std::string& path) {
