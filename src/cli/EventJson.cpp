@@ -70,4 +70,13 @@ std::string EventJsonLine(const EngineEvent& event) {
     return object.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string NoteJsonLine(int task, std::string_view text, int64_t wallMs) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    const json object = {
+        {"event", "note"}, {"task", task}, {"text", std::string(text)}, {"wall_ms", wallMs}};
+    return object.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 } // namespace regsniper::cli

@@ -4,8 +4,10 @@
 // limit reached, Ctrl-C).
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
+#include "cli/EventJson.h"
 #include "cli/Interrupt.h"
 #include "cli/RunWatch.h"
+#include "core/runtime/EventBus.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
@@ -114,6 +116,20 @@ public:
     }
 };
 
+// With --json the log is not printed: the task's notes go out as JSON lines of their own.
+class NotePrinter : public TextTarget {
+public:
+    explicit NotePrinter(int task) : task_(task) {}
+    void SetText(const std::string& note) override {
+        const std::string line = NoteJsonLine(task_, note, WallClockMs()) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    int task_;
+};
+
 std::atomic<bool>& Interrupted() {
     static std::atomic<bool> interrupted{false};
     return interrupted;
@@ -137,7 +153,9 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     }
     auto watch = std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json);
     state.Events.AddSink(watch);
-    if (!request.Json) {
+    if (request.Json) {
+        slot.NoteFeed.Set(std::make_shared<NotePrinter>(request.Task));
+    } else {
         slot.LogFeed.Set(std::make_shared<LogPrinter>());
     }
     OnInterrupt([] {

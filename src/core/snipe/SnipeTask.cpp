@@ -426,6 +426,7 @@ void StopTask(AppState& state, int task) {
 void AppendTaskNote(AppState& state, int task, std::string_view note) {
     TaskSlot slot = state.Task(task);
     AppendToLog(state, slot, note);
+    SetText(slot.NoteFeed, note);
 }
 
 std::string StepInterval(AppState& state, int task, int step) {

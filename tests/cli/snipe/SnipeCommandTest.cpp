@@ -2,6 +2,7 @@
 #include "core/text/Strings.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
+#include "support/FakeSntpServer.h"
 #include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,34 @@ TEST(SnipeCommand, AMomentToTheMillisecondFiresThereAndSaysWhatItIsArmedFor) {
     }
     EXPECT_TRUE(launched) << result.Out;
     EXPECT_EQ(registrar.RequestCount(), 1u);
+}
+
+// With --json the log is not printed; the scheduled start's clock check still reaches the
+// output, as a note line of its own between the events.
+TEST(SnipeCommand, JsonKeepsTheNotesOfTheScheduledStart) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("registered"));
+    FakeSntpServer clock(250ms);
+    ProgramDir dir({Api(registrar, "a")});
+    const auto result =
+        RunCli({"--set", "ntp_server=" + clock.Address(), "--set", "prepare_seconds=3", "snipe",
+                "--domain", "timed.com", "--at", MomentFromNow(3500ms), "--json"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    std::vector<nlohmann::json> notes;
+    std::istringstream out(result.Out);
+    for (std::string line; std::getline(out, line);) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["event"] == "note") {
+            notes.push_back(event);
+        }
+    }
+    ASSERT_FALSE(notes.empty()) << result.Out;
+    const auto checked = std::find_if(notes.begin(), notes.end(), [](const nlohmann::json& n) {
+        return n["text"].get<std::string>().starts_with("时钟偏差 ");
+    });
+    ASSERT_NE(checked, notes.end()) << result.Out;
+    EXPECT_EQ((*checked)["task"], 1);
+    EXPECT_GT((*checked)["wall_ms"].get<int64_t>(), 0);
 }
 
 TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {
