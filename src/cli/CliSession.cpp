@@ -6,21 +6,15 @@
 #include "core/settings/Settings.h"
 #include "core/shell/WorkDirLocation.h"
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace regsniper::cli {
 
 CliSession::CliSession(const GlobalOptions& options, EngineRuns runs) : runs_(runs) {
-    if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) {
-        throw std::runtime_error(options.WorkDir + ": " + std::strerror(errno));
-    }
-    // An installed program keeps its files in the user's folder; the current directory stays
-    // where the user is, so that the names of list files mean what they say.
-    app_ = std::make_unique<CMainApp>(options.WorkDir.empty() ? ResolveWorkDir({}) : std::string(),
-                                      SaveAtExit::No);
+    // The program's files are in the working directory (--workdir, or the user's folder of an
+    // installed program); the current directory stays where the user is, so that the names of
+    // list files mean what they say.
+    app_ = std::make_unique<CMainApp>(ResolveWorkDir(options.WorkDir), SaveAtExit::No);
     settingsResult_ = LoadSettings(app_->State);
     for (const auto& [key, value] : options.Sets) {
         app_->State.Settings.Set(key, value);

@@ -81,6 +81,22 @@ TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
     EXPECT_EQ(targets, (std::vector<std::string>{"/one?d=a.com", "/one?d=b.com"}));
 }
 
+// A list file named relative to the current directory is read from there, also with --workdir.
+TEST(BatchCommand, AListFileStaysRelativeToTheCurrentDirectoryWithWorkdir) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("taken"));
+    ProgramDir dir({RegistrarInterface(registrar, "one", "done", "taken")});
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    for (const char* file : {"system.mdb", "system.xml"}) {
+        std::filesystem::copy_file(dir.File(file), dir.File(std::string("elsewhere/") + file));
+    }
+    dir.Write("list.txt", "a.com\n");
+    const auto result = RunCli({"--workdir", "elsewhere", "batch", "list.txt", "--interval", "0"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_EQ(registrar.RequestCount(), 1u) << result.Err;
+    EXPECT_EQ(registrar.Requests()[0].Target, "/one?d=a.com");
+}
+
 TEST(BatchCommand, CtrlCStopsTheRun) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("taken"));

@@ -98,13 +98,13 @@ TEST(InterfacesCommand, ResaveWritesTheFileInTheWritersLayout) {
     const auto result = RunCli({"interfaces", "resave"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(dir.Read("system.xml"),
-              CanonicalBlock(0, "first", "https://a.example/?d=$DOMAIN$", "True", "False", "北京",
-                             kGbkOnTheWire) +
-                  CanonicalBlock(1, "second", "http://b.example/", "False", "True", "",
-                                 kGbkOnTheWire) +
-                  CanonicalBlock(2, "", "", "False", "False", "", kGbkOnTheWire) +
-                  "<SkinIndex>3</SkinIndex>\r\n<InterFaceApiNum>3</InterFaceApiNum>\r\n");
+    EXPECT_EQ(
+        dir.Read("system.xml"),
+        CanonicalBlock(0, "first", "https://a.example/?d=$DOMAIN$", "True", "False", "北京",
+                       kGbkOnTheWire) +
+            CanonicalBlock(1, "second", "http://b.example/", "False", "True", "", kGbkOnTheWire) +
+            CanonicalBlock(2, "", "", "False", "False", "", kGbkOnTheWire) +
+            "<SkinIndex>3</SkinIndex>\r\n<InterFaceApiNum>3</InterFaceApiNum>\r\n");
     EXPECT_EQ(std::filesystem::status(dir.File("system.xml")).permissions() &
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -148,5 +148,17 @@ TEST(InterfacesCommand, WorkdirOptionAndUsageErrors) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("system.xml"))) << "a usage error starts nothing";
 
-    EXPECT_EQ(RunCli({"--workdir", dir.File("missing").string(), "interfaces"}).ExitCode, 1);
+    // A folder not there yet is made and set up as a first start sets one up: the settings
+    // database comes along, the interfaces of the current directory do not.
+    const auto fresh = RunCli({"--workdir", dir.File("fresh/dir").string(), "interfaces"});
+    EXPECT_EQ(fresh.ExitCode, 0) << fresh.Err;
+    EXPECT_EQ(fresh.Err, "");
+    EXPECT_EQ(fresh.Out, "SkinIndex: 0\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("fresh/dir/system.mdb")));
+    EXPECT_EQ(std::filesystem::status(dir.File("fresh/dir")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+
+    dir.Write("blocked", "");
+    EXPECT_EQ(RunCli({"--workdir", dir.File("blocked/dir").string(), "interfaces"}).ExitCode, 1);
 }
