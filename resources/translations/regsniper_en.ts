@@ -1094,6 +1094,10 @@ g</translation>
         <translation>Expected drop: %1 (estimate)</translation>
     </message>
     <message>
+        <source>预计删除: %1 (已过)</source>
+        <translation>Expected drop: %1 (passed)</translation>
+    </message>
+    <message>
         <source>运行中</source>
         <translation>Running</translation>
     </message>
