@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "cli/PrintedText.h"
 #include "core/interfaces/AttemptEvent.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
@@ -57,7 +58,7 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     report.Finished(AttemptFinishedEvent(domain, api->InterFaceName, attempt, reply, verdict),
                     verdict == AttemptVerdict::Success);
     report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
-    std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
+    PrintReplyText(reply.Text);
     std::printf("%s\n", VerdictWord(verdict));
     if (!reply.Completed()) {
         std::fflush(stdout);

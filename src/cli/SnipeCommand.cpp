@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 #include "cli/EventJson.h"
 #include "cli/Interrupt.h"
+#include "cli/PrintedText.h"
 #include "cli/RunWatch.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -110,10 +111,7 @@ void ChooseInterfaces(AppState& state, const SnipeRequest& request) {
 
 class LogPrinter : public TextTarget {
 public:
-    void SetText(const std::string& entry) override {
-        std::fwrite(entry.data(), 1, entry.size(), stdout);
-        std::fflush(stdout);
-    }
+    void SetText(const std::string& entry) override { PrintReplyText(entry); }
 };
 
 // With --json the log is not printed: the task's notes go out as JSON lines of their own.
