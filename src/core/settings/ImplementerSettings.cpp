@@ -68,6 +68,9 @@ constexpr SettingDefinition kDefinitions[] = {
      "seconds after a scheduled moment in which no 401/403 takes an interface out of the run"},
     {"retry_after_cap_seconds", "600",
      "longest pause a registrar's Retry-After gets (the pause lasts for the run that got it)"},
+    {"moment_spacing_ms", "0",
+     "milliseconds between the interfaces at a scheduled moment (0: all at once; the task's "
+     "interval + 100 paces them as a running task does)"},
 };
 } // namespace
 

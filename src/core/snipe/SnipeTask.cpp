@@ -257,10 +257,11 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         stayAwake();
     } else {
         for (int burst = 0; burst < start->BurstCount; ++burst) {
-            if (burst > 0) {
-                state.Snipe.SleepUntil(start->FiresAt + burst * start->BurstSpacing, stopped);
-            }
-            for (const PreparedInterface& prepared : start->Interfaces) {
+            for (size_t i = 0; i < start->Interfaces.size(); ++i) {
+                if (burst > 0 || i > 0) {
+                    state.Snipe.SleepUntil(BurstLaunchAt(*start, burst, i), stopped);
+                }
+                const PreparedInterface& prepared = start->Interfaces[i];
                 const auto& request = prepared.Requests[static_cast<size_t>(burst)];
                 if (!launch(burst + 1, AttemptInput{prepared.Api, start->Domain, request})) {
                     return;
