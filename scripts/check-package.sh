@@ -26,6 +26,7 @@ expected=(
     /usr/share/icons/hicolor/scalable/apps/regsniper.svg
     /usr/share/man/man1/regsniper-cli.1
     /usr/share/bash-completion/completions/regsniper-cli
+    /usr/share/zsh/vendor-completions/_regsniper-cli
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x$size/apps/regsniper.png")

@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 #include "cli/EventJson.h"
 #include "cli/Interrupt.h"
+#include "cli/PrintQueue.h"
 #include "cli/PrintedText.h"
 #include "cli/RunWatch.h"
 #include "core/runtime/EventBus.h"
@@ -109,22 +110,26 @@ void ChooseInterfaces(AppState& state, const SnipeRequest& request) {
     }
 }
 
+// Called under the task's lock: it only queues the entry.
 class LogPrinter : public TextTarget {
 public:
-    void SetText(const std::string& entry) override { PrintReplyText(entry); }
+    explicit LogPrinter(std::shared_ptr<PrintQueue> out) : out_(std::move(out)) {}
+    void SetText(const std::string& entry) override { out_->Print(PrintedReplyText(entry)); }
+
+private:
+    std::shared_ptr<PrintQueue> out_;
 };
 
 // With --json the log is not printed: the task's notes go out as JSON lines of their own.
 class NotePrinter : public TextTarget {
 public:
-    explicit NotePrinter(int task) : task_(task) {}
+    NotePrinter(std::shared_ptr<PrintQueue> out, int task) : out_(std::move(out)), task_(task) {}
     void SetText(const std::string& note) override {
-        const std::string line = NoteJsonLine(task_, note, WallClockMs()) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        out_->Print(NoteJsonLine(task_, note, WallClockMs()) + "\n");
     }
 
 private:
+    std::shared_ptr<PrintQueue> out_;
     int task_;
 };
 
@@ -135,6 +140,8 @@ std::atomic<bool>& Interrupted() {
 
 int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     const SnipeRequest request = ParseRequest(args);
+    // Made before the session, so that it outlives every engine that prints.
+    const auto out = PrintQueue::Make();
     CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
     ChooseInterfaces(state, request);
@@ -149,12 +156,13 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     if (request.MaxAttempts) {
         state.Snipe.AttemptLimit = *request.MaxAttempts;
     }
-    auto watch = std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json);
+    auto watch =
+        std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json ? out : nullptr);
     state.Events.AddSink(watch);
     if (request.Json) {
-        slot.NoteFeed.Set(std::make_shared<NotePrinter>(request.Task));
+        slot.NoteFeed.Set(std::make_shared<NotePrinter>(out, request.Task));
     } else {
-        slot.LogFeed.Set(std::make_shared<LogPrinter>());
+        slot.LogFeed.Set(std::make_shared<LogPrinter>(out));
     }
     OnInterrupt([] {
         Interrupted() = true;
@@ -162,10 +170,13 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     });
 
     if (request.At) {
-        // Said before arming: a moment already reached fires at once.
-        std::FILE* said = request.Json ? stderr : stdout; // the JSON lines stay alone on stdout
-        std::fputs(request.ArmedLine.c_str(), said);
-        std::fflush(said);
+        // Said before arming: a moment already reached fires at once. The JSON lines stay
+        // alone on stdout.
+        if (request.Json) {
+            std::fputs(request.ArmedLine.c_str(), stderr);
+        } else {
+            out->Print(request.ArmedLine);
+        }
         PressScheduleButton(state, *request.At);
     } else {
         StartStopTask(state, request.Task);
@@ -179,6 +190,7 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
         Threads().SleepFor(200ms, finished);
     }
     session.Exit(); // attempts still in flight are cut short; their events still come
+    out->Finish(WasInterrupted);
     return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
 

@@ -18,6 +18,8 @@ RequestOptions EveryRequestOption() {
     o.MaxPerMinute = 60;
     o.AuthFailLimit = 3;
     o.WarmConnection = true;
+    o.Price = "8.99";
+    o.RegistrarName = "Example Registrar, Inc.";
     return o;
 }
 

@@ -133,6 +133,14 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
     authFailLimitSpin_->setSpecialValueText(tr("从不"));
     authFailLimitSpin_->setToolTip(tr("连续这么多次 HTTP 401/403 后本次运行不再使用该接口"));
     addRow(tr("连续拒绝退出"), authFailLimitSpin_);
+
+    priceEdit_ = new QLineEdit(this);
+    priceEdit_->setObjectName("PriceEdit");
+    priceEdit_->setPlaceholderText(tr("每单价格，预算按它计算"));
+    registrarNameEdit_ = new QLineEdit(this);
+    registrarNameEdit_->setObjectName("RegistrarNameEdit");
+    registrarNameEdit_->setPlaceholderText(tr("注册商名称，核对结果未知的订单时用"));
+    addRow(tr("价格 / 注册商"), priceEdit_, registrarNameEdit_);
     grid->setColumnStretch(1, 1);
     FollowBodyType();
 }
@@ -160,6 +168,8 @@ void RequestOptionsPanel::Show(const RequestOptions& options) {
     perSecondSpin_->setValue(options.MaxPerSecond);
     perMinuteSpin_->setValue(options.MaxPerMinute);
     authFailLimitSpin_->setValue(options.AuthFailLimit);
+    priceEdit_->setText(QString::fromStdString(options.Price));
+    registrarNameEdit_->setText(QString::fromStdString(options.RegistrarName));
 }
 
 void RequestOptionsPanel::Read(RequestOptions& options) const {
@@ -181,6 +191,8 @@ void RequestOptionsPanel::Read(RequestOptions& options) const {
     options.MaxPerSecond = perSecondSpin_->value();
     options.MaxPerMinute = perMinuteSpin_->value();
     options.AuthFailLimit = authFailLimitSpin_->value();
+    options.Price = priceEdit_->text().toStdString();
+    options.RegistrarName = registrarNameEdit_->text().toStdString();
 }
 
 } // namespace regsniper

@@ -4,6 +4,7 @@
 #include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/ScopedTimeouts.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -197,13 +198,6 @@ TEST(HttpClient, UnreachableOrMalformedAddressesFail) {
         EXPECT_EQ(sent.Reply, "") << url;
     }
 }
-
-// Shortened time-outs for one test.
-class ScopedTimeouts {
-public:
-    explicit ScopedTimeouts(const HttpTimeouts& timeouts) { SetHttpTimeouts(timeouts); }
-    ~ScopedTimeouts() { SetHttpTimeouts(HttpTimeouts{}); }
-};
 
 TEST(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
     FakeRegistrar registrar;
