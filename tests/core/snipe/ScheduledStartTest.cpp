@@ -112,7 +112,9 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     auto task2 = WatchTask(2);
     UseClock(At(2026, 5, 20, 10, 0), 60);
     PressScheduleButton(State(), {"05", "20", "10", "30"});
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    // Each task is poised on a thread of its own: either may start first.
+    ASSERT_TRUE(
+        WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
     // The look that reaches 10:30 ends the wait for the preparation (3 s before); then the timer
     // and each poised task look once more, each finding the moment come.
     EXPECT_TRUE(LastSeenWithin(At(2026, 5, 20, 10, 31), At(2026, 5, 20, 10, 33)));
