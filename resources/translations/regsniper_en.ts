@@ -929,7 +929,7 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>时间</source>
@@ -946,6 +946,18 @@ Documentation: %2</translation>
     <message>
         <source>首字节</source>
         <translation>First byte</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -996,11 +1008,23 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>未知</source>
         <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -1072,6 +1096,22 @@ Documentation: %2</translation>
     <message>
         <source>导出失败：%1</source>
         <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>In progress</translation>
     </message>
 </context>
 <context>

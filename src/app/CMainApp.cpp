@@ -86,6 +86,8 @@ void UseNetworkSettings(const AppState& state) {
     if (!caFile.empty()) {
         SetProcessCaFile(caFile);
     }
+    SetReplyLimits(ReplyLimitsFrom(state.Settings.GetNumber("reply_cap_kb"),
+                                   state.Settings.GetNumber("reply_memory_mb")));
 }
 
 CMainApp& App() {

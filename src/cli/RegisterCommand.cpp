@@ -49,13 +49,13 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
-    const auto [reply, verdict] = RegisterOnce(session.State().Events, *api, domain);
+    const auto [reply, verdict, why] = RegisterOnce(session.State().Events, *api, domain);
     const std::string printed = PrintedReplyText(reply.Text);
     std::fwrite(printed.data(), 1, printed.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
-    if (!reply.Completed()) {
+    if (const std::string reason = AttemptReason(reply, why); !reason.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "regsniper-cli: %s\n", reply.Reason.c_str());
+        std::fprintf(stderr, "regsniper-cli: %s\n", reason.c_str());
     }
     return 0;
 }

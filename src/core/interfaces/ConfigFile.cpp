@@ -120,9 +120,10 @@ void LoadInterfaces(AppState& state) {
     } else {
         ForgetBackup(path);
     }
-    if (contents.CountCapped) {
-        ShowMessage("接口数目有误，只加载了前 " + std::to_string(contents.Interfaces.size()) +
-                    " 个接口");
+    if (contents.MissingBlocks > 0) {
+        const size_t found = contents.Interfaces.size();
+        ShowMessage("接口数目有误：文件记有 " + std::to_string(found + contents.MissingBlocks) +
+                    " 个接口，只找到 " + std::to_string(found) + " 个，已加载找到的接口");
     }
     {
         std::lock_guard lock(state.InterfacesLock);

@@ -575,16 +575,31 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts) {
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason,
                     HttpExchangeFacts* facts) {
     ReplyLineWriter lines(reply);
+    const size_t cap = CurrentReplyLimits().PerAttempt;
     size_t kept = 0;
+    ReplyCut cut = ReplyCut::None;
     const Outcome outcome = Send(request, [&](long status, std::string_view chunk) {
         if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
             return false; // completed; the reply stays empty
         }
-        chunk = chunk.substr(0, kLongestReply - kept);
-        kept += chunk.size();
-        lines.Add(chunk);
-        return kept < kLongestReply;
+        size_t wanted = std::min(chunk.size(), cap - kept);
+        if (wanted < chunk.size()) {
+            cut = ReplyCut::AttemptCap;
+        }
+        if (request.Budget != nullptr) {
+            const size_t granted = request.Budget->Take(wanted);
+            if (granted < wanted) {
+                cut = ReplyCut::RunMemory;
+            }
+            wanted = granted;
+        }
+        kept += wanted;
+        lines.Add(chunk.substr(0, wanted));
+        return cut == ReplyCut::None;
     });
+    if (request.Budget != nullptr) {
+        request.Budget->Give(kept);
+    }
     std::string why;
     int result = 0;
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
@@ -609,6 +624,8 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
         facts->RetryAfter = outcome.RetryAfter;
         facts->Warm = outcome.Warm;
         facts->MayHaveSent = outcome.MayHaveSent;
+        facts->Cut = cut;
+        facts->Kept = kept;
     }
     return result;
 }

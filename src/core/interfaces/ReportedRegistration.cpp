@@ -12,7 +12,7 @@ ReportedAttempt RegisterOnce(EventBus& events, const ApiInfo& api, const std::st
     const int64_t attempt = report.Launched(domain, api.InterFaceName);
     ReportedAttempt sent;
     sent.Reply = SubmitRegistration(api, domain);
-    sent.Verdict = JudgeReply(api, sent.Reply);
+    sent.Verdict = JudgeReply(api, sent.Reply, &sent.Why);
     report.Finished(
         AttemptFinishedEvent(domain, api.InterFaceName, attempt, sent.Reply, sent.Verdict),
         sent.Verdict == AttemptVerdict::Success);

@@ -15,6 +15,7 @@ class EventBus;
 struct ReportedAttempt {
     RegistrationReply Reply;
     AttemptVerdict Verdict = AttemptVerdict::Unknown;
+    std::string Why; // what kept a rule from reading the reply (JudgeReply), empty when nothing
 };
 
 // Sends the registration of `domain` through `api` and reports it on `events` as a run of

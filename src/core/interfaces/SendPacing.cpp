@@ -104,7 +104,10 @@ SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domai
                                            : std::string("已停止，未发送"));
         return sent;
     }
-    sent.Reply = prepared ? SendRegistration(*prepared) : SubmitRegistration(api, domain);
+    HttpRequestInfo request =
+        prepared ? *prepared : RegistrationRequest(api, domain, NewAttemptContext());
+    request.Budget = &replies_;
+    sent.Reply = SendRegistration(request);
     sent.Message = ReadBackOff(api, domain, attempt, sent.Reply, note);
     return sent;
 }

@@ -4,11 +4,13 @@
 // cap); a 401 or 403 reply is logged and counted, and takes the interface out of the run only
 // when the interface says after how many in a row (firewalls and bot filters answer 403 for a
 // moment at a drop). Each of these is written to the engine's log and told as an InterfaceHeld
-// event. One SendPacing per run, shared by the run's threads.
+// event. The replies the run's exchanges receive share one memory budget (ReplyBudget). One
+// SendPacing per run, shared by the run's threads.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/RateLimiter.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/ReplyBudget.h"
 #include "core/runtime/RunReport.h"
 
 #include <functional>
@@ -118,6 +120,8 @@ private:
     std::map<std::string, int64_t> refusalsInARow_;
     std::set<std::string> removed_;
     bool waitsEnded_ = false;
+    // The reply memory of the run's exchanges in flight.
+    ReplyBudget replies_;
 };
 
 } // namespace regsniper

@@ -576,7 +576,7 @@ void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ReadEdits(api);
     // A real order: a run of its own, kept in the history and alerted like any other.
     Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const auto [reply, verdict] = RegisterOnce(App().State.Events, api, domain);
+        const auto [reply, verdict, why] = RegisterOnce(App().State.Events, api, domain);
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
                             VerdictText(verdict, api, reply), QMessageBox::Ok, &page);

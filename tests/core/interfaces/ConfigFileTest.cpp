@@ -231,7 +231,8 @@ TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     const Case cases[] = {
         {"no header", block + "<SkinIndex>1</SkinIndex>\r\n", 1,
          "接口文件不完整，已备份为 system.xml.bak"},
-        {"count above the blocks", block + "<InterFaceApiNum>2</InterFaceApiNum>\r\n", 2,
+        {"a block above the count",
+         block + ReplaceAll(block, "(0)", "(1)") + "<InterFaceApiNum>1</InterFaceApiNum>\r\n", 1,
          "接口文件不完整，已备份为 system.xml.bak"},
         {"GBK",
          ReplaceAll(block, "only", "\xB2\xE2\xCA\xD4") + "<InterFaceApiNum>1</InterFaceApiNum>", 1,
@@ -274,14 +275,24 @@ TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(messages.Texts()[1].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[1];
 }
 
-TEST(ConfigFile, DamagedCountIsReported) {
+// A count above the blocks present loads what is there, says so, and keeps the file for the
+// backup before it is overwritten.
+TEST(ConfigFile, DamagedCountLoadsTheBlocksPresentAndSaysSo) {
     TestWorkDir dir;
-    dir.Write("system.xml", "<InterFaceApiNum>2000000000</InterFaceApiNum>");
+    const std::string text = ReplaceAll(WriteConfigText({Named("only")}, 0), "<InterFaceApiNum>1<",
+                                        "<InterFaceApiNum>100000<");
+    dir.Write("system.xml", text);
     ScopedMessageRecorder messages;
     AppState state;
     LoadInterfaces(state);
-    EXPECT_EQ(state.InterfaceList.size(), static_cast<size_t>(kMaxConfigInterfaces));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"接口数目有误，只加载了前 10000 个接口"});
+    ASSERT_EQ(state.InterfaceList.size(), 1u);
+    EXPECT_EQ(state.InterfaceList[0].InterFaceName, "only");
+    EXPECT_EQ(state.Task1Interfaces.size(), 1u);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "接口数目有误：文件记有 100000 个接口，只找到 1 个，已加载找到的接口"});
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    EXPECT_EQ(dir.Read("system.xml.bak"), text);
 }
 
 TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
