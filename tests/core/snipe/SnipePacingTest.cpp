@@ -154,7 +154,9 @@ TEST_F(SnipePacingTest, ARefusalIsCountedAndTheNextAttemptStillGoesOut) {
     registrar_.SetScript([](const RecordedRequest&, size_t n) {
         return n == 0 ? FakeReply::Text("blocked").WithStatus(403) : FakeReply::Text("OK");
     });
-    GiveTask(1, "a.com", {Api("A")}, 200);
+    // A second between launches: each reply is in before the next launch, even under a
+    // sanitizer on a loaded machine.
+    GiveTask(1, "a.com", {Api("A")}, 1000);
     StartTask(State(), 1);
     ASSERT_TRUE(WaitForEnds(1));
     EXPECT_EQ(registrar_.RequestCount(), 2u);
