@@ -1272,6 +1272,22 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>Rate limit</translation>
     </message>
     <message>
+        <source> 次</source>
+        <translation> in a row</translation>
+    </message>
+    <message>
+        <source>从不</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>连续这么多次 HTTP 401/403 后本次运行不再使用该接口</source>
+        <translation>After this many HTTP 401/403 replies in a row the run stops using the interface</translation>
+    </message>
+    <message>
+        <source>连续拒绝退出</source>
+        <translation>Leave after refusals</translation>
+    </message>
+    <message>
         <source>预热连接</source>
         <translation>Warm connection</translation>
     </message>
@@ -1440,6 +1456,10 @@ g</translation>
     <message>
         <source>预计删除: %1 (估计)</source>
         <translation>Expected drop: %1 (estimate)</translation>
+    </message>
+    <message>
+        <source>预计删除: %1 (已过)</source>
+        <translation>Expected drop: %1 (passed)</translation>
     </message>
     <message>
         <source>运行中</source>

@@ -6,23 +6,18 @@
 #include "core/settings/Settings.h"
 #include "core/shell/WorkDirLocation.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace regsniper::cli {
 
 CliSession::CliSession(const GlobalOptions& options, EngineRuns runs, InterfaceAccess access)
     : runs_(runs) {
-    if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) {
-        throw std::runtime_error(options.WorkDir + ": " + std::strerror(errno));
-    }
-    // An installed program keeps its files in the user's folder; the current directory stays
-    // where the user is, so that the names of list files mean what they say.
-    const std::string workDir = options.WorkDir.empty() ? ResolveWorkDir({}) : std::string();
+    // The program's files are in the working directory (--workdir, or the user's folder of an
+    // installed program); the current directory stays where the user is, so that the names of
+    // list files mean what they say.
+    const std::string workDir = ResolveWorkDir(options.WorkDir);
     if (access == InterfaceAccess::Edit) {
         // Not held (a folder we may not write) is no reason to stop here: Save says why.
         editing_ = std::make_unique<FileLock>(

@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "cli/PrintedText.h"
 #include "core/interfaces/Credentials.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
@@ -52,7 +53,8 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     OnInterrupt([] { Threads().StopAll(); });
     const auto [reply, verdict, why] =
         ReportedOrderOnce(session.State().Events, session.State().Orders, *api, domain);
-    std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
+    const std::string printed = PrintedReplyText(reply.Text);
+    std::fwrite(printed.data(), 1, printed.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
     if (const std::string reason = AttemptReason(reply, why); !reason.empty()) {
         std::fflush(stdout);

@@ -58,6 +58,7 @@ struct TaskSlot {
     Port<TextTarget>& CountLabel;
     Port<TextTarget>& StartLabel;
     Port<TextTarget>& LogFeed;
+    Port<TextTarget>& NoteFeed;
     Int32Flag& RunId;
     std::deque<size_t>& LogSizes; // guarded by AppState::TasksLock
     Int32Flag& SuccessRun;        // written under AppState::TasksLock
@@ -90,6 +91,10 @@ struct AppState {
     // TasksLock, so it must not block on another thread or call into the engine.
     Port<TextTarget> Task1LogFeed;
     Port<TextTarget> Task2LogFeed;
+    // Receives each note of a task (the clock check, the keep-awake warning) as it is appended,
+    // for a consumer that reads events instead of the log; called like the log feed.
+    Port<TextTarget> Task1NoteFeed;
+    Port<TextTarget> Task2NoteFeed;
 
     // --- settings database and update check (window thread and the update thread)
     std::string DatabasePath;

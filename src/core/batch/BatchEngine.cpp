@@ -33,6 +33,7 @@ public:
           Orders(std::make_shared<RunOrders>(state.Orders, EngineKind::Batch,
                                              BudgetOf(state.Settings, state.Orders))),
           Pacing(state.Limiter, Report, Orders, SendPacing::Backlog::Queue,
+                 PacingRulesOf(state.Settings, std::nullopt),
                  [&state, stops = state.BatchStops.load()] { return state.BatchStops != stops; }) {
         Orders->SetRun(Report.Run());
     }
@@ -193,15 +194,41 @@ bool WaitWhileHeld(BatchRun& run) {
     return true;
 }
 
+// The first domain of the live list not yet walked in this pass, looked for from `row` on. Rows
+// removed above the walk since its last step moved untried domains above `row`: the look first
+// steps back over them (rows are only ever added at the tail). The row and the record.
+std::optional<std::pair<size_t, DomainInfo>>
+NextInPass(const PendingList& list, const std::unordered_set<std::string>& walked, size_t row) {
+    row = std::min(row, list.Size());
+    while (row > 0) {
+        const auto above = list.At(row - 1);
+        if (above && walked.count(above->Domain) != 0) {
+            break;
+        }
+        --row;
+    }
+    for (;; ++row) {
+        auto record = list.At(row);
+        if (!record) {
+            return std::nullopt;
+        }
+        if (walked.count(record->Domain) == 0) {
+            return std::pair{row, std::move(*record)};
+        }
+    }
+}
+
 // Launches the workers of one pass over the live list. False when the run is over (stopped,
 // or the program is stopping); `launched` tells whether any worker started.
 bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_point& next,
              bool& launched) {
     AppState& state = run->State;
     launched = false;
-    // The walk reads the live list row by row, after any pause: rows removed meanwhile end the
-    // pass earlier, and no reference into the list is kept across a wait.
-    for (int row = 0;; ++row) {
+    // The walk goes by domain over the live list, after any pause: a domain removed meanwhile is
+    // not tried, a removed row never moves an untried domain out of the pass, and no reference
+    // into the list is kept across a wait.
+    std::unordered_set<std::string> walked;
+    for (size_t from = 0;;) {
         const bool paused = Held(*run);
         if (!WaitWhileHeld(*run)) {
             return false;
@@ -209,10 +236,14 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         if (paused) {
             next = Clock::now(); // a resumed run goes on at once, not with a burst of launches
         }
-        const auto record = state.PendingDomains.At(static_cast<size_t>(row));
-        if (!record) {
+        const auto found = NextInPass(state.PendingDomains, walked, from);
+        if (!found) {
             return true;
         }
+        const size_t row = found->first;
+        const DomainInfo* record = &found->second;
+        walked.insert(record->Domain);
+        from = row + 1;
         if (run->HasSucceeded(record->Domain)) {
             continue;
         }

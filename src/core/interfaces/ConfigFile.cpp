@@ -1,6 +1,7 @@
 #include "core/interfaces/ConfigFile.h"
 
 #include "core/interfaces/ConfigText.h"
+#include "core/interfaces/Registration.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/FileLock.h"
 #include "core/runtime/Messages.h"
@@ -84,12 +85,29 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+// An interface of the Windows program's GBK file: its parameters went out as GBK bytes under
+// the fixed header's own words, and they go on doing so after the file turns UTF-8. One that
+// already has options of ours keeps them as they are.
+void KeepTheWireBytesOfGbk(ApiList& interfaces) {
+    for (ApiInfo& api : interfaces) {
+        if (api.Options == RequestOptions{}) {
+            api.Options.Encoding = ParameterEncoding::Gbk;
+            api.Options.Headers.emplace_back(kFixedContentType);
+        }
+    }
+}
+
 // The interfaces of the file's bytes: the whole file; a file that is not UTF-8 was written by
 // the Windows program and is converted from GBK; the Windows program read the file in text
 // mode, where each CR LF arrives as one LF.
 ConfigContents ParsedConfig(const std::string& bytes) {
     const bool legacy = !IsValidUtf8(bytes);
-    return ReadConfigText(ReplaceAll(legacy ? GbkToUtf8(bytes) : bytes, "\r\n", "\n"));
+    ConfigContents contents =
+        ReadConfigText(ReplaceAll(legacy ? GbkToUtf8(bytes) : bytes, "\r\n", "\n"));
+    if (legacy) {
+        KeepTheWireBytesOfGbk(contents.Interfaces);
+    }
+    return contents;
 }
 
 ConfigSnapshot SnapshotOf(const std::string& path, const std::string& bytes, ApiList interfaces,

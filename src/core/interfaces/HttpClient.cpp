@@ -67,11 +67,6 @@ HttpTimeouts Timeouts() {
     return processTimeouts;
 }
 
-std::string ExtraCaFile() {
-    std::lock_guard lock(processLock);
-    return processCaFile;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -354,6 +349,7 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
     QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0),
                      timeouts, hold);
     std::string ownError;
+    const auto startedAt = std::chrono::steady_clock::now();
     outcome.Code = Drive(easy.get(), watch, ownError);
     if (outcome.Code == CURLE_WRITE_ERROR && transfer.EndedBySink) {
         outcome.Code = CURLE_OK;
@@ -366,6 +362,16 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
         curl_easy_getinfo(easy.get(), CURLINFO_STARTTRANSFER_TIME_T, &outcome.FirstByteUs);
     }
     curl_easy_getinfo(easy.get(), CURLINFO_TOTAL_TIME_T, &outcome.TotalUs);
+    if (hold != nullptr && hold->Result() == ConnectionHold::Ending::Released) {
+        // A held request's times count from its release, not from the handshakes made ahead.
+        const curl_off_t heldUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(hold->EndedAt() - startedAt)
+                .count();
+        outcome.TotalUs = std::max<curl_off_t>(0, outcome.TotalUs - heldUs);
+        if (outcome.FirstByteUs > 0) {
+            outcome.FirstByteUs = std::max<curl_off_t>(1, outcome.FirstByteUs - heldUs);
+        }
+    }
     // The held connection's own pre-request callback lets the request go or not.
     outcome.MayHaveSent = hold != nullptr ? hold->Result() == ConnectionHold::Ending::Released
                                           : transfer.RequestStarted;
@@ -549,6 +555,11 @@ void HttpGlobalInit() {
         // connection must end one exchange, not the program.
         std::signal(SIGPIPE, SIG_IGN);
     });
+}
+
+std::string ExtraCaFile() {
+    std::lock_guard lock(processLock);
+    return processCaFile;
 }
 
 void SetProcessCaFile(const std::string& path) {

@@ -20,6 +20,8 @@ void HttpGlobalInit();
 // The entry points set it from the `ca_file` setting (UseNetworkSettings); tests set it to their
 // own CA. Empty: the system store alone.
 void SetProcessCaFile(const std::string& path);
+// That file, for the program's other HTTPS clients (the alerts); empty when none is set.
+std::string ExtraCaFile();
 
 // The fixed time-outs of every exchange, process-wide (tests shorten them). Connect covers the
 // name look-up, the TCP connect and the TLS handshake, and a connection that fails within it is

@@ -12,8 +12,9 @@ namespace regsniper {
 namespace {
 
 // Every registrar request carries this block, for GET and POST alike.
-constexpr std::string_view kRegistrationHeaders =
-    "Content-Type: application/x-www-form-urlencoded;charset=UTF-8\r\n"
+const std::string kRegistrationHeaders =
+    std::string(kFixedContentType) +
+    "\r\n"
     "Pragma: no-cache\r\n"
     "User-Agent: Mozilla/5.0 (Windows NT 5.1; rv:30.0) Gecko/20100101 Firefox/30.0\r\n";
 

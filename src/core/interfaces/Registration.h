@@ -12,6 +12,11 @@
 
 namespace regsniper {
 
+// The Content-Type line of the fixed header block every registrar request carries (without
+// CR LF): the words the Windows program sent, whatever the bytes of its parameters.
+inline constexpr std::string_view kFixedContentType =
+    "Content-Type: application/x-www-form-urlencoded;charset=UTF-8";
+
 // The fifteen field placeholders replaced verbatim, in one pass from left to right: a value is
 // inserted as it is and never searched for placeholders again, so no value can grow the text
 // beyond the sum of what it holds.

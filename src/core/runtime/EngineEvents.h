@@ -36,7 +36,8 @@ enum class RunEndReason {
 enum class HoldKind {
     RateWait, // a send waits for the interface's rate limit or a pause the registrar asked for
     Paused,   // the registrar asked for a pause (429 or 503 with Retry-After)
-    Removed,  // the registrar refused the credentials (401 or 403): no more sends in this run
+    Removed,  // 401 or 403 as often in a row as the interface allows: no more sends in this run
+    Refused,  // a 401 or 403 reply; the interface stays in the run
 };
 
 // Times: wall clock in milliseconds since the Unix epoch (what a person reads), monotonic in
@@ -106,8 +107,9 @@ struct InterfaceHeld {
     std::string Interface;
     int64_t Attempt = 0;
     HoldKind Kind = HoldKind::RateWait;
-    int64_t WaitMs = 0; // RateWait: how long the send waits; Paused: the pause; Removed: 0
-    int HttpStatus = 0; // the reply that paused or removed the interface; 0 for RateWait
+    int64_t WaitMs = 0;   // RateWait: how long the send waits; Paused: the pause; Removed: 0
+    int HttpStatus = 0;   // the reply that paused or removed the interface; 0 for RateWait
+    int64_t Refusals = 0; // Refused, Removed: the interface's 401/403 replies in a row
     int64_t WallMs = 0;
 };
 
@@ -128,6 +130,6 @@ const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unk
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
                                                    // "limit", "passes_done",
                                                    // "no_interface_left", "budget_spent"
-const char* HoldKindName(HoldKind kind);           // "rate_wait", "paused", "removed"
+const char* HoldKindName(HoldKind kind);           // "rate_wait", "paused", "removed", "refused"
 
 } // namespace regsniper

@@ -85,6 +85,13 @@ constexpr SettingDefinition kDefinitions[] = {
     {"deleted_list_source", "server",
      "where the batch page's daily lists come from: server (deleted_list_server) or zones "
      "(the lists zones dropping writes)"},
+    {"auth_grace_seconds", "10",
+     "seconds after a scheduled moment in which no 401/403 takes an interface out of the run"},
+    {"retry_after_cap_seconds", "600",
+     "longest pause a registrar's Retry-After gets (the pause lasts for the run that got it)"},
+    {"moment_spacing_ms", "0",
+     "milliseconds between the interfaces at a scheduled moment (0: all at once; the task's "
+     "interval + 100 paces them as a running task does)"},
 };
 } // namespace
 

@@ -44,6 +44,8 @@ MomentStart MomentOfSettings(const AppState& state, system_clock::time_point mom
     start.FiresAt = firesAt;
     start.BurstCount = std::max(1, state.Settings.GetNumber("burst_count"));
     start.BurstSpacing = milliseconds(std::max(0, state.Settings.GetNumber("burst_spacing_ms")));
+    start.InterfaceSpacing =
+        milliseconds(std::max(0, state.Settings.GetNumber("moment_spacing_ms")));
     return start;
 }
 
@@ -101,7 +103,7 @@ void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when) 
             AttemptContext context = NewAttemptContext();
             context.UnixMillis =
                 duration_cast<milliseconds>(
-                    (start.FiresAt + attempt * start.BurstSpacing).time_since_epoch())
+                    BurstLaunchAt(start, attempt, start.Interfaces.size()).time_since_epoch())
                     .count();
             HttpRequestInfo request = RegistrationRequest(prepared.Api, start.Domain, context);
             if (when == Preparing::Ahead) {
@@ -144,6 +146,11 @@ void RefreshAtTheMoment(AppState& state, int task, MomentStart& start) {
     if (!StillPrepared(state, task, start)) {
         PrepareTask(state, task, start, Preparing::AtTheMoment);
     }
+}
+
+system_clock::time_point BurstLaunchAt(const MomentStart& start, int burst, size_t index) {
+    return start.FiresAt + burst * start.BurstSpacing +
+           static_cast<int64_t>(index) * start.InterfaceSpacing;
 }
 
 double SinceMomentMs(const MomentStart& start, system_clock::time_point at) {

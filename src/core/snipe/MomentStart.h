@@ -15,6 +15,8 @@ namespace regsniper {
 
 struct AppState;
 
+struct MomentStart;
+
 struct PreparedInterface {
     int Position = 0; // in the task's interface array
     ApiInfo Api;      // the record the requests were built from
@@ -32,6 +34,8 @@ struct MomentStart {
     std::chrono::system_clock::time_point FiresAt; // the first launch: less the lead, corrected
     int BurstCount = 1;
     std::chrono::milliseconds BurstSpacing{0};
+    // Between the interfaces within each round of the burst (0: all at once).
+    std::chrono::milliseconds InterfaceSpacing{0};
     std::string Domain;
     std::vector<PreparedInterface> Interfaces; // the enabled ones, in array order
     // The run's journal side, admitted and its rows written while preparing; null when there
@@ -40,7 +44,7 @@ struct MomentStart {
 };
 
 // The burst as the settings give it: burst_count attempts (at least 1) per interface, spaced by
-// burst_spacing_ms (at least 0).
+// burst_spacing_ms (at least 0), the interfaces of each round moment_spacing_ms apart.
 MomentStart MomentOfSettings(const AppState& state, std::chrono::system_clock::time_point moment,
                              std::chrono::system_clock::time_point firesAt);
 
@@ -61,6 +65,10 @@ void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when);
 // At the moment: prepares `start` again when the task's domain or enabled interfaces are no
 // longer those it was prepared from (a change made after the preparation is honoured).
 void RefreshAtTheMoment(AppState& state, int task, MomentStart& start);
+
+// When attempt `burst` (from 0) of the `index`-th prepared interface (from 0) launches.
+std::chrono::system_clock::time_point BurstLaunchAt(const MomentStart& start, int burst,
+                                                    size_t index);
 
 // Milliseconds from the moment to `at` (negative before it, as with a lead).
 double SinceMomentMs(const MomentStart& start, std::chrono::system_clock::time_point at);

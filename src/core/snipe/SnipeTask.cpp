@@ -192,6 +192,7 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
     // stopped; the last ones launched before the attempt limit still go out.
     const auto pacing = std::make_shared<SendPacing>(
         state.Limiter, *report, orders, SendPacing::Backlog::SkipWhileOneWaits,
+        PacingRulesOf(state.Settings, start ? std::optional(start->Moment) : std::nullopt),
         [slot, run] { return slot.SuccessRun.load() == run; });
     // Ends the launching; the exit message unless the run's own success ended it (that
     // attempt says so, "抢注成功" first).
@@ -272,10 +273,11 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         stayAwake();
     } else {
         for (int burst = 0; burst < start->BurstCount; ++burst) {
-            if (burst > 0) {
-                state.Snipe.SleepUntil(start->FiresAt + burst * start->BurstSpacing, stopped);
-            }
-            for (const PreparedInterface& prepared : start->Interfaces) {
+            for (size_t i = 0; i < start->Interfaces.size(); ++i) {
+                if (burst > 0 || i > 0) {
+                    state.Snipe.SleepUntil(BurstLaunchAt(*start, burst, i), stopped);
+                }
+                const PreparedInterface& prepared = start->Interfaces[i];
                 const auto place = static_cast<size_t>(burst);
                 const int64_t row = place < prepared.Rows.size() ? prepared.Rows[place] : 0;
                 if (start->Orders && row != 0) {
@@ -461,6 +463,7 @@ void StopTask(AppState& state, int task) {
 void AppendTaskNote(AppState& state, int task, std::string_view note) {
     TaskSlot slot = state.Task(task);
     AppendToLog(state, slot, note);
+    SetText(slot.NoteFeed, note);
 }
 
 std::string StepInterval(AppState& state, int task, int step) {

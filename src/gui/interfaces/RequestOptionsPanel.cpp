@@ -129,6 +129,10 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
     perSecondSpin_ = LimitSpin(this, "MaxPerSecondSpin", tr(" 次/秒"));
     perMinuteSpin_ = LimitSpin(this, "MaxPerMinuteSpin", tr(" 次/分钟"));
     addRow(tr("频率上限"), perSecondSpin_, perMinuteSpin_);
+    authFailLimitSpin_ = LimitSpin(this, "AuthFailLimitSpin", tr(" 次"));
+    authFailLimitSpin_->setSpecialValueText(tr("从不"));
+    authFailLimitSpin_->setToolTip(tr("连续这么多次 HTTP 401/403 后本次运行不再使用该接口"));
+    addRow(tr("连续拒绝退出"), authFailLimitSpin_);
 
     priceEdit_ = new QLineEdit(this);
     priceEdit_->setObjectName("PriceEdit");
@@ -163,6 +167,7 @@ void RequestOptionsPanel::Show(const RequestOptions& options) {
     warmConnectionCheck_->setChecked(options.WarmConnection);
     perSecondSpin_->setValue(options.MaxPerSecond);
     perMinuteSpin_->setValue(options.MaxPerMinute);
+    authFailLimitSpin_->setValue(options.AuthFailLimit);
     priceEdit_->setText(QString::fromStdString(options.Price));
     registrarNameEdit_->setText(QString::fromStdString(options.RegistrarName));
 }
@@ -185,6 +190,7 @@ void RequestOptionsPanel::Read(RequestOptions& options) const {
     options.WarmConnection = warmConnectionCheck_->isChecked();
     options.MaxPerSecond = perSecondSpin_->value();
     options.MaxPerMinute = perMinuteSpin_->value();
+    options.AuthFailLimit = authFailLimitSpin_->value();
     options.Price = priceEdit_->text().trimmed().toStdString();
     options.RegistrarName = registrarNameEdit_->text().trimmed().toStdString();
 }

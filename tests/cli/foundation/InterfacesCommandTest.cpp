@@ -28,10 +28,15 @@ std::string Line(const std::string& tag, const std::string& value) {
     return "<" + tag + ">" + value + "</" + tag + ">\r\n";
 }
 
+// What every interface of a converted GBK file carries: its requests keep the GBK bytes.
+const std::string kGbkOnTheWire =
+    Line("RequestHeader", "Content-Type: application/x-www-form-urlencoded;charset=UTF-8") +
+    Line("ParamEncoding", "GBK");
+
 // The canonical block the program writes, for a record with only a few fields set.
 std::string CanonicalBlock(int k, const std::string& name, const std::string& url,
                            const std::string& isPost, const std::string& isGet,
-                           const std::string& city) {
+                           const std::string& city, const std::string& options) {
     std::string block = "<InterFaceApi(" + std::to_string(k) + ")>\r\n" +
                         Line("InterFaceName", name) + Line("CommonUrl", url) +
                         Line("SuccessValue", "") + Line("FailureValue", "") + Line("PostData", "") +
@@ -44,7 +49,7 @@ std::string CanonicalBlock(int k, const std::string& name, const std::string& ur
     for (const char* tag : {"ApiKey", "ApiName", "ClientIP", "AccountUserName", "RegYear"}) {
         block += Line(tag, "");
     }
-    return block + "</InterFaceApi(" + std::to_string(k) + ")>\r\n";
+    return block + options + "</InterFaceApi(" + std::to_string(k) + ")>\r\n";
 }
 
 } // namespace
@@ -69,7 +74,9 @@ TEST(InterfacesCommand, JsonHoldsEveryFieldByItsOwnName) {
     EXPECT_EQ(json["SkinIndex"], 3);
     ASSERT_EQ(json["interfaces"].size(), 2u);
     const auto& first = json["interfaces"][0];
-    ASSERT_EQ(first.size(), regsniper::kApiInfoFields.size());
+    // The fields, and the options every interface of a converted GBK file gets.
+    ASSERT_EQ(first.size(), regsniper::kApiInfoFields.size() + 1);
+    EXPECT_EQ(first["Options"]["ParamEncoding"], "GBK") << first.dump();
     for (const auto& field : regsniper::kApiInfoFields) {
         const std::string name(field.Name);
         ASSERT_TRUE(first.contains(name)) << name;
@@ -90,10 +97,12 @@ TEST(InterfacesCommand, ResaveWritesTheFileInTheWritersLayout) {
     const auto result = RunCli({"interfaces", "resave"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(dir.Read("system.xml"),
-              CanonicalBlock(0, "first", "https://a.example/?d=$DOMAIN$", "True", "False", "北京") +
-                  CanonicalBlock(1, "second", "http://b.example/", "False", "True", "") +
-                  "<SkinIndex>3</SkinIndex>\r\n<InterFaceApiNum>2</InterFaceApiNum>\r\n");
+    EXPECT_EQ(
+        dir.Read("system.xml"),
+        CanonicalBlock(0, "first", "https://a.example/?d=$DOMAIN$", "True", "False", "北京",
+                       kGbkOnTheWire) +
+            CanonicalBlock(1, "second", "http://b.example/", "False", "True", "", kGbkOnTheWire) +
+            "<SkinIndex>3</SkinIndex>\r\n<InterFaceApiNum>2</InterFaceApiNum>\r\n");
     EXPECT_EQ(std::filesystem::status(dir.File("system.xml")).permissions() &
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -137,5 +146,17 @@ TEST(InterfacesCommand, WorkdirOptionAndUsageErrors) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("system.xml"))) << "a usage error starts nothing";
 
-    EXPECT_EQ(RunCli({"--workdir", dir.File("missing").string(), "interfaces"}).ExitCode, 1);
+    // A folder not there yet is made and set up as a first start sets one up: the settings
+    // database comes along, the interfaces of the current directory do not.
+    const auto fresh = RunCli({"--workdir", dir.File("fresh/dir").string(), "interfaces"});
+    EXPECT_EQ(fresh.ExitCode, 0) << fresh.Err;
+    EXPECT_EQ(fresh.Err, "");
+    EXPECT_EQ(fresh.Out, "SkinIndex: 0\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("fresh/dir/system.mdb")));
+    EXPECT_EQ(std::filesystem::status(dir.File("fresh/dir")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+
+    dir.Write("blocked", "");
+    EXPECT_EQ(RunCli({"--workdir", dir.File("blocked/dir").string(), "interfaces"}).ExitCode, 1);
 }

@@ -37,7 +37,7 @@ TEST(WhoisCommand, PrintsTheFactsTrimmedWithDaysAndTheEstimate) {
                   "Status": "赎回期", "ExpiryDate": "2026-10-01T00:00:00Z",
                   "RegisteredDate": "15-Sep-1997", "DomainStatus": "redemptionPeriod",
                   "ExpiryDay": "2026-10-01", "RegisteredDay": "1997-09-15",
-                  "DropDate": "2026-12-25", "Source": "whois"})"));
+                  "DropDate": "2026-12-25", "Source": "whois", "DropDatePassed": true})"));
     EXPECT_EQ(server.Queries(), std::vector<std::string>{"lapsed.com\r\n"});
 
     server.Push(FakeWhoisServer::Reply("No match for \"FREE.COM\"\n"));

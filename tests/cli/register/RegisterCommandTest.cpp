@@ -75,6 +75,8 @@ TEST(RegisterCommand, PrintsTheReplyAndTheVerdictWord) {
         {"error status", "reg", FakeReply::Text("OK\n").WithStatus(500), "*未知状态*\n",
          "regsniper-cli: HTTP 500\n"},
         {"post", "post", FakeReply::Text("OK\n"), "OK\r\n*成功*\n", ""},
+        // Lines that end in CR LF print with one CR, not two.
+        {"crlf lines", "reg", FakeReply::Text("a=OK\r\nb=1\r\n"), "a=OK\r\nb=1\r\n*成功*\n", ""},
     };
     for (const auto& c : cases) {
         registrar.SetReply(c.Reply);
@@ -85,7 +87,7 @@ TEST(RegisterCommand, PrintsTheReplyAndTheVerdictWord) {
         EXPECT_EQ(result.Err, c.Err) << c.Name;
     }
     const auto requests = registrar.Requests();
-    ASSERT_EQ(requests.size(), 5u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0].Target, "/r?d=abc.com&y=1") << "the first interface of that name";
     EXPECT_EQ(requests[4].Method, "POST");
     EXPECT_EQ(requests[4].Body, "domain=abc.com");

@@ -1,9 +1,11 @@
 #include "core/interfaces/ConfigFile.h"
 #include "app/CMainApp.h"
 #include "core/interfaces/ConfigText.h"
+#include "core/interfaces/Registration.h"
 #include "core/runtime/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
+#include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,8 @@
 #include <unistd.h>
 
 using namespace regsniper;
+using regsniper::test::FakeRegistrar;
+using regsniper::test::RecordedRequest;
 using regsniper::test::ScopedMessageRecorder;
 using regsniper::test::TestWorkDir;
 
@@ -112,14 +116,22 @@ TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
     EXPECT_EQ(messages.Texts().size(), 2u);
 }
 
-TEST(ConfigFile, LegacyGbkFileIsConverted) {
+// After the conversion to UTF-8 a registrar still gets the bytes the Windows program sent: the
+// Chinese values in GBK, the fixed Content-Type words. Saved, the file says so in its options.
+TEST(ConfigFile, LegacyGbkFileIsConvertedAndSendsTheBytesItsProgramSent) {
+    FakeRegistrar registrar;
     TestWorkDir dir;
-    // "测试" and "北京" in GBK, as the Windows program wrote them.
+    // "测试", "北京" and "张三" in GBK, as the Windows program wrote them.
     dir.Write("system.xml",
               "<InterFaceApi(0)>\r\n<InterFaceName>\xB2\xE2\xCA\xD4</InterFaceName>\r\n"
-              "<City>\xB1\xB1\xBE\xA9</City>\r\n<IsPost>True</IsPost>\r\n"
-              "</InterFaceApi(0)>\r\n<SkinIndex>2</SkinIndex>\r\n"
-              "<InterFaceApiNum>1</InterFaceApiNum>\r\n");
+              "<CommonUrl>" +
+                  registrar.Url("/reg") +
+                  "</CommonUrl>\r\n<IsPost>True</IsPost>\r\n"
+                  "<PostData>d=$DOMAIN$&n=$FIRSRNAME$&a=$ADDRESS$</PostData>\r\n"
+                  "<FirstName>\xD5\xC5\xC8\xFD</FirstName>\r\n"
+                  "<Address>\xB1\xB1\xBE\xA9</Address>\r\n"
+                  "<City>\xB1\xB1\xBE\xA9</City>\r\n</InterFaceApi(0)>\r\n"
+                  "<SkinIndex>2</SkinIndex>\r\n<InterFaceApiNum>1</InterFaceApiNum>\r\n");
     ScopedMessageRecorder messages;
     AppState state;
     LoadInterfaces(state);
@@ -129,6 +141,19 @@ TEST(ConfigFile, LegacyGbkFileIsConverted) {
     EXPECT_TRUE(state.InterfaceList[0].IsPost);
     EXPECT_EQ(state.SkinIndex, 2);
     EXPECT_TRUE(messages.Texts().empty());
+
+    SubmitRegistration(state.InterfaceList[0], "abc.com");
+    ASSERT_EQ(registrar.RequestCount(), 1u);
+    const RecordedRequest sent = registrar.Requests()[0];
+    EXPECT_EQ(sent.Body, "d=abc.com&n=\xD5\xC5\xC8\xFD&a=\xB1\xB1\xBE\xA9");
+    EXPECT_EQ(sent.Header("Content-Type"), "application/x-www-form-urlencoded;charset=UTF-8");
+
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    const std::string saved = *ReadWholeFile(dir.File("system.xml"));
+    EXPECT_NE(saved.find("<ParamEncoding>GBK</ParamEncoding>\r\n"), std::string::npos) << saved;
+    AppState again;
+    LoadInterfaces(again);
+    EXPECT_EQ(again.InterfaceList, state.InterfaceList) << "a UTF-8 file is not converted twice";
 }
 
 TEST(ConfigFile, LargeFileLoadsWhole) {

@@ -76,6 +76,7 @@ TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
     Find<QCheckBox>("KeepErrorReplyCheck")->setChecked(every.KeepErrorReply);
     Find<QSpinBox>("MaxPerSecondSpin")->setValue(every.MaxPerSecond);
     Find<QSpinBox>("MaxPerMinuteSpin")->setValue(every.MaxPerMinute);
+    Find<QSpinBox>("AuthFailLimitSpin")->setValue(every.AuthFailLimit);
     Find<QCheckBox>("WarmConnectionCheck")->setChecked(every.WarmConnection);
     Edit("PriceEdit")->setText(typed(every.Price));
     Edit("RegistrarNameEdit")->setText(typed(every.RegistrarName));

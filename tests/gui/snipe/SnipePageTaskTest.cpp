@@ -216,7 +216,7 @@ TEST_F(SnipePageWhoisTest, RefreshShowsTheFactsOfAFreeDomain) {
 
 TEST_F(SnipePageWhoisTest, RefreshShowsStatusDatesAndTheDropEstimate) {
     server_.Push(FakeWhoisServer::Reply(
-        "   Domain Name: LAPSED.COM\r\n   Updated Date: 2026-12-28T00:00:00Z\r\n"
+        "   Domain Name: LAPSED.COM\r\n   Updated Date: 2020-12-28T00:00:00Z\r\n"
         "   Creation Date: 15-Sep-1997\r\n   Registry Expiry Date: 2026-10-01T00:00:00Z\r\n"
         "   Registrar: <b>Example</b> Registrar\r\n"
         "   Domain Status: pendingDelete https://icann.org/epp#pendingDelete\r\n"));
@@ -231,7 +231,8 @@ TEST_F(SnipePageWhoisTest, RefreshShowsStatusDatesAndTheDropEstimate) {
     EXPECT_EQ(Text(Group(1).RegistrarValue()), "<b>Example</b> Registrar");
     EXPECT_EQ(Group(1).RegistrarValue()->textFormat(), Qt::PlainText);
     EXPECT_EQ(Text(Group(1).DomainStatusValue()), "pendingDelete");
-    EXPECT_EQ(Text(Group(1).DropEstimateValue()), "预计删除: 2027-01-02 (估计)");
+    EXPECT_EQ(Text(Group(1).DropEstimateValue()), "预计删除: 2021-01-02 (已过)")
+        << "an estimate already passed says so";
     EXPECT_EQ(page.Input()->text().toStdString(), "typing-the-next.com")
         << "the finished look-up leaves the input box alone";
 }
