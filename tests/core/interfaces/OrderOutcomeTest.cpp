@@ -46,10 +46,12 @@ TEST(OrderOutcome, AReadReplyStandsByItsVerdictAndALostOneByWhetherTheRequestLef
         {"reset before any reply", FakeReply::Reset(), OrderState::Ambiguous},
         {"reset in the middle of the reply", FakeReply::Reset("co"), OrderState::Ambiguous},
         {"the failure marker before a reset", FakeReply::Reset("code=ERR\n"), OrderState::Failure},
-        {"no reply within the receive time-out", FakeReply::Text("OK").WithDelay(5s),
+        {"no reply within the receive time-out", FakeReply::Text("OK").WithDelay(20s),
          OrderState::Ambiguous},
     };
-    ScopedTimeouts timeouts({.ReceiveQuiet = 300ms});
+    // Long enough for a prompt reply on a loaded machine under a sanitizer; the held one is
+    // given up after it.
+    ScopedTimeouts timeouts({.ReceiveQuiet = 2s});
     for (const auto& c : cases) {
         FakeRegistrar registrar;
         registrar.SetReply(c.Reply);
