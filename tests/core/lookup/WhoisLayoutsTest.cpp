@@ -47,6 +47,8 @@ const std::vector<LayoutCase>& Layouts() {
         {"ru.txt", "google.ru", "2004-03-03", "2020-03-04", "RU-CENTER-RU"},
         {"ca.txt", "google.ca", "2000-10-04", "2020-04-28",
          "MarkMonitor International Canada Ltd."},
+        {"kr.txt", "google.kr", "2007-03-02", "2021-03-02", "Whois Corp.(http://whois.co.kr)"},
+        {"com.au.txt", "google.com.au", "", "", "MarkMonitor Corporate Services Inc"},
         {"in.txt", "git.in", "2005-02-16", "2020-02-16", "Endurance Domains Technology LLP"},
         {"org.il.txt", "isoc.org.il", "1996-01-11", "2019-01-11",
          "Israel Internet Association ISOC-IL"},
