@@ -49,6 +49,7 @@ const std::vector<LayoutCase>& Layouts() {
          "MarkMonitor International Canada Ltd."},
         {"kr.txt", "google.kr", "2007-03-02", "2021-03-02", "Whois Corp.(http://whois.co.kr)"},
         {"com.au.txt", "google.com.au", "", "", "MarkMonitor Corporate Services Inc"},
+        {"no.txt", "google.no", "2001-02-26", "", "REG466-NORID"},
         {"in.txt", "git.in", "2005-02-16", "2020-02-16", "Endurance Domains Technology LLP"},
         {"org.il.txt", "isoc.org.il", "1996-01-11", "2019-01-11",
          "Israel Internet Association ISOC-IL"},
