@@ -237,7 +237,8 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     EXPECT_EQ(State().ScheduleToggle, 5);
     EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 1; }, 5s)) << "one timer left";
     clock_->Set(At(2026, 5, 20, 10, 30));
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    ASSERT_TRUE(
+        WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"}) << "fired once";
 }
 
