@@ -54,7 +54,8 @@ private:
     int saveResult_ = 0;
 };
 
-// Makes the network settings of `state` (the `ca_file` setting, when not empty) the process's:
+// Makes the network settings of `state` (the `ca_file` setting, when not empty, and the reply
+// caps `reply_cap_kb` and `reply_memory_mb`) the process's:
 // run by the entry points once the settings are loaded and overridden.
 void UseNetworkSettings(const AppState& state);
 

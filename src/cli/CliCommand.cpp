@@ -17,6 +17,16 @@ const std::vector<CommandSpec>& Commands() {
     return Registry();
 }
 
+const std::vector<OptionSpec>& GlobalOptionSpecs() {
+    static const std::vector<OptionSpec> options{
+        Value("--workdir", "DIR", "the working directory to use instead of the usual one"),
+        Value("--set", "KEY=VALUE", "one of our settings for this run, over the stored value")
+            .Repeatable(),
+        Flag("--help", "this text; after a command, what that command takes (also -h here)"),
+    };
+    return options;
+}
+
 std::pair<const CommandSpec*, size_t> FindCommand(const std::vector<std::string>& words,
                                                   size_t first) {
     std::pair<const CommandSpec*, size_t> found{nullptr, 0};

@@ -30,6 +30,9 @@ struct RegisterCommand {
 
 const std::vector<CommandSpec>& Commands();
 
+// The options that come before the command word.
+const std::vector<OptionSpec>& GlobalOptionSpecs();
+
 // The command named by the words from `first` on (an action, "interfaces add", before its
 // command, "interfaces"), and how many words its name has; null when none is.
 std::pair<const CommandSpec*, size_t> FindCommand(const std::vector<std::string>& words,

@@ -91,7 +91,8 @@ std::string OptionTable(const std::vector<OptionSpec>& options) {
     return table;
 }
 
-void PrintUsage(FILE* out, const std::vector<OptionSpec>& globalOptions) {
+std::string UsageText() {
+    const std::vector<OptionSpec>& globalOptions = GlobalOptionSpecs();
     std::string text = UsageLine("usage: ", "regsniper-cli", globalOptions) + " COMMAND ...\n\n";
     text += "options:\n" + OptionTable(globalOptions) + "\n";
     text += "commands (regsniper-cli COMMAND --help says what one takes):\n";
@@ -99,10 +100,14 @@ void PrintUsage(FILE* out, const std::vector<OptionSpec>& globalOptions) {
         text += UsageLine("  ", command.Name, command.Options) + "\n";
     }
     text += "\nexit codes: 0 success, 1 failure, 2 usage error, 130 interrupted\n";
-    std::fputs(text.c_str(), out);
+    return text;
 }
 
-void PrintCommandHelp(FILE* out, const CommandSpec& command) {
+void PrintUsage(FILE* out) {
+    std::fputs(UsageText().c_str(), out);
+}
+
+std::string CommandHelpText(const CommandSpec& command) {
     std::string text = UsageLine("usage: regsniper-cli [options] ", command.Name, command.Options);
     text += "\n\n" + std::string(command.Help) + "\n";
     if (!command.Options.empty()) {
@@ -117,7 +122,11 @@ void PrintCommandHelp(FILE* out, const CommandSpec& command) {
     if (!actions.empty()) {
         text += "\nactions:\n" + actions;
     }
-    std::fputs(text.c_str(), out);
+    return text;
+}
+
+void PrintCommandHelp(FILE* out, const CommandSpec& command) {
+    std::fputs(CommandHelpText(command).c_str(), out);
 }
 
 } // namespace regsniper::cli

@@ -18,9 +18,11 @@ std::string UsageLine(std::string_view lead, std::string_view name,
 std::string OptionTable(const std::vector<OptionSpec>& options);
 
 // The whole usage: the global options, every command's usage line, the exit codes.
-void PrintUsage(FILE* out, const std::vector<OptionSpec>& globalOptions);
+std::string UsageText();
+void PrintUsage(FILE* out);
 
 // One command's usage line, what it does, its operands and options, and its actions.
+std::string CommandHelpText(const CommandSpec& command);
 void PrintCommandHelp(FILE* out, const CommandSpec& command);
 
 } // namespace regsniper::cli

@@ -32,6 +32,7 @@ struct OptionSpec {
     std::optional<NumberRange> Number; // the value is a whole number in this range
     bool Needed = false;               // shown without brackets; a missing option is a usage error
     bool Repeats = false;              // may be given more than once, each value kept
+    std::vector<std::string> Choices;  // the words the value may be, offered by the completion
 
     constexpr bool IsOperand() const { return !Name.starts_with("--"); }
     OptionSpec Required() const {
@@ -44,28 +45,33 @@ struct OptionSpec {
         copy.Repeats = true;
         return copy;
     }
+    OptionSpec Choosing(std::vector<std::string> words) const {
+        OptionSpec copy = *this;
+        copy.Choices = std::move(words);
+        return copy;
+    }
 };
 
 // A word that is not an option, such as DOMAIN; required unless declared otherwise.
 inline OptionSpec Operand(std::string_view placeholder, std::string help) {
-    return {placeholder, {}, std::move(help), std::nullopt, true, false};
+    return {placeholder, {}, std::move(help), std::nullopt, true, false, {}};
 }
 // A word that is not an option and may be left out.
 inline OptionSpec OptionalOperand(std::string_view placeholder, std::string help) {
-    return {placeholder, {}, std::move(help), std::nullopt, false, false};
+    return {placeholder, {}, std::move(help), std::nullopt, false, false, {}};
 }
 // "--name" on its own.
 inline OptionSpec Flag(std::string_view name, std::string help) {
-    return {name, {}, std::move(help), std::nullopt, false, false};
+    return {name, {}, std::move(help), std::nullopt, false, false, {}};
 }
 // "--name VALUE" (or "--name=VALUE").
 inline OptionSpec Value(std::string_view name, std::string_view placeholder, std::string help) {
-    return {name, placeholder, std::move(help), std::nullopt, false, false};
+    return {name, placeholder, std::move(help), std::nullopt, false, false, {}};
 }
 // "--name N" with N a whole number in `range`.
 inline OptionSpec Number(std::string_view name, std::string_view placeholder, NumberRange range,
                          std::string help) {
-    return {name, placeholder, std::move(help), range, false, false};
+    return {name, placeholder, std::move(help), range, false, false, {}};
 }
 
 // The one reading of a whole number on the command line: decimal digits only (no sign, blank,

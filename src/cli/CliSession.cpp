@@ -9,19 +9,27 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace regsniper::cli {
 
-CliSession::CliSession(const GlobalOptions& options, EngineRuns runs) : runs_(runs) {
+CliSession::CliSession(const GlobalOptions& options, EngineRuns runs, InterfaceAccess access)
+    : runs_(runs) {
     if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) {
         throw std::runtime_error(options.WorkDir + ": " + std::strerror(errno));
     }
     // An installed program keeps its files in the user's folder; the current directory stays
     // where the user is, so that the names of list files mean what they say.
-    app_ = std::make_unique<CMainApp>(options.WorkDir.empty() ? ResolveWorkDir({}) : std::string(),
-                                      SaveAtExit::No);
+    const std::string workDir = options.WorkDir.empty() ? ResolveWorkDir({}) : std::string();
+    if (access == InterfaceAccess::Edit) {
+        // Not held (a folder we may not write) is no reason to stop here: Save says why.
+        editing_ = std::make_unique<FileLock>(
+            (workDir.empty() ? std::filesystem::current_path().string() : workDir) + "/" +
+            kConfigFileName);
+    }
+    app_ = std::make_unique<CMainApp>(workDir, SaveAtExit::No);
     settingsResult_ = LoadSettings(app_->State);
     for (const auto& [key, value] : options.Sets) {
         app_->State.Settings.Set(key, value);

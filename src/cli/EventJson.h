@@ -1,4 +1,4 @@
-// Engine events as JSON Lines: one object per event, the field names the README lists.
+// Engine events as JSON Lines: one object per event, the field names docs/events.md lists.
 #pragma once
 #include "core/runtime/EngineEvents.h"
 

@@ -22,6 +22,10 @@ std::optional<std::vector<size_t>> TakeSuffixes(CliArgs& args) {
     if (!list) {
         return std::nullopt;
     }
+    if (list->empty()) {
+        // No box at all would show nothing, as if the list held no domain.
+        throw UsageError("--suffix takes " + SuffixCaptions() + ": (empty)");
+    }
     std::vector<size_t> boxes;
     std::stringstream in(*list);
     for (std::string name; std::getline(in, name, ',');) {
@@ -80,8 +84,10 @@ const RegisterCommand registration({
         Operand("PATH-OR-TEXT", "a list file, the list itself, or - to read it from stdin"),
         Number("--min-length", "N", kAnyCount, "the filter's shortest domain, in bytes"),
         Number("--max-length", "N", kAnyCount, "the filter's longest domain, in bytes"),
-        Value("--suffix", "LIST", "the ticked suffix boxes, a comma list of " + SuffixCaptions()),
-        Value("--condition", "ITEM", "an item of the filter's condition list, such as 收录大于"),
+        Value("--suffix", "LIST", "the ticked suffix boxes, a comma list of " + SuffixCaptions())
+            .Choosing(SuffixCaptionList()),
+        Value("--condition", "ITEM", "an item of the filter's condition list, such as 收录大于")
+            .Choosing(ConditionItems()),
         Number("--threshold", "N", kAnyCount, "the condition's least value"),
         Flag("--json", "print the view as a JSON array of objects"),
     },

@@ -6,11 +6,10 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
-#include "core/interfaces/AttemptEvent.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
 #include "core/orders/SingleOrder.h"
-#include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <cstdio>
@@ -44,27 +43,20 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     if (dryRun) {
         const HttpRequestInfo request = RegistrationRequest(*api, domain, NewAttemptContext());
-        std::fputs(DescribeRequest(request, api->Options.Encoding, SecretsOf(*api)).c_str(),
-                   stdout);
+        std::fputs(
+            DescribeRequest(request, api->Options.Encoding, CredentialValuesOf(*api)).c_str(),
+            stdout);
         return 0;
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
-    RunReport report(session.State().Events, EngineKind::Register, 0);
-    report.Started(domain, 1, {api->InterFaceName});
-    const int64_t attempt = report.Launched(domain, api->InterFaceName);
-    const SingleOrder order =
-        OrderOnce(session.State().Orders, *api, domain, report.Run(), attempt);
-    const RegistrationReply& reply = order.Reply;
-    const AttemptVerdict verdict = order.Verdict;
-    report.Finished(AttemptFinishedEvent(domain, api->InterFaceName, attempt, reply, verdict),
-                    verdict == AttemptVerdict::Success);
-    report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
+    const auto [reply, verdict, why] =
+        ReportedOrderOnce(session.State().Events, session.State().Orders, *api, domain);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
-    if (!reply.Completed()) {
+    if (const std::string reason = AttemptReason(reply, why); !reason.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "regsniper-cli: %s\n", reply.Reason.c_str());
+        std::fprintf(stderr, "regsniper-cli: %s\n", reason.c_str());
     }
     return 0;
 }

@@ -20,6 +20,9 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
     const auto source = TakeSourceOption(args);
     const std::string domain = args.TakeOperand("whois needs a domain");
+    if (domain.find_first_not_of(" \t") == std::string::npos) {
+        throw UsageError("whois needs a domain");
+    }
     args.ExpectEmpty();
     CliSession session(options);
     DomainInfo record;

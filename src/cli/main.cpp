@@ -16,13 +16,6 @@ using namespace regsniper::cli;
 
 namespace {
 
-const std::vector<OptionSpec> kGlobalOptions{
-    Value("--workdir", "DIR", "the working directory to use instead of the usual one"),
-    Value("--set", "KEY=VALUE", "one of our settings for this run, over the stored value")
-        .Repeatable(),
-    Flag("--help", "this text; after a command, what that command takes (also -h here)"),
-};
-
 // The options before the command word: up to the first word that is no option, skipping the
 // values of the options that take one. "-h" among them stands for "--help".
 size_t CommandWordAt(std::vector<std::string>& words) {
@@ -32,7 +25,7 @@ size_t CommandWordAt(std::vector<std::string>& words) {
             words[i] = "--help";
         }
         const bool takesValue =
-            std::any_of(kGlobalOptions.begin(), kGlobalOptions.end(),
+            std::any_of(GlobalOptionSpecs().begin(), GlobalOptionSpecs().end(),
                         [&](auto& o) { return o.Name == words[i] && !o.Value.empty(); });
         i += takesValue ? 2 : 1;
     }
@@ -62,10 +55,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     try {
         const size_t at = CommandWordAt(words);
-        CliArgs global("", kGlobalOptions,
+        CliArgs global("", GlobalOptionSpecs(),
                        {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)});
         if (global.HelpAsked()) {
-            PrintUsage(stdout, kGlobalOptions);
+            PrintUsage(stdout);
             return 0;
         }
         global.CheckUsage();
@@ -88,7 +81,7 @@ int main(int argc, char** argv) {
         return WasInterrupted() ? kInterruptedExitCode : result;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "regsniper-cli: %s\n\n", error.what());
-        PrintUsage(stderr, kGlobalOptions);
+        PrintUsage(stderr);
         return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "regsniper-cli: %s\n", error.what());

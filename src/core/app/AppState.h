@@ -11,6 +11,7 @@
 #include "core/batch/DomainTable.h"
 #include "core/batch/PendingList.h"
 #include "core/interfaces/ApiInfo.h"
+#include "core/interfaces/ConfigMerge.h"
 #include "core/interfaces/RateLimiter.h"
 #include "core/orders/Journal.h"
 #include "core/runtime/EventBus.h"
@@ -130,6 +131,8 @@ struct AppState {
     ApiList InterfaceList;
     ApiList Task1Interfaces;
     ApiList Task2Interfaces;
+    // system.xml as this program last loaded or saved it, for merging with another editor's save.
+    ConfigSnapshot LoadedConfig;
 
     // --- snipe tasks: domains and logs guarded by TasksLock
     mutable std::mutex TasksLock;

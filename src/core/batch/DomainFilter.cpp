@@ -115,10 +115,18 @@ std::optional<size_t> SuffixBoxByCaption(std::string_view caption) {
     return std::nullopt;
 }
 
+std::vector<std::string> SuffixCaptionList() {
+    std::vector<std::string> captions;
+    for (const SuffixBox& box : kSuffixBoxes) {
+        captions.emplace_back(box.Caption);
+    }
+    return captions;
+}
+
 std::string SuffixCaptions() {
     std::string captions;
-    for (const SuffixBox& box : kSuffixBoxes) {
-        captions += (captions.empty() ? "" : ", ") + std::string(box.Caption);
+    for (const std::string& caption : SuffixCaptionList()) {
+        captions += (captions.empty() ? "" : ", ") + caption;
     }
     return captions;
 }
@@ -177,6 +185,14 @@ std::optional<int32_t> FilterKindFromItemText(std::string_view itemText) {
         }
     }
     return kind;
+}
+
+std::vector<std::string> ConditionItems() {
+    std::vector<std::string> items(kItemTexts.size());
+    for (const auto& [text, kind] : kItemTexts) {
+        items.at(static_cast<size_t>(kind)) = text;
+    }
+    return items;
 }
 
 void FilterCommand(AppState& state, std::string_view minLengthText, std::string_view maxLengthText,

@@ -43,6 +43,8 @@ constexpr size_t kAllSuffixBox = 7;
 
 // The box with that caption; none when no box has it.
 std::optional<size_t> SuffixBoxByCaption(std::string_view caption);
+// "COM", "NET", ..., "其它", "全部".
+std::vector<std::string> SuffixCaptionList();
 // "COM, NET, ORG, CN, INFO, CC, 其它, 全部".
 std::string SuffixCaptions();
 // A click that leaves box `box` ticked or not: "全部" takes every box with it.
@@ -70,6 +72,8 @@ void FilterDomains(AppState& state, int32_t kind, int32_t threshold);
 // The kind named by an item text of the condition list, matched by containment as the "筛选"
 // command does; none when the text names no kind.
 std::optional<int32_t> FilterKindFromItemText(std::string_view itemText);
+// The items of the condition list, in its order: "全部", "收录大于", ...
+std::vector<std::string> ConditionItems();
 
 // The "筛选" command on the texts of its controls: the two length edits and the threshold edit
 // read as numbers, the kind from the selected item's text; then the view is rebuilt. With an

@@ -39,7 +39,8 @@ struct Outcome {
     int64_t Received = 0;
     curl_off_t FirstByteUs = 0; // 0 when no reply byte came
     curl_off_t TotalUs = 0;
-    bool Warm = false; // written on a connection held for it
+    bool Warm = false;             // written on a connection held for it
+    curl_off_t ContentLength = -1; // the reply's Content-Length; -1 when it gave none
 };
 
 } // namespace http_exchange
@@ -358,6 +359,7 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
         outcome.Code = CURLE_OK;
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.Status);
+    curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &outcome.ContentLength);
     outcome.RetryAfter = std::move(transfer.RetryAfter);
     outcome.Received = transfer.Received;
     if (transfer.Received != 0) {
@@ -562,16 +564,31 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts) {
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason,
                     HttpExchangeFacts* facts) {
     ReplyLineWriter lines(reply);
+    const size_t cap = CurrentReplyLimits().PerAttempt;
     size_t kept = 0;
+    ReplyCut cut = ReplyCut::None;
     const Outcome outcome = Send(request, [&](long status, std::string_view chunk) {
         if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
             return false; // completed; the reply stays empty
         }
-        chunk = chunk.substr(0, kLongestReply - kept);
-        kept += chunk.size();
-        lines.Add(chunk);
-        return kept < kLongestReply;
+        size_t wanted = std::min(chunk.size(), cap - kept);
+        if (wanted < chunk.size()) {
+            cut = ReplyCut::AttemptCap;
+        }
+        if (request.Budget != nullptr) {
+            const size_t granted = request.Budget->Take(wanted);
+            if (granted < wanted) {
+                cut = ReplyCut::RunMemory;
+            }
+            wanted = granted;
+        }
+        kept += wanted;
+        lines.Add(chunk.substr(0, wanted));
+        return cut == ReplyCut::None;
     });
+    if (request.Budget != nullptr) {
+        request.Budget->Give(kept);
+    }
     std::string why;
     int result = 0;
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
@@ -596,23 +613,36 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
         facts->RetryAfter = outcome.RetryAfter;
         facts->Warm = outcome.Warm;
         facts->MayHaveSent = outcome.MayHaveSent;
+        facts->Cut = cut;
+        facts->Kept = kept;
     }
     return result;
 }
 
-HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
+HttpGetResult HttpStream(const HttpStreamRequest& request,
+                         const std::function<bool(int status, std::string_view chunk)>& sink) {
     HttpGetResult result;
-    const Exchange exchange{
-        EffectiveUrl(url, StartsWithNoCase(url, "https://")), false, headers, {}};
-    const Outcome outcome = Perform(exchange, [&](long, std::string_view chunk) {
-        result.Body.append(chunk.substr(0, maxBytes - result.Body.size()));
-        return result.Body.size() < maxBytes;
+    const Exchange exchange{EffectiveUrl(request.Url, StartsWithNoCase(request.Url, "https://")),
+                            request.Post, request.Headers, request.Body};
+    const Outcome outcome = Perform(exchange, [&](long status, std::string_view chunk) {
+        return sink(static_cast<int>(status), chunk);
     });
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
         result.Error = outcome.Code != CURLE_OK ? outcome.Error : "no HTTP status in the reply";
         return result;
     }
     result.Status = static_cast<int>(outcome.Status);
+    result.ContentLength = outcome.ContentLength;
+    return result;
+}
+
+HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
+    std::string body;
+    HttpGetResult result = HttpStream({url, headers}, [&](int, std::string_view chunk) {
+        body.append(chunk.substr(0, maxBytes - body.size()));
+        return body.size() < maxBytes;
+    });
+    result.Body = std::move(body);
     return result;
 }
 

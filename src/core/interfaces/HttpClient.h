@@ -1,10 +1,14 @@
 // HTTP and HTTPS exchanges on libcurl: one easy handle per call, nothing shared between calls.
 #pragma once
+#include "core/interfaces/ReplyBudget.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace regsniper {
 
@@ -44,11 +48,11 @@ struct HttpRequestInfo {
     // The connection opened for this request ahead of a scheduled moment (HoldConnection): the
     // request is written there. Empty: a fresh connection when it is sent.
     std::shared_ptr<HeldConnection> Held = {};
+    // The budget of the run the request belongs to; null: only the attempt's own cap. A reply is
+    // kept up to CurrentReplyLimits().PerAttempt bytes and while its run's budget lasts; the
+    // transfer ends there and the reply is judged on what was kept.
+    ReplyBudget* Budget = nullptr;
 };
-
-// The most reply body bytes one registration exchange keeps; the transfer ends there and the
-// reply is judged on what was kept.
-inline constexpr size_t kLongestReply = size_t{16} << 20;
 
 // What one exchange measured, of the try that got through (a connect failure is retried).
 struct HttpExchangeFacts {
@@ -62,6 +66,8 @@ struct HttpExchangeFacts {
     // received it. False means not one byte of the request left: the name could not be found,
     // the connection was refused or not made in time, or the exchange was stopped before.
     bool MayHaveSent = false;
+    ReplyCut Cut = ReplyCut::None; // where the reply body was cut, if it was
+    size_t Kept = 0;               // reply body bytes kept
 };
 
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
@@ -103,10 +109,24 @@ std::shared_ptr<HeldConnection> HoldConnection(const HttpRequestInfo& request);
 // same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).
 // A longer body is cut at maxBytes and the transfer ends there.
 struct HttpGetResult {
-    int Status = -1;   // the HTTP status, -1 when no reply was had
-    std::string Body;  // the body bytes, at most maxBytes of them
-    std::string Error; // the network library's own description when Status is -1
+    int Status = -1;            // the HTTP status, -1 when no reply was had
+    std::string Body;           // the body bytes, at most maxBytes of them
+    std::string Error;          // the network library's own description when Status is -1
+    int64_t ContentLength = -1; // HttpStream: the reply's Content-Length, -1 when it gave none
 };
 HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes);
+
+// A transfer of the program's own that streams its body (zone files, their links, the token
+// that opens them), under the rules of HttpGet: the body goes to `sink` chunk by chunk with the
+// reply's status, and the transfer ends where `sink` returns false. The result's Body stays
+// empty.
+struct HttpStreamRequest {
+    std::string Url;
+    std::string Headers = {}; // complete header lines, each ending in CR LF
+    bool Post = false;
+    std::string Body = {}; // POST only
+};
+HttpGetResult HttpStream(const HttpStreamRequest& request,
+                         const std::function<bool(int status, std::string_view chunk)>& sink);
 
 } // namespace regsniper

@@ -12,7 +12,9 @@
 
 namespace regsniper {
 
-// The fifteen field placeholders replaced verbatim, in their fixed order.
+// The fifteen field placeholders replaced verbatim, in one pass from left to right: a value is
+// inserted as it is and never searched for placeholders again, so no value can grow the text
+// beyond the sum of what it holds.
 std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::string_view domain);
 
 // The request one attempt sends (and a dry run shows): the fixed header block every registrar
@@ -45,8 +47,17 @@ RegistrationReply SendRegistration(const HttpRequestInfo& request);
 
 // The interface's verdict rules (by default its two marker texts) applied to the reply: success
 // only for a completed 2xx exchange, failure or pending on whatever reply was kept, otherwise
-// unknown.
-AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply);
+// unknown. `why`, when given, receives what kept a rule from reading the reply (JSON nested too
+// deep), for the attempt's log.
+AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply,
+                          std::string* why = nullptr);
+
+// The note of a reply cut at its cap or its run's memory budget; empty for a whole reply.
+std::string ReplyCutText(const HttpExchangeFacts& facts);
+
+// What an attempt's log says of it beside the reply: why no 2xx reply was had, where the reply
+// was cut, then what kept a rule from reading it (JudgeReply's `why`); empty when none is.
+std::string AttemptReason(const RegistrationReply& reply, const std::string& why);
 
 // Where the attempt's order stands once the attempt is over, the one reading of an attempt's
 // result that the journal, the history and the events share: a reply that was read stands by its

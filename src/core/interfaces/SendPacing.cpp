@@ -100,7 +100,10 @@ SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domai
         sent.Refused = ticket.Refused;
         return sent;
     }
-    sent.Reply = prepared ? SendRegistration(*prepared) : SubmitRegistration(api, domain);
+    HttpRequestInfo request =
+        prepared ? *prepared : RegistrationRequest(api, domain, NewAttemptContext());
+    request.Budget = &replies_;
+    sent.Reply = SendRegistration(request);
     orders_->Close(ticket, attempt, sent.Reply, JudgeReply(api, sent.Reply));
     sent.Message = ReadBackOff(api, domain, attempt, sent.Reply, note);
     return sent;

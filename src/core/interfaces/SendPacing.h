@@ -5,11 +5,13 @@
 // refused orders at full pace. Each of these is written to the engine's log and told as an
 // InterfaceHeld event. Every send is an order: its journal row is written right before it and
 // its outcome right after (RunOrders), and one the journal or the budget refuses is not sent.
-// One SendPacing per run, shared by the run's threads.
+// The replies the run's exchanges receive share one memory budget (ReplyBudget). One SendPacing
+// per run, shared by the run's threads.
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/RateLimiter.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/ReplyBudget.h"
 #include "core/orders/RunOrders.h"
 #include "core/runtime/RunReport.h"
 
@@ -103,6 +105,8 @@ private:
     std::map<std::string, int> waiting_;
     std::set<std::string> removed_;
     bool waitsEnded_ = false;
+    // The reply memory of the run's exchanges in flight.
+    ReplyBudget replies_;
 };
 
 } // namespace regsniper

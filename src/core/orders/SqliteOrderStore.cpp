@@ -1,9 +1,10 @@
 #include "core/orders/SqliteOrderStore.h"
 
 #include "core/history/HistoryStatement.h"
+#include "core/orders/OrderSql.h"
 #include "core/orders/ProcessOwner.h"
 #include "core/runtime/EventBus.h"
-#include "core/runtime/FileIo.h"
+#include "core/runtime/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 
@@ -44,33 +45,9 @@ CREATE TABLE IF NOT EXISTS claims(
     taken_ms INTEGER NOT NULL);
 )sql";
 
-constexpr const char* kRowColumns =
-    "id, domain, interface, engine, run, attempt, price, planned_ms, owner, created_ms, "
-    "finished_ms, state, http_status, detail, resolution, resolved_ms";
-
-// The states whose rows may have charged, for the SQL of the standing and the sums.
-constexpr const char* kChargedCondition = "((resolution = 'won') OR (resolution = '' AND state IN "
-                                          "('open', 'success', 'queued', 'ambiguous')))";
-
 OrderRow ReadRow(const HistoryStatement& statement) {
-    OrderRow row;
-    row.Id = statement.Int(0);
-    row.Order.Domain = statement.Text(1);
-    row.Order.Interface = statement.Text(2);
-    row.Order.Engine = EngineKindFromName(statement.Text(3)).value_or(EngineKind::Snipe);
-    row.Order.Run = static_cast<uint64_t>(statement.Int(4));
-    row.Order.Attempt = statement.Int(5);
-    row.Order.Price = statement.Int(6);
-    row.Order.PlannedMs = statement.Int(7);
-    row.Owner = statement.Text(8);
-    row.CreatedMs = statement.Int(9);
-    row.FinishedMs = statement.Int(10);
-    row.State = OrderStateFromName(statement.Text(11)).value_or(OrderState::Ambiguous);
-    row.HttpStatus = static_cast<int>(statement.Int(12));
-    row.Detail = statement.Text(13);
-    row.Resolution = OrderResolutionFromName(statement.Text(14)).value_or(OrderResolution::None);
-    row.ResolvedMs = statement.Int(15);
-    return row;
+    return ReadOrderRow([&](int column) { return statement.Text(column); },
+                        [&](int column) { return statement.Int(column); });
 }
 
 class SqliteOrderStore final : public OrderStore {
@@ -139,13 +116,10 @@ public:
 
     JournalResult List(const OrderFilter& filter, std::vector<OrderRow>& rows) override {
         std::lock_guard lock(mutex_);
-        std::string sql = std::string("SELECT ") + kRowColumns +
+        std::string sql = std::string("SELECT ") + kOrderRowColumns +
                           " FROM orders WHERE created_ms >= ?1"
                           " AND (?2 = '' OR state = ?2) AND (?3 = '' OR domain = ?3)";
-        if (filter.UnresolvedOnly) {
-            sql += " AND resolution = ''";
-        }
-        sql += " ORDER BY created_ms DESC, id DESC";
+        sql += ListingTail(filter);
         HistoryStatement select(db_, sql);
         select.Bind(1, filter.SinceMs);
         select.Bind(2, std::string_view(filter.State ? OrderStateName(*filter.State) : ""));
@@ -246,13 +220,14 @@ public:
         HistoryStatement update(
             db_, "UPDATE orders SET state = CASE WHEN planned_ms > ?1 THEN 'not_sent'"
                  " ELSE 'ambiguous' END, finished_ms = ?1,"
-                 " detail = 'the process that sent it ended before its reply'"
+                 " detail = ?3"
                  " WHERE state = 'open' AND owner = ?2");
         HistoryStatement drop(db_, "DELETE FROM claims WHERE owner = ?");
         const int64_t now = WallClockMs();
         for (const std::string& owner : gone) {
             update.Bind(1, now);
             update.Bind(2, std::string_view(owner));
+            update.Bind(3, std::string_view(kAbandonedDetail));
             const int code = update.Step();
             update.Reset();
             changed += code == SQLITE_DONE ? sqlite3_changes(db_) : 0;
@@ -364,7 +339,7 @@ private:
 std::unique_ptr<OrderStore> OpenSqliteOrderStore(const std::string& path, JournalResult& result) {
     result = {};
     std::string error;
-    if (!CreateOwnerOnly(path, error)) {
+    if (!MakeOwnerOnly(path, WhenMissing::Create, error)) {
         result = JournalResult::Failure(error);
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/interfaces/AttemptEvent.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/SendPacing.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
@@ -137,10 +138,14 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
         EndRun(state, slot, run);
     }
     const RegistrationReply& reply = sent.Reply;
-    const AttemptVerdict verdict = JudgeReply(api, reply);
+    std::string why;
+    const AttemptVerdict verdict = JudgeReply(api, reply, &why);
     const bool success = verdict == AttemptVerdict::Success;
+    // The log is shown and copied: a reply that echoes a credential shows the mask instead.
+    const std::vector<std::string> secrets = CredentialValuesOf(api);
     std::string entry =
-        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict, reply.Reason);
+        FormatLogEntry(task, cycle, api.InterFaceName, MaskValues(reply.Text, secrets), verdict,
+                       MaskValues(AttemptReason(reply, why), secrets));
     if (input.SinceMomentMs) {
         entry += MomentLine(*input.SinceMomentMs);
     }
@@ -157,15 +162,15 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     // attempt belongs to ends: a late success must not stop a newer run. The message of a run
     // already ended (by the button) still tells the user the domain was caught.
     const bool ended = firstSuccess && EndRun(state, slot, run, true);
-    report->Finished(AttemptFinishedEvent(input.Domain, api.InterFaceName, attempt, reply, verdict),
-                     firstSuccess, "抢注成功");
+    report->Finished(AttemptFinishedEvent(input.Domain, api, attempt, reply, verdict), firstSuccess,
+                     "抢注成功");
     if (!sent.Message.empty()) {
         ShowMessage(sent.Message);
     }
     if (!firstSuccess) {
         return;
     }
-    ShowMessage("抢注成功");
+    ShowSuccessMessage(task, input.Domain);
     if (ended) {
         ShowMessage(ExitMessage(task));
     }
@@ -236,8 +241,8 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         if (!(standby != nullptr && standby->Run(work)) && !Threads().Start(work)) {
             RegistrationReply none;
             none.Reason = NoThreadMessage(task);
-            report->Finished(AttemptFinishedEvent(input->Domain, input->Api.InterFaceName, attempt,
-                                                  none, AttemptVerdict::Unknown));
+            report->Finished(AttemptFinishedEvent(input->Domain, input->Api, attempt, none,
+                                                  AttemptVerdict::Unknown));
             const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
             report->LaunchingOver(RunEndReason::Stopped,
                                   ended ? NoThreadMessage(task) : std::string());

@@ -9,7 +9,6 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
 #include "gui/interfaces/RequestPreviewDialog.h"
-#include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
@@ -282,7 +281,30 @@ void CInterFaceSet::ShowAdvanced(bool on) {
 }
 
 void CInterFaceSet::ShowState() {
+    // Another editor (a command, another desktop) may have saved the file since: the page shows
+    // its interfaces too, still on the one it showed.
+    const std::string shown = CurrentName();
+    TakeInInterfacesSavedElsewhere(App().State);
+    Show(shown);
+}
+
+std::string CInterFaceSet::CurrentName() const {
+    const AppState& state = App().State;
+    std::lock_guard lock(state.InterfacesLock);
+    const auto index = static_cast<size_t>(currentInterface_);
+    return currentInterface_ >= 0 && index < state.InterfaceList.size()
+               ? state.InterfaceList[index].InterFaceName
+               : std::string();
+}
+
+void CInterFaceSet::Show(const std::string& name) {
+    currentInterface_ = std::max(FindInterface(App().State, name), 0);
     Refill();
+}
+
+void CInterFaceSet::SaveShowing(const std::string& name) {
+    SaveInterfaces(App().State);
+    Show(name);
 }
 
 bool CInterFaceSet::eventFilter(QObject* watched, QEvent* event) {
@@ -485,21 +507,19 @@ void CInterFaceSet::Save() {
         return;
     }
     AppState& state = App().State;
-    ApiInfo saved;
+    std::string savedName;
     const auto result = UpdateInterface(
         state, currentInterface_, S(text),
-        [this, &saved](ApiInfo& record) {
+        [this, &savedName](ApiInfo& record) {
             ReadEdits(record);
-            saved = record;
+            savedName = record.InterFaceName;
         },
         EditChecks::Warn);
     if (!Report(result)) {
         return;
     }
-    FollowUpdatedInterface(state, S(text), saved);
     // A renamed interface shows its new name in the combo at once.
-    Refill();
-    SaveInterfaces(state);
+    SaveShowing(savedName);
 }
 
 void CInterFaceSet::Add() {
@@ -511,15 +531,11 @@ void CInterFaceSet::Add() {
     }
     ApiInfo record;
     ReadEdits(record);
-    AppState& state = App().State;
-    if (!Report(AddInterface(state, record, EditChecks::Warn))) {
+    if (!Report(AddInterface(App().State, record, EditChecks::Warn))) {
         return;
     }
-    FollowAddedInterface(state, record);
     // The page goes on with the interface just made.
-    currentInterface_ = FindInterface(state, record.InterFaceName);
-    Refill();
-    SaveInterfaces(state);
+    SaveShowing(record.InterFaceName);
 }
 
 void CInterFaceSet::Delete() {
@@ -540,10 +556,9 @@ void CInterFaceSet::Delete() {
     if (!Report(DeleteInterface(state, S(text)))) {
         return;
     }
-    FollowDeletedInterface(state, S(text));
+    SaveInterfaces(state);
     currentInterface_ = 0;
     Refill();
-    SaveInterfaces(state);
 }
 
 QString CInterFaceSet::VerdictText(AttemptVerdict verdict, const ApiInfo& api,
@@ -583,10 +598,11 @@ void CInterFaceSet::TestInterface() {
 void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
+    // A test is an order like any other: journaled (not sent without a journal), a run of its own
+    // in the history, alerted.
     Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain),
-                     &journal = App().State.Orders] {
-        // A test is an order like any other: journaled, and not sent without a journal.
-        const SingleOrder order = OrderOnce(journal, api, domain);
+                     &state = App().State] {
+        const SingleOrder order = ReportedOrderOnce(state.Events, state.Orders, api, domain);
         const RegistrationReply& reply = order.Reply;
         const AttemptVerdict verdict = order.Verdict;
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {

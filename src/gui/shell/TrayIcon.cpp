@@ -12,8 +12,9 @@
 
 namespace regsniper {
 
-TrayIcon::TrayIcon(QObject* parent)
-    : QObject(parent), icon_(new QSystemTrayIcon(QIcon(":/icons/app.png"), this)), menu_(new QMenu),
+TrayIcon::TrayIcon(QObject* parent, Presence present)
+    : QObject(parent), present_(std::move(present)),
+      icon_(new QSystemTrayIcon(QIcon(":/icons/app.png"), this)), menu_(new QMenu),
       show_(menu_->addAction(tr("显示窗口"))) {
     menu_->setObjectName("TrayMenu");
     menu_->addSeparator();
@@ -35,9 +36,9 @@ TrayIcon::TrayIcon(QObject* parent)
             });
     icon_->setContextMenu(menu_);
     icon_->setToolTip(QString::fromStdString(App().State.Settings.Get("caption")));
-    if (Available()) {
-        icon_->show();
-    }
+    // Put up also while the desktop has no tray: the icon goes into a tray that comes later (a
+    // panel started after the program), so a window kept there can always be brought back.
+    icon_->show();
     SetDesktopFallback(
         [tray = QPointer<TrayIcon>(this)](const std::string& title, const std::string& body) {
             NotifyFromTray(tray, QString::fromStdString(title), QString::fromStdString(body));
@@ -52,7 +53,7 @@ TrayIcon::~TrayIcon() {
     delete menu_;
 }
 
-bool TrayIcon::Available() {
+bool TrayIcon::SystemTrayPresent() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -66,7 +67,7 @@ void TrayIcon::RefreshTaskStates() {
 }
 
 void TrayIcon::Notify(const QString& title, const QString& text) {
-    if (icon_->isVisible()) {
+    if (Available()) {
         icon_->showMessage(title, text, QSystemTrayIcon::Information);
     }
     emit Notified(title, text);

@@ -12,8 +12,8 @@ using regsniper::test::RunCli;
 
 namespace {
 
-// Two interfaces as a user may have edited them by hand: LF line ends, the header first,
-// lower-case flag words, one in GBK.
+// Two interfaces as a user may have edited them by hand: LF line ends, the header first (with a
+// count one too many), lower-case flag words, one in GBK.
 const std::string kHandEdited = "<SkinIndex>3</SkinIndex>\n<InterFaceApiNum>3</InterFaceApiNum>\n"
                                 "<InterFaceApi(1)>\n<InterFaceName>second</InterFaceName>\n"
                                 "<CommonUrl>http://b.example/</CommonUrl>\n"
@@ -56,9 +56,8 @@ TEST(InterfacesCommand, ListsTheInterfacesInListOrder) {
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "SkinIndex: 3\n"
                           "0\tfirst\tPOST\thttps://a.example/?d=$DOMAIN$\n"
-                          "1\tsecond\tGET\thttp://b.example/\n"
-                          "2\t\t-\t\n");
-    EXPECT_EQ(result.Err, "");
+                          "1\tsecond\tGET\thttp://b.example/\n");
+    EXPECT_EQ(result.Err, "接口数目有误：文件记有 3 个接口，只找到 2 个，已加载找到的接口\n");
 }
 
 TEST(InterfacesCommand, JsonHoldsEveryFieldByItsOwnName) {
@@ -68,7 +67,7 @@ TEST(InterfacesCommand, JsonHoldsEveryFieldByItsOwnName) {
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     const auto json = nlohmann::json::parse(result.Out);
     EXPECT_EQ(json["SkinIndex"], 3);
-    ASSERT_EQ(json["interfaces"].size(), 3u);
+    ASSERT_EQ(json["interfaces"].size(), 2u);
     const auto& first = json["interfaces"][0];
     ASSERT_EQ(first.size(), regsniper::kApiInfoFields.size());
     for (const auto& field : regsniper::kApiInfoFields) {
@@ -94,8 +93,7 @@ TEST(InterfacesCommand, ResaveWritesTheFileInTheWritersLayout) {
     EXPECT_EQ(dir.Read("system.xml"),
               CanonicalBlock(0, "first", "https://a.example/?d=$DOMAIN$", "True", "False", "北京") +
                   CanonicalBlock(1, "second", "http://b.example/", "False", "True", "") +
-                  CanonicalBlock(2, "", "", "False", "False", "") +
-                  "<SkinIndex>3</SkinIndex>\r\n<InterFaceApiNum>3</InterFaceApiNum>\r\n");
+                  "<SkinIndex>3</SkinIndex>\r\n<InterFaceApiNum>2</InterFaceApiNum>\r\n");
     EXPECT_EQ(std::filesystem::status(dir.File("system.xml")).permissions() &
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -116,7 +114,7 @@ TEST(InterfacesCommand, ResaveOfAReadOnlyFileFails) {
     std::filesystem::permissions(dir.File("system.xml"), std::filesystem::perms::owner_read);
     const auto result = RunCli({"interfaces", "resave"});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err.rfind("接口保存失败: ", 0), 0u) << result.Err;
+    EXPECT_NE(result.Err.find("\n接口保存失败: "), std::string::npos) << result.Err;
     EXPECT_EQ(dir.Read("system.xml"), kHandEdited);
 }
 

@@ -71,6 +71,19 @@ TEST(WhoisCommand, AsksRdapThroughTheBootstrapFile) {
     EXPECT_EQ(usage.ExitCode, 2);
 }
 
+// An empty domain asks no server: it is a usage error like a missing one.
+TEST(WhoisCommand, AnEmptyDomainIsAUsageError) {
+    ProgramDir dir(kNoInterfaces);
+    FakeWhoisServer server(FakeWhoisServer::Reply("Registrar: R\r\n"));
+    for (const char* domain : {"", "  "}) {
+        const auto result = RunCli(WhoisAt(server, {"whois", domain, "--source", "whois"}));
+        EXPECT_EQ(result.ExitCode, 2) << "'" << domain << "'";
+        EXPECT_NE(result.Err.find("whois needs a domain"), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find("\nusage: regsniper-cli "), std::string::npos) << result.Err;
+    }
+    EXPECT_TRUE(server.Queries().empty());
+}
+
 TEST(CheckCommand, PrintsOneLinePerDomainInListOrder) {
     ProgramDir dir(kNoInterfaces);
     FakeWhoisServer server(FakeWhoisServer::Reply("No match for \"X\"\r\n"));

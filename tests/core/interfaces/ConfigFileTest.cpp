@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace regsniper;
@@ -88,7 +90,8 @@ TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
     EXPECT_EQ(state.Task2Interfaces, expected);
     EXPECT_EQ(state.SkinIndex, 6);
     EXPECT_TRUE(messages.Texts().empty());
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"});
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.lock"}))
+        << "the editing lock file stays";
 }
 
 TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
@@ -182,7 +185,7 @@ TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
         EXPECT_EQ(SaveInterfaces(state), 0);
     }
     EXPECT_EQ(dir.Read("system.xml"), original);
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"})
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.lock"}))
         << "no temporary file is left behind";
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
@@ -206,7 +209,8 @@ TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     const Case cases[] = {
         {"no header", block + "<SkinIndex>1</SkinIndex>\r\n", 1,
          "接口文件不完整，已备份为 system.xml.bak"},
-        {"count above the blocks", block + "<InterFaceApiNum>2</InterFaceApiNum>\r\n", 2,
+        {"a block above the count",
+         block + ReplaceAll(block, "(0)", "(1)") + "<InterFaceApiNum>1</InterFaceApiNum>\r\n", 1,
          "接口文件不完整，已备份为 system.xml.bak"},
         {"GBK",
          ReplaceAll(block, "only", "\xB2\xE2\xCA\xD4") + "<InterFaceApiNum>1</InterFaceApiNum>", 1,
@@ -249,14 +253,24 @@ TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(messages.Texts()[1].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[1];
 }
 
-TEST(ConfigFile, DamagedCountIsReported) {
+// A count above the blocks present loads what is there, says so, and keeps the file for the
+// backup before it is overwritten.
+TEST(ConfigFile, DamagedCountLoadsTheBlocksPresentAndSaysSo) {
     TestWorkDir dir;
-    dir.Write("system.xml", "<InterFaceApiNum>2000000000</InterFaceApiNum>");
+    const std::string text = ReplaceAll(WriteConfigText({Named("only")}, 0), "<InterFaceApiNum>1<",
+                                        "<InterFaceApiNum>100000<");
+    dir.Write("system.xml", text);
     ScopedMessageRecorder messages;
     AppState state;
     LoadInterfaces(state);
-    EXPECT_EQ(state.InterfaceList.size(), static_cast<size_t>(kMaxConfigInterfaces));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"接口数目有误，只加载了前 10000 个接口"});
+    ASSERT_EQ(state.InterfaceList.size(), 1u);
+    EXPECT_EQ(state.InterfaceList[0].InterFaceName, "only");
+    EXPECT_EQ(state.Task1Interfaces.size(), 1u);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "接口数目有误：文件记有 100000 个接口，只找到 1 个，已加载找到的接口"});
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    EXPECT_EQ(dir.Read("system.xml.bak"), text);
 }
 
 TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
@@ -310,4 +324,43 @@ TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
         EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
     }
     Threads().Reset(); // the exits stopped every thread: later tests start afresh
+}
+
+TEST(ConfigFile, APlantedBackupLinkIsReplacedNotFollowed) {
+    TestWorkDir dir;
+    dir.Write("elsewhere", "the user's own file");
+    std::filesystem::create_symlink("elsewhere", dir.File("system.xml.bak"));
+    const std::string damaged = "<InterFaceApi(0)>\r\n<ApiKey>k</ApiKey>\r\n</InterFaceApi(0)>\r\n";
+    dir.Write("system.xml", damaged);
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    EXPECT_EQ(dir.Read("elsewhere"), "the user's own file");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("system.xml.bak")));
+    EXPECT_EQ(dir.Read("system.xml.bak"), damaged);
+}
+
+TEST(ConfigFile, ASaveNeverLosesItsTemporaryFileToAnotherStartsCleanUp) {
+    TestWorkDir dir;
+    const std::string path = dir.File("system.xml").string();
+    std::atomic<bool> saving{true};
+    std::thread cleaner([&] {
+        while (saving) {
+            RemoveStaleTemporaries(path);
+        }
+    });
+    int failed = 0;
+    std::string lastError;
+    for (int i = 0; i < 2000; ++i) {
+        std::string error;
+        if (!WriteFileAtomically(path, std::to_string(i), error)) {
+            ++failed;
+            lastError = error;
+        }
+    }
+    saving = false;
+    cleaner.join();
+    EXPECT_EQ(failed, 0) << lastError;
+    EXPECT_EQ(dir.Read("system.xml"), "1999");
 }
