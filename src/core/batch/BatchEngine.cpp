@@ -28,7 +28,7 @@ constexpr const char* kNoThreadMessage = "批量注册无法启动线程";
 class BatchRun {
 public:
     BatchRun(AppState& state, uint32_t generation, int32_t passes)
-        : State(state), Generation(generation), Passes(passes),
+        : State(state), Generation(generation), Passes(passes), Stops(state.BatchStops.load()),
           Report(state.Events, EngineKind::Batch, 0),
           Orders(std::make_shared<RunOrders>(state.Orders, EngineKind::Batch,
                                              BudgetOf(state.Settings, state.Orders))),
@@ -62,9 +62,40 @@ public:
     // The run is still the active one (no stop, and no newer run started after a stop).
     bool Owned() const { return State.BatchRunning == 1 && State.BatchGeneration == Generation; }
 
+    // A worker of a later pass waits while one of an earlier pass still orders the same domain:
+    // that order's outcome decides whether the domain may be ordered again. False when the run
+    // was stopped or the program stops meanwhile.
+    bool TakeDomain(const std::string& domain) {
+        const auto free = [&] {
+            std::lock_guard lock(mutex_);
+            return ordering_.count(domain) == 0;
+        };
+        const auto over = [&] { return State.BatchStops != Stops || Threads().Stopping(); };
+        while (true) {
+            {
+                std::lock_guard lock(mutex_);
+                if (ordering_.insert(domain).second) {
+                    return true;
+                }
+            }
+            Threads().SleepFor(std::chrono::hours(1), [&] { return free() || over(); });
+            if (over()) {
+                return false;
+            }
+        }
+    }
+    void GiveDomainBack(const std::string& domain) {
+        {
+            std::lock_guard lock(mutex_);
+            ordering_.erase(domain);
+        }
+        Threads().WakeAll();
+    }
+
     AppState& State;
     const uint32_t Generation;
     const int32_t Passes;
+    const uint32_t Stops; // StopBatch counts up
     RunReport Report;
     std::shared_ptr<RunOrders> Orders;
     SendPacing Pacing;
@@ -85,6 +116,7 @@ private:
 
     mutable std::mutex mutex_;
     std::unordered_set<std::string> succeeded_;
+    std::unordered_set<std::string> ordering_; // domains a worker of the run orders now
 };
 
 // Every batch thread is counted, so that a caller can wait for the last one.
@@ -101,10 +133,8 @@ bool StartBatchThread(AppState& state, std::function<void()> body) {
     return started;
 }
 
-// The domain is the one at the row when the controller launched the worker: rows may move
-// before the worker gets to write, its cells go with the domain. `place` is where the controller
-// stood at the launch, for the events.
-void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain,
+// The worker's orders of `domain`, one interface after another, once it has the domain.
+void OrderDomain(const std::shared_ptr<BatchRun>& run, const std::string& domain,
                  const BatchPlace& place) {
     AppState& state = run->State;
     const bool again = state.Orders.Again;
@@ -158,6 +188,18 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
             return;
         }
     }
+}
+
+// The domain is the one at the row when the controller launched the worker: rows may move
+// before the worker gets to write, its cells go with the domain. `place` is where the controller
+// stood at the launch, for the events.
+void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain,
+                 const BatchPlace& place) {
+    if (!run->TakeDomain(domain)) {
+        return;
+    }
+    OrderDomain(run, domain, place);
+    run->GiveDomainBack(domain);
 }
 
 std::vector<std::string> InterfaceNames(AppState& state) {

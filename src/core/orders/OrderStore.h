@@ -69,6 +69,7 @@ struct DomainStanding {
     bool Success = false;       // a success not resolved as lost or free again, or a won order
     bool Queued = false;        // a queued order not resolved yet
     bool Ambiguous = false;     // an ambiguous order not resolved yet
+    bool InFlight = false;      // an order still open (sent or about to be, not yet answered)
 
     // Ordering again could buy it twice: only the user may ask for that (`--again`).
     bool NeedsAgain() const { return Queued || Ambiguous; }

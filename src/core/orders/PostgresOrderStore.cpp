@@ -153,9 +153,10 @@ public:
                 " count(*) FILTER (WHERE resolution = 'won' OR"
                 " (resolution = '' AND state = 'success')),"
                 " count(*) FILTER (WHERE resolution = '' AND state = 'queued'),"
-                " count(*) FILTER (WHERE resolution = '' AND state = 'ambiguous')"
+                " count(*) FILTER (WHERE resolution = '' AND state = 'ambiguous'),"
+                " count(*) FILTER (WHERE state = 'open' AND planned_ms <= $2)"
                 " FROM regsniper_orders WHERE domain_key = $1",
-                {DomainKey(domain)});
+                {DomainKey(domain), std::to_string(WallClockMs())});
         if (!result.Ok() || result.Rows() != 1) {
             return Done(result);
         }
@@ -163,6 +164,7 @@ public:
         standing.Success = result.Int(0, 1) > 0;
         standing.Queued = result.Int(0, 2) > 0;
         standing.Ambiguous = result.Int(0, 3) > 0;
+        standing.InFlight = result.Int(0, 4) > 0;
         return {};
     }
 

@@ -49,6 +49,10 @@ Admitted AdmissionOf(const std::string& domain, const DomainStanding& standing, 
     if (standing.NeedsAgain() && !again) {
         return {Admission::Unclear, domain + "有结果未知或处理中的订单，查明前不再下单"};
     }
+    // Its reply may still buy it: a second order now could buy it twice.
+    if (standing.InFlight) {
+        return {Admission::Elsewhere, domain + "的订单仍在进行中"};
+    }
     return {};
 }
 

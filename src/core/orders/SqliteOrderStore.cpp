@@ -138,9 +138,11 @@ public:
             db_, "SELECT count(*),"
                  " coalesce(sum(resolution = 'won' OR (resolution = '' AND state = 'success')), 0),"
                  " coalesce(sum(resolution = '' AND state = 'queued'), 0),"
-                 " coalesce(sum(resolution = '' AND state = 'ambiguous'), 0)"
-                 " FROM orders WHERE domain = ?");
+                 " coalesce(sum(resolution = '' AND state = 'ambiguous'), 0),"
+                 " coalesce(sum(state = 'open' AND planned_ms <= ?2), 0)"
+                 " FROM orders WHERE domain = ?1");
         select.Bind(1, std::string_view(domain));
+        select.Bind(2, WallClockMs());
         const int code = select.Step();
         if (code != SQLITE_ROW) {
             return Done(code);
@@ -149,6 +151,7 @@ public:
         standing.Success = select.Int(1) > 0;
         standing.Queued = select.Int(2) > 0;
         standing.Ambiguous = select.Int(3) > 0;
+        standing.InFlight = select.Int(4) > 0;
         return {};
     }
 

@@ -171,6 +171,7 @@ TEST_P(OrderStoreTest, TheStandingTellsWhatOrderingAgainWouldRisk) {
         OrderResolution Resolution;
         DomainStanding Expected;
     } cases[] = {
+        {"in flight", OrderState::Open, OrderResolution::None, {true, false, false, false, true}},
         {"failure", OrderState::Failure, OrderResolution::None, {true, false, false, false}},
         {"unknown", OrderState::Unknown, OrderResolution::None, {true, false, false, false}},
         {"not sent", OrderState::NotSent, OrderResolution::None, {true, false, false, false}},
@@ -201,6 +202,7 @@ TEST_P(OrderStoreTest, TheStandingTellsWhatOrderingAgainWouldRisk) {
         EXPECT_EQ(standing.Success, c.Expected.Success) << c.What;
         EXPECT_EQ(standing.Queued, c.Expected.Queued) << c.What;
         EXPECT_EQ(standing.Ambiguous, c.Expected.Ambiguous) << c.What;
+        EXPECT_EQ(standing.InFlight, c.Expected.InFlight) << c.What;
     }
     DomainStanding fresh;
     ASSERT_TRUE(store_->Standing("never.com", fresh).Ok());
