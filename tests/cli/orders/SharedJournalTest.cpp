@@ -72,8 +72,9 @@ protected:
 };
 
 TEST_F(SharedJournal, TwoProcessesWithOneListOrderEachDomainOnce) {
-    // Replies are held a moment, so that both processes have orders in flight at once.
-    registrar_.SetReply(FakeReply::Text("done").WithDelay(std::chrono::milliseconds(150)));
+    // Replies are held a second, so that both processes have orders in flight at once even when
+    // the second takes long to start on a loaded machine.
+    registrar_.SetReply(FakeReply::Text("done").WithDelay(std::chrono::milliseconds(1000)));
     constexpr int kDomains = 30;
     const std::string list = WriteList(kDomains);
 
