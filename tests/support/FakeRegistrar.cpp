@@ -1,6 +1,7 @@
 #include "support/FakeRegistrar.h"
 
 #include "core/interfaces/HttpClient.h"
+#include "support/Wait.h"
 
 #include <httplib.h>
 
@@ -58,13 +59,12 @@ void ResetConnection(int port, const httplib::Request& request) {
     if (fd < 0) {
         return;
     }
-    for (int i = 0; i < 200; ++i) {
-        int unacknowledged = 0;
-        if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) {
-            break;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    WaitUntil(
+        [fd] {
+            int unacknowledged = 0;
+            return ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0;
+        },
+        1s);
     sockaddr unspecified{};
     unspecified.sa_family = AF_UNSPEC;
     connect(fd, &unspecified, sizeof unspecified);
@@ -177,9 +177,7 @@ FakeRegistrar::FakeRegistrar(Tls tls) : tls_(tls), server_(MakeServer(tls)) {
         listen(fd, kBacklog); // listening again only changes the backlog
     }
     listener_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_->is_running(); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    WaitUntil([this] { return server_->is_running(); }, 5s);
     // Even before is_running() turns true the bound socket queues connections, so a slow start
     // only delays the first request.
 }

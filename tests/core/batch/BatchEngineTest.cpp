@@ -3,6 +3,7 @@
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/Recorders.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
@@ -20,10 +21,9 @@ using namespace regsniper::test;
 
 namespace {
 
-class BatchEngineTest : public ::testing::Test {
+class BatchEngineTest : public FreshThreadsTest {
 protected:
     BatchEngineTest() {
-        Threads().Reset();
         state.PendingView.Set(cells);
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 5; // 5 ms between launches

@@ -5,6 +5,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class BatchEventsTest : public ::testing::Test {
+class BatchEventsTest : public FreshThreadsTest {
 protected:
     BatchEventsTest() {
-        Threads().Reset();
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 300; // one worker's attempts end long before the next launch
         state.Events.AddSink(events);

@@ -4,6 +4,7 @@
 #include "core/runtime/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,10 @@ private:
 
 } // namespace
 
-TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
+// A program's exit stops every thread: each test starts on a fresh run of the registry.
+class ConfigFile : public regsniper::test::FreshThreadsTest {};
+
+TEST_F(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
     TestWorkDir dir;
     {
         AppState state;
@@ -91,7 +95,7 @@ TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
     EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"});
 }
 
-TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
+TEST_F(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
     TestWorkDir dir;
     ScopedMessageRecorder messages;
     AppState state;
@@ -109,7 +113,7 @@ TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
     EXPECT_EQ(messages.Texts().size(), 2u);
 }
 
-TEST(ConfigFile, LegacyGbkFileIsConverted) {
+TEST_F(ConfigFile, LegacyGbkFileIsConverted) {
     TestWorkDir dir;
     // "测试" and "北京" in GBK, as the Windows program wrote them.
     dir.Write("system.xml",
@@ -128,7 +132,7 @@ TEST(ConfigFile, LegacyGbkFileIsConverted) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST(ConfigFile, LargeFileLoadsWhole) {
+TEST_F(ConfigFile, LargeFileLoadsWhole) {
     TestWorkDir dir;
     ApiList written;
     for (int i = 0; i < 200; ++i) {
@@ -148,7 +152,7 @@ TEST(ConfigFile, LargeFileLoadsWhole) {
     EXPECT_EQ(state.SkinIndex, 9);
 }
 
-TEST(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
+TEST_F(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("keep")}, 1);
     dir.Write("system.xml", original);
@@ -167,7 +171,7 @@ TEST(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
     EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
 }
 
-TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
+TEST_F(ConfigFile, FailedWriteKeepsTheOldFile) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("old")}, 4);
     dir.Write("system.xml", original);
@@ -194,7 +198,7 @@ TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(reloaded.InterfaceList.size(), 20u);
 }
 
-TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
+TEST_F(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     const std::string block = "<InterFaceApi(0)>\r\n<InterFaceName>only</InterFaceName>\r\n"
                               "<ApiKey>real-key</ApiKey>\r\n</InterFaceApi(0)>\r\n";
     struct Case {
@@ -235,7 +239,7 @@ TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     }
 }
 
-TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
+TEST_F(ConfigFile, UnreadableFileIsNeverReplaced) {
     TestWorkDir dir;
     std::filesystem::create_directory(dir.File("system.xml"));
     ScopedMessageRecorder messages;
@@ -249,7 +253,7 @@ TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(messages.Texts()[1].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[1];
 }
 
-TEST(ConfigFile, DamagedCountIsReported) {
+TEST_F(ConfigFile, DamagedCountIsReported) {
     TestWorkDir dir;
     dir.Write("system.xml", "<InterFaceApiNum>2000000000</InterFaceApiNum>");
     ScopedMessageRecorder messages;
@@ -259,7 +263,7 @@ TEST(ConfigFile, DamagedCountIsReported) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"接口数目有误，只加载了前 10000 个接口"});
 }
 
-TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
+TEST_F(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
     TestWorkDir dir;
     std::filesystem::create_directory(dir.File("real"));
     dir.Write("real/interfaces.xml", WriteConfigText({}, 0));
@@ -272,7 +276,7 @@ TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
     EXPECT_EQ(FilesIn(dir.File("real")), std::vector<std::string>{"interfaces.xml"});
 }
 
-TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
+TEST_F(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
     TestWorkDir dir;
     dir.Write("system.xml", WriteConfigText({}, 0));
     dir.Write("system.xml.tmp-AbC123", "<ApiKey>left by a crash</ApiKey>");
@@ -287,7 +291,7 @@ TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
                                                              "system.xml.tmp-toolong1"}));
 }
 
-TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
+TEST_F(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("old")}, 0);
     ScopedMessageRecorder messages;
@@ -309,5 +313,4 @@ TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
         ASSERT_EQ(reloaded.InterfaceList.size(), 2u);
         EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
     }
-    Threads().Reset(); // the exits stopped every thread: later tests start afresh
 }

@@ -4,6 +4,7 @@
 #include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,10 @@ struct ReplyCase {
 
 } // namespace
 
-TEST(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
+// The exchanges check the registry's stop flag, and some tests raise it.
+class HttpClient : public FreshThreadsTest {};
+
+TEST_F(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
     const std::string big = ManyLines(10 * 1024 * 1024);
     std::string bigText;
     for (size_t i = 0; i < big.size(); i += 100) {
@@ -86,7 +90,7 @@ TEST(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
     }
 }
 
-TEST(HttpClient, PostSendsTheHeaderBlockAndTheBodyBytesUnchanged) {
+TEST_F(HttpClient, PostSendsTheHeaderBlockAndTheBodyBytesUnchanged) {
     FakeRegistrar registrar;
     const std::string body("a=1&b=%20+x&c=\xe4\xb8\xad&d=\0end", 25);
     const std::string headers = "Content-Type: application/x-www-form-urlencoded;charset=UTF-8\r\n"
@@ -105,7 +109,7 @@ TEST(HttpClient, PostSendsTheHeaderBlockAndTheBodyBytesUnchanged) {
     EXPECT_FALSE(requests[0].HasHeader("Cookie"));
 }
 
-TEST(HttpClient, GetSendsNoBody) {
+TEST_F(HttpClient, GetSendsNoBody) {
     FakeRegistrar registrar;
     ASSERT_EQ(
         Send(registrar.Url("/q?name=abc.com&addr=No 5 Road"), false, false, "ignored=1").Status, 0);
@@ -118,7 +122,7 @@ TEST(HttpClient, GetSendsNoBody) {
     EXPECT_EQ(requests[0].Header("X-Test"), "1");
 }
 
-TEST(HttpClient, TheTlsFlagDecidesTheSchemeWhateverTheUrlSays) {
+TEST_F(HttpClient, TheTlsFlagDecidesTheSchemeWhateverTheUrlSays) {
     FakeRegistrar secure(FakeRegistrar::Tls::Trusted);
     secure.SetReply(FakeReply::Text("tls"));
     const std::string plainUrl = "http://127.0.0.1:" + std::to_string(secure.Port()) + "/r";
@@ -130,7 +134,7 @@ TEST(HttpClient, TheTlsFlagDecidesTheSchemeWhateverTheUrlSays) {
     EXPECT_EQ(Send(mixedCase, false).Reply, "plain\r\n");
 }
 
-TEST(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
+TEST_F(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
     FakeRegistrar registrar(FakeRegistrar::Tls::Trusted);
     registrar.SetReply(FakeReply::Text("ok"));
     SetProcessCaFile("");
@@ -146,12 +150,11 @@ TEST(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
         UseNetworkSettings(app.State);
         EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1);
     }
-    Threads().Reset();
     SetProcessCaFile(TestCaFile());
     EXPECT_EQ(registrar.RequestCount(), 1u);
 }
 
-TEST(HttpClient, FailuresGiveMinusOneAndKeepOnlyTheLinesAlreadyRead) {
+TEST_F(HttpClient, FailuresGiveMinusOneAndKeepOnlyTheLinesAlreadyRead) {
     struct FailCase {
         const char* Name;
         FakeRegistrar::Tls Tls;
@@ -178,7 +181,7 @@ TEST(HttpClient, FailuresGiveMinusOneAndKeepOnlyTheLinesAlreadyRead) {
     }
 }
 
-TEST(HttpClient, UnreachableOrMalformedAddressesFail) {
+TEST_F(HttpClient, UnreachableOrMalformedAddressesFail) {
     int closedPort = 0;
     {
         FakeRegistrar gone;
@@ -205,7 +208,7 @@ public:
     ~ScopedTimeouts() { SetHttpTimeouts(HttpTimeouts{}); }
 };
 
-TEST(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
+TEST_F(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("late").WithDelay(20s));
     ScopedTimeouts timeouts({.ReceiveQuiet = 1s});
@@ -253,7 +256,7 @@ private:
     std::vector<int> clients_;
 };
 
-TEST(HttpClient, AConnectionThatCannotBeMadeIsTriedThreeTimes) {
+TEST_F(HttpClient, AConnectionThatCannotBeMadeIsTriedThreeTimes) {
     SilentListener down(0);
     down.FillQueue();
     ScopedTimeouts timeouts({.Connect = 300ms});
@@ -264,7 +267,7 @@ TEST(HttpClient, AConnectionThatCannotBeMadeIsTriedThreeTimes) {
     EXPECT_LT(took, 10s);
 }
 
-TEST(HttpClient, ARequestThatStopsGoingOutFailsAfterTheSendTimeOut) {
+TEST_F(HttpClient, ARequestThatStopsGoingOutFailsAfterTheSendTimeOut) {
     SilentListener stuck(8);
     ScopedTimeouts timeouts({.SendQuiet = 300ms});
     const auto start = std::chrono::steady_clock::now();
@@ -272,21 +275,19 @@ TEST(HttpClient, ARequestThatStopsGoingOutFailsAfterTheSendTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
-TEST(HttpClient, RaisingTheStopFlagEndsAnExchangeInFlight) {
+TEST_F(HttpClient, RaisingTheStopFlagEndsAnExchangeInFlight) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Hang());
-    Threads().Reset();
     auto call = std::async(std::launch::async, [&] { return Send(registrar.Url("/slow"), false); });
     ASSERT_TRUE(registrar.WaitForRequests(1, 5s));
     Threads().StopAll();
     // The reply is held for a day; only the stop flag can end the call this soon.
     ASSERT_EQ(call.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(call.get().Status, -1);
-    Threads().Reset();
     EXPECT_EQ(registrar.RequestCount(), 1u);
 }
 
-TEST(HttpClient, ManyExchangesAtOnceShareNothing) {
+TEST_F(HttpClient, ManyExchangesAtOnceShareNothing) {
     FakeRegistrar plain;
     FakeRegistrar secure(FakeRegistrar::Tls::Trusted);
     const auto echo = [](const RecordedRequest& request, size_t) {
