@@ -126,6 +126,12 @@ FakeReply FakeReply::WithRetryAfter(std::string value) const {
     return reply;
 }
 
+FakeReply FakeReply::UntilReleased() const {
+    FakeReply reply = *this;
+    reply.Gated = true;
+    return reply;
+}
+
 FakeReply FakeReply::WithDelay(std::chrono::milliseconds delay) const {
     FakeReply reply = *this;
     reply.Delay = delay;
@@ -225,6 +231,14 @@ bool FakeRegistrar::WaitForRequests(size_t count, std::chrono::milliseconds limi
     return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
+void FakeRegistrar::ReleaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    closing_.notify_all();
+}
+
 bool FakeRegistrar::Hold(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
     return !closing_.wait_for(lock, duration, [this] { return closed_; });
@@ -248,6 +262,10 @@ void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& r
         }
     }
     arrived_.notify_all();
+    if (reply.Gated) {
+        std::unique_lock lock(mutex_);
+        closing_.wait(lock, [this] { return closed_ || released_; });
+    }
     if (reply.Do == FakeReply::Action::Hang) {
         Hold(std::chrono::hours(24));
         ResetConnection(port_, request);

@@ -1,5 +1,6 @@
 // The events of batch runs against the fake registrar, on a bare state: the sequence each way
 // of ending gives.
+#include "LaunchSteps.h"
 #include "core/app/AppState.h"
 #include "core/batch/BatchEngine.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -93,7 +94,11 @@ TEST_F(BatchEventsTest, PassesDoneAndRefusals) {
         });
         events = std::make_shared<EventRecorder>();
         state.Events.AddSink(events);
+        // A launch once the worker before it has finished: the order of the lines is then the
+        // engine's, whatever the machine's speed.
+        LaunchSteps steps(state);
         StartBatch(state, 2);
+        ASSERT_TRUE(steps.RunOneAtATime());
         ASSERT_TRUE(events->WaitForEnd(10s));
         ASSERT_TRUE(WaitForBatchThreads(state));
         EXPECT_EQ(events->Lines(), c.Expected);

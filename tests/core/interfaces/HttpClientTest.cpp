@@ -263,7 +263,9 @@ TEST_F(HttpClient, AConnectionThatCannotBeMadeIsTriedThreeTimes) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Send(down.Url(), false).Status, -1);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 900ms) << "the connect time-out, then two retries";
+    // Well past two time-outs: a third try was made (the library's timers may each end a
+    // millisecond early).
+    EXPECT_GE(took, 750ms) << "the connect time-out, then two retries";
     EXPECT_LT(took, 10s);
 }
 

@@ -112,7 +112,9 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     auto task2 = WatchTask(2);
     UseClock(At(2026, 5, 20, 10, 0), 60);
     PressScheduleButton(State(), {"05", "20", "10", "30"});
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    // The two tasks start side by side, in either order.
+    ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !task2.StartStop->Texts().empty(); }, 10s));
     // The look that reaches 10:30 ends the wait for the preparation (3 s before); then the timer
     // and each poised task look once more, each finding the moment come.
     EXPECT_TRUE(LastSeenWithin(At(2026, 5, 20, 10, 31), At(2026, 5, 20, 10, 33)));
@@ -236,6 +238,8 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 1; }, 5s)) << "one timer left";
     clock_->Set(At(2026, 5, 20, 10, 30));
     ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    // Task 1 starts beside task 2, not necessarily before it.
+    ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"}) << "fired once";
 }
 
