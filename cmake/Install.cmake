@@ -62,6 +62,9 @@ headless command-line front end (regsniper-cli).")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the libraries that dpkg-shlibdeps finds: Qt's base translation, so that Qt's own texts
+# (standard buttons, the file dialog) are Chinese in the Chinese window.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -17,12 +17,10 @@ suppressions="$PWD/tests/tsan.supp"
     setarch "$(uname -m)" -R ctest --output-on-failure --parallel "$jobs" --timeout 600)
 scripts/check-package.sh build
 
-# Memory errors, leaks and undefined behaviour end the test that caused them. Instrumented frames
-# are many times larger: the standard library's regex matcher, which recurses per character,
-# needs more than 8 MiB of stack for a 16 KiB reply here and less than 256 KiB in the real build.
+# Memory errors, leaks and undefined behaviour end the test that caused them.
 leaks="$PWD/tests/lsan.supp"
 scripts/build.sh build-asan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPER_ASAN=ON
-(cd build-asan && ulimit -s 65536 &&
+(cd build-asan &&
     ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$leaks" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --output-on-failure --parallel "$jobs" --timeout 600)

@@ -142,6 +142,104 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>任务%1：%2</source>
+        <translation>Task %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>YesNoQuestion</name>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::AlertSettingsGroup</name>
+    <message>
+        <source>桌面通知</source>
+        <translation>Desktop notification</translation>
+    </message>
+    <message>
+        <source>通用 Webhook</source>
+        <translation>Webhook</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>钉钉机器人</source>
+        <translation>DingTalk robot</translation>
+    </message>
+    <message>
+        <source>Webhook 地址</source>
+        <translation>Webhook address</translation>
+    </message>
+    <message>
+        <source>加签密钥（可空）</source>
+        <translation>Signing secret (optional)</translation>
+    </message>
+    <message>
+        <source>企业微信机器人</source>
+        <translation>WeCom robot</translation>
+    </message>
+    <message>
+        <source>飞书机器人</source>
+        <translation>Feishu/Lark bot</translation>
+    </message>
+    <message>
+        <source>签名密钥（可空）</source>
+        <translation>Signing secret (optional)</translation>
+    </message>
+    <message>
+        <source>API 地址</source>
+        <translation>API address</translation>
+    </message>
+    <message>
+        <source>%1：失败（%2 次）：%3</source>
+        <translation>%1: failed (%2 tries): %3</translation>
+    </message>
+    <message>
+        <source>%1：已送达（托盘消息；通知服务：%2）</source>
+        <translation>%1: delivered (as a tray message; notification service: %2)</translation>
+    </message>
+    <message>
+        <source>%1：已送达</source>
+        <translation>%1: delivered</translation>
+    </message>
+    <message>
+        <source>提醒设置</source>
+        <translation>Alerts</translation>
+    </message>
+    <message>
+        <source>未成功结束也提醒</source>
+        <translation>Also when a run ends without success</translation>
+    </message>
+    <message>
+        <source>历史保留天数（0 为永久）</source>
+        <translation>Days to keep the history (0: for ever)</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>发送测试</source>
+        <translation>Send a test</translation>
+    </message>
+    <message>
+        <source>%1：发送中…</source>
+        <translation>%1: sending…</translation>
+    </message>
+    <message>
+        <source>没有启用的提醒目标</source>
+        <translation>No alert target is enabled</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CAboutDlg</name>
@@ -509,14 +607,6 @@ Documentation: %2</translation>
         <translation>A task is running. Quit anyway?</translation>
     </message>
     <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
         <source>任务正在运行。要在托盘中继续运行，还是退出程序？</source>
         <translation>A task is running. Keep it running in the tray, or quit the program?</translation>
     </message>
@@ -759,7 +849,7 @@ Documentation: %2</translation>
 【本工具秒杀：手动抢注，网页刷新提交抢注】【定时抢注：免去熬夜之苦】【抢注成功的域名归你所有，无需在竞价购买】</source>
         <translation>Hints: 1. A home computer registers at 5-40 attempts per second; below 5 per second, use a faster computer.
 2. Your chance of success = the computer&apos;s power (mainly its CPU cores) + network speed + where it stands (a server in the USA is best) × the number of computers sniping.
-3. From the results of many members: one home computer in China suits names such as registered-site (备案) names, names with weight or a high PR, 6 digits, three pinyin syllables or 5 mixed characters.
+3. From the results of many members: one home computer in China suits names such as ICP-registered names, names with weight or a high PR, 6 digits, three pinyin syllables or 5 mixed characters.
 [With fewer than 30 computers sniping at once, do not waste your time on 4 digits, 4 letters and names of that quality]
 4. This tool is for the frugal and for long-term domain investors. Paid sniping services catch more, but a good name they catch goes to the highest bidder, and the profit stays with the service.
 [Sniping with this tool: by hand, or submitted as fast as a page reload] [Scheduled start: no more sleepless nights] [A name you catch is yours, no auction to win]</translation>
@@ -789,6 +879,182 @@ Documentation: %2</translation>
     <message>
         <source>%1天 %2</source>
         <translation>%1 d %2</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::HistoryChart</name>
+    <message>
+        <source>成功</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failure</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Tries</translation>
+    </message>
+    <message>
+        <source>首字节(毫秒)</source>
+        <translation>First byte (ms)</translation>
+    </message>
+    <message>
+        <source>首字节</source>
+        <translation>First byte</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::HistoryModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>域名</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>接口</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Tries</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>状态码</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>首字节(毫秒)</source>
+        <translation>First byte (ms)</translation>
+    </message>
+    <message>
+        <source>总耗时(毫秒)</source>
+        <translation>Total (ms)</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failure</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::HistoryPage</name>
+    <message>
+        <source>全部结果</source>
+        <translation>All verdicts</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failure</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>域名</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>接口</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>所选记录的任务</source>
+        <translation>Run of the selected record</translation>
+    </message>
+    <message>
+        <source>所选记录的当天</source>
+        <translation>Day of the selected record</translation>
+    </message>
+    <message>
+        <source>图表</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>提醒设置</source>
+        <translation>Alerts</translation>
+    </message>
+    <message>
+        <source>共 %1 条</source>
+        <translation>%1 records</translation>
+    </message>
+    <message>
+        <source>任务 %1</source>
+        <translation>Run %1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::LanguageMenu</name>
+    <message>
+        <source>语言(&amp;L)</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>界面语言将在程序重新启动后改变。</source>
+        <translation>Interface language changes when the program is restarted.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -937,6 +1203,18 @@ HTTP status: 200,201 or 200-299</translation>
         <source>定时开抢时提前建好连接（TCP 和 TLS 握手），到点只发出请求</source>
         <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
     </message>
+    <message>
+        <source>每单价格，预算按它计算</source>
+        <translation>price of one order, for the budget</translation>
+    </message>
+    <message>
+        <source>注册商名称，核对结果未知的订单时用</source>
+        <translation>registrar&apos;s name, to resolve orders of unknown outcome</translation>
+    </message>
+    <message>
+        <source>价格 / 注册商</source>
+        <translation>Price / registrar</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::RequestPreviewDialog</name>
@@ -988,14 +1266,6 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>Lead (ms)</translation>
     </message>
     <message>
-        <source>已定时: %1 (还有 %2)</source>
-        <translation>Armed for %1 (%2 to go)</translation>
-    </message>
-    <message>
-        <source>已定时: %1 (已到时)</source>
-        <translation>Armed for %1 (time reached)</translation>
-    </message>
-    <message>
         <source>时钟偏差 %1 ms</source>
         <translation>clock offset %1 ms</translation>
     </message>
@@ -1006,6 +1276,24 @@ HTTP status: 200,201 or 200-299</translation>
     <message>
         <source>无法阻止系统休眠: 计算机可能在定时前休眠</source>
         <translation>cannot keep the machine awake: it may suspend before the moment</translation>
+    </message>
+    <message>
+        <source>开始时间 %1 已经过去 %2（本地时间，现在是 %3）。
+仍然定时将立即开始抢注，确定吗？</source>
+        <translation>The start time %1 passed %2 ago (local time; it is now %3).
+Arming now starts sniping at once. Go ahead?</translation>
+    </message>
+    <message>
+        <source>开始时间为本地时间 (%1)</source>
+        <translation>Start time is local time (%1)</translation>
+    </message>
+    <message>
+        <source>已定时: %1 本地时间 (还有 %2)</source>
+        <translation>Armed: %1 local time (%2 to go)</translation>
+    </message>
+    <message>
+        <source>已定时: %1 本地时间 (已到时)</source>
+        <translation>Armed: %1 local time (due)</translation>
     </message>
 </context>
 <context>
@@ -1084,6 +1372,18 @@ g</translation>
     <message>
         <source>空闲</source>
         <translation>Idle</translation>
+    </message>
+    <message>
+        <source>接口设置已更改：按“接口重载”让本任务使用新的接口列表</source>
+        <translation>The interfaces have changed: press “Reload” for this task to use the new list</translation>
+    </message>
+    <message>
+        <source>%1(启用)</source>
+        <translation>%1 (on)</translation>
+    </message>
+    <message>
+        <source>%1(未启用)</source>
+        <translation>%1 (off)</translation>
     </message>
 </context>
 <context>

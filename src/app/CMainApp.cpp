@@ -57,7 +57,10 @@ void CMainApp::RecordRunsAndAlert() {
         return;
     }
     HistoryRecorderOptions options;
-    options.KeepDays = State.Settings.GetNumber("history_keep_days");
+    // A default standing in for a settings file that could not be read is no choice of the
+    // user's: the history then keeps everything rather than deleting what they chose to keep.
+    constexpr const char* kKeepDays = "history_keep_days";
+    options.KeepDays = State.Settings.IsChosen(kKeepDays) ? State.Settings.GetNumber(kKeepDays) : 0;
     history_ = HistoryRecorder::Start(State.PathInWorkDir(kHistoryFileName), options);
     if (history_ != nullptr) {
         State.Events.AddSink(history_);

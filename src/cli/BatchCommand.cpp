@@ -8,6 +8,7 @@
 #include "cli/CliSession.h"
 #include "cli/DomainListCli.h"
 #include "cli/Interrupt.h"
+#include "cli/PrintQueue.h"
 #include "cli/RunWatch.h"
 #include "cli/ShardOption.h"
 #include "core/batch/BatchEngine.h"
@@ -20,16 +21,18 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 namespace regsniper::cli {
 
 namespace {
 
 // One line per cell write: row, column and text, tab-separated; the reply's line breaks, tabs
-// and backslashes are written as \r, \n, \t and \\ so that one write stays one line.
+// and backslashes are written as \r, \n, \t and \\ so that one write stays one line. Called
+// under the run's lock: it only queues the line.
 class PrintedCells : public CellTarget {
 public:
+    explicit PrintedCells(std::shared_ptr<PrintQueue> out) : out_(std::move(out)) {}
+
     void SetCell(int row, int column, const std::string& text) override {
         std::string line = std::to_string(row) + "\t" + std::to_string(column) + "\t";
         for (char c : text) {
@@ -51,13 +54,11 @@ public:
             }
         }
         line += '\n';
-        std::lock_guard lock(mutex_);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        out_->Print(std::move(line));
     }
 
 private:
-    std::mutex mutex_;
+    std::shared_ptr<PrintQueue> out_;
 };
 
 // Puts every imported record of this machine's shard that is a registrable name into the
@@ -92,6 +93,8 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     const std::string argument = TakeImportArgument(args, "batch");
     args.ExpectEmpty();
 
+    // Made before the session, so that it outlives every engine that prints.
+    const auto out = PrintQueue::Make();
     CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
     if (!ImportArgument(state, argument)) {
@@ -109,10 +112,10 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     if (interval) {
         state.BatchInterval = static_cast<int32_t>(*interval);
     }
-    auto watch = std::make_shared<RunWatch>(EngineKind::Batch, 0, json);
+    auto watch = std::make_shared<RunWatch>(EngineKind::Batch, 0, json ? out : nullptr);
     state.Events.AddSink(watch);
     if (!json) {
-        state.PendingView.Set(std::make_shared<PrintedCells>());
+        state.PendingView.Set(std::make_shared<PrintedCells>(out));
     }
 
     // The signal thread only counts and wakes: it never touches the state, which it may outlive.
@@ -132,6 +135,8 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     while (!told()) {
         Threads().SleepFor(std::chrono::milliseconds(200), told);
     }
+    session.Exit();
+    out->Finish(WasInterrupted);
     const auto reason = watch->EndReason();
     return reason == RunEndReason::Refused || reason == RunEndReason::NoInterfaceLeft ? 1 : 0;
 }

@@ -6,10 +6,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
-#include "core/interfaces/AttemptEvent.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/ReportedRegistration.h"
 #include "core/interfaces/RequestBuilder.h"
-#include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <cstdio>
@@ -49,14 +48,7 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
-    RunReport report(session.State().Events, EngineKind::Register, 0);
-    report.Started(domain, 1, {api->InterFaceName});
-    const int64_t attempt = report.Launched(domain, api->InterFaceName);
-    const RegistrationReply reply = SubmitRegistration(*api, domain);
-    const AttemptVerdict verdict = JudgeReply(*api, reply);
-    report.Finished(AttemptFinishedEvent(domain, api->InterFaceName, attempt, reply, verdict),
-                    verdict == AttemptVerdict::Success);
-    report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
+    const auto [reply, verdict] = RegisterOnce(session.State().Events, *api, domain);
     std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
     if (!reply.Completed()) {

@@ -3,15 +3,11 @@
 #include "cli/EventJson.h"
 #include "core/runtime/ThreadRegistry.h"
 
-#include <cstdio>
-
 namespace regsniper::cli {
 
 void RunWatch::OnEvent(const EngineEvent& event) {
-    if (json_) {
-        const std::string line = EventJsonLine(event) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+    if (json_ != nullptr) {
+        json_->Print(EventJsonLine(event) + "\n");
     }
     const auto* ended = std::get_if<RunEnded>(&event);
     if (ended == nullptr || ended->Engine != engine_ || ended->Task != task_) {

@@ -1,14 +1,19 @@
 // regsniper-cli settings [--json] [--reveal]: what the settings load gives: its result,
 // DatabasePath, and every setting of our own with its effective value (default, database row,
-// then --set). Credentials are masked unless --reveal is given.
+// environment, then --set). Credentials are masked unless --reveal is given.
+// regsniper-cli settings set KEY VALUE | settings unset KEY: a row of system.mdb written or
+// removed; VALUE "-" is read from the standard input, so a secret need not go on a command line.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/SecretMask.h"
+#include "core/runtime/FileIo.h"
 #include "core/settings/ImplementerSettings.h"
+#include "core/settings/SettingsWriter.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
 
 namespace regsniper::cli {
 
@@ -50,6 +55,51 @@ int RunSettings(const GlobalOptions& options, CliArgs& args) {
     return 0;
 }
 
+std::string TakeKey(CliArgs& args) {
+    std::string key = args.TakeOperand("a setting's name is missing");
+    if (!IsKnownSetting(key)) {
+        throw UsageError("unknown setting: " + key);
+    }
+    return key;
+}
+
+// The standard input to its end, without the one line end a terminal or `echo` puts after it.
+std::string ValueFromInput() {
+    std::string value = ReadToEnd(0).value_or("");
+    for (const char* end : {"\n", "\r"}) {
+        if (value.ends_with(end)) {
+            value.pop_back();
+        }
+    }
+    return value;
+}
+
+int Store(const GlobalOptions& options, const std::string& key, std::optional<std::string> value) {
+    CliSession session(options);
+    std::string error;
+    if (!SaveSettings(session.State(), {{key, std::move(value)}}, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunSettingsSet(const GlobalOptions& options, CliArgs& args) {
+    const std::string key = TakeKey(args);
+    std::string value = args.TakeOperand("the value is missing");
+    args.ExpectEmpty();
+    if (value == "-") {
+        value = ValueFromInput();
+    }
+    return Store(options, key, value);
+}
+
+int RunSettingsUnset(const GlobalOptions& options, CliArgs& args) {
+    const std::string key = TakeKey(args);
+    args.ExpectEmpty();
+    return Store(options, key, std::nullopt);
+}
+
 const RegisterCommand registration({
     "settings",
     "prints the result of the settings load and every setting of our own with its value",
@@ -58,6 +108,21 @@ const RegisterCommand registration({
         Flag("--reveal", "print secret settings as they are"),
     },
     RunSettings,
+});
+const RegisterCommand set({
+    "settings set",
+    "stores a setting in system.mdb",
+    {
+        Operand("KEY", "a setting's name, as settings lists it"),
+        Operand("VALUE", "its value; - reads it from the standard input"),
+    },
+    RunSettingsSet,
+});
+const RegisterCommand unset({
+    "settings unset",
+    "removes a setting from system.mdb, so that its default applies",
+    {Operand("KEY", "a setting's name, as settings lists it")},
+    RunSettingsUnset,
 });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "cli/PrintQueue.h"
 #include "cli/RunWatch.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/DropMoment.h"
@@ -100,12 +101,14 @@ void ChooseInterfaces(AppState& state, const SnipeRequest& request) {
     }
 }
 
+// Called under the task's lock: it only queues the entry.
 class LogPrinter : public TextTarget {
 public:
-    void SetText(const std::string& entry) override {
-        std::fwrite(entry.data(), 1, entry.size(), stdout);
-        std::fflush(stdout);
-    }
+    explicit LogPrinter(std::shared_ptr<PrintQueue> out) : out_(std::move(out)) {}
+    void SetText(const std::string& entry) override { out_->Print(entry); }
+
+private:
+    std::shared_ptr<PrintQueue> out_;
 };
 
 std::atomic<bool>& Interrupted() {
@@ -115,6 +118,8 @@ std::atomic<bool>& Interrupted() {
 
 int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     const SnipeRequest request = ParseRequest(args);
+    // Made before the session, so that it outlives every engine that prints.
+    const auto out = PrintQueue::Make();
     CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
     ChooseInterfaces(state, request);
@@ -129,10 +134,11 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     if (request.MaxAttempts) {
         state.Snipe.AttemptLimit = *request.MaxAttempts;
     }
-    auto watch = std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json);
+    auto watch =
+        std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json ? out : nullptr);
     state.Events.AddSink(watch);
     if (!request.Json) {
-        slot.LogFeed.Set(std::make_shared<LogPrinter>());
+        slot.LogFeed.Set(std::make_shared<LogPrinter>(out));
     }
     OnInterrupt([] {
         Interrupted() = true;
@@ -140,10 +146,13 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     });
 
     if (request.At) {
-        // Said before arming: a moment already reached fires at once.
-        std::FILE* said = request.Json ? stderr : stdout; // the JSON lines stay alone on stdout
-        std::fputs(request.ArmedLine.c_str(), said);
-        std::fflush(said);
+        // Said before arming: a moment already reached fires at once. The JSON lines stay
+        // alone on stdout.
+        if (request.Json) {
+            std::fputs(request.ArmedLine.c_str(), stderr);
+        } else {
+            out->Print(request.ArmedLine);
+        }
         PressScheduleButton(state, *request.At);
     } else {
         StartStopTask(state, request.Task);
@@ -157,6 +166,7 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
         Threads().SleepFor(200ms, finished);
     }
     session.Exit(); // attempts still in flight are cut short; their events still come
+    out->Finish(WasInterrupted);
     return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
 

@@ -1,8 +1,8 @@
 // regsniper: the desktop program. The application object (system.xml read), then the main
-// window run modally, the engines' runs recorded in history.db and their successes alerted; as
-// it ends, every worker is stopped and system.xml written while the window is still on screen,
-// so that a failed save can be shown. It works in the folder given as
-// its one argument, else (installed) the user's folder, else the current one.
+// window run until it ends (hidden in the tray it keeps running), the engines' runs recorded in
+// history.db and their successes alerted; as it ends, every worker is stopped and system.xml
+// written while the window is still on screen, so that a failed save can be shown. It works in the
+// folder given as its one argument, else (installed) the user's folder, else the current one.
 #include "app/CMainApp.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/Messages.h"
@@ -10,6 +10,7 @@
 #include "gui/shell/CMainDlg.h"
 #include "gui/shell/DesktopExit.h"
 #include "gui/shell/GuiMessageSink.h"
+#include "gui/shell/MainWindowRun.h"
 
 #include <QApplication>
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
             // Once the window has loaded the settings (the history's keeping time, the alerts).
             app.RecordRunsAndAlert();
             QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
-            dialog.exec();
+            RunMainWindow(dialog);
         }
         // Nothing left to do after the window's own exit; when the event loop ended without
         // the window (the session ending), the workers are stopped and system.xml written here.

@@ -6,12 +6,15 @@
 //   1  header lines merged into a block ("block" US "line" LF "line" ...): every line ends in
 //      CR LF, and merging the same one-line headers again changes nothing
 //   2  the option tags of a block: what the writer writes for them reads back the same options,
-//      unless a value holds tag text (values are stored verbatim)
+//      whatever tag text a value holds; and in a whole file, beside a POST template holding the
+//      same text, the record reads back as written
 //
 //   scripts/fuzz.sh runs it on tests/fuzz/corpus/interface_options
 #include "core/interfaces/ComputedPlaceholders.h"
+#include "core/interfaces/ConfigText.h"
 #include "core/interfaces/HeaderLines.h"
 #include "core/interfaces/RequestOptionTags.h"
+#include "core/text/Strings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,22 +67,28 @@ void CheckHeaderMerge(std::string_view text) {
     }
 }
 
-// Values are stored verbatim, so one that holds tag text may be taken for a tag.
-bool HoldsTagText(const RequestOptions& options) {
-    for (const auto& [tag, value] : RequestOptionValues(options)) {
-        if (value.find('<') != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void CheckOptionTags(std::string_view block) {
     const RequestOptions options = ReadRequestOptionTags(block);
     const std::string written = WriteRequestOptionTags(options);
-    if (!HoldsTagText(options)) {
-        Require(ReadRequestOptionTags("<RegYear>1</RegYear>\r\n" + written) == options);
+    Require(ReadRequestOptionTags(written) == options);
+
+    // A fixed line is verbatim and ends at its own end tag, the file's own block and header
+    // tags are found wherever they stand, and the reader gets LF for CR LF: only a template free
+    // of those can come back whole.
+    if (block.find('\r') != std::string_view::npos ||
+        block.find("</PostData>") != std::string_view::npos ||
+        block.find("InterFaceApi") != std::string_view::npos ||
+        block.find("<SkinIndex>") != std::string_view::npos) {
+        return;
     }
+    ApiInfo record;
+    record.InterFaceName = "x";
+    record.PostData = block;
+    record.RegYear = "1";
+    record.Options = options;
+    const std::string file = WriteConfigText({record}, 0);
+    const ConfigContents back = ReadConfigText(ReplaceAll(file, "\r\n", "\n"));
+    Require(back.Interfaces.size() == 1 && back.Interfaces[0] == record);
 }
 
 } // namespace

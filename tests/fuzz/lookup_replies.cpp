@@ -1,6 +1,7 @@
 // libFuzzer target for the readers of what registries send: the RDAP bootstrap file, an RDAP
-// domain object, a WHOIS reply (with its referral) and the registry date formats. None may
-// crash, hang or read out of bounds, whatever the bytes.
+// domain object, a WHOIS reply in every registry layout the label tables know (with its referral
+// and the record of a name asked for) and the registry date formats. None may crash, hang or
+// read out of bounds, whatever the bytes.
 //
 //   scripts/fuzz.sh runs it on tests/fuzz/corpus/lookup_replies
 #include "core/lookup/RdapBootstrap.h"
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)regsniper::StatusWord(rdap);
     const regsniper::LookupFacts whois = regsniper::ReadWhoisFacts(text);
     (void)regsniper::JoinedStates(whois);
+    // A reply listing several records, read for the name asked for.
+    (void)regsniper::ReadWhoisFacts(text, "google.com");
+    (void)regsniper::ReadWhoisFacts(text, text.substr(0, text.find('\n')));
     (void)regsniper::WhoisReferral(text);
     (void)regsniper::NormalisedDate(text);
     (void)regsniper::NormalisedDate(whois.Expiry);

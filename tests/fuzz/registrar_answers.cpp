@@ -3,15 +3,18 @@
 // bits each), then fields parted by US (0x1F): the HTTP status, the three rule texts, the
 // Retry-After value, and the reply body (the rest).
 //   - only a 2xx reply is ever a success; the rule check accepts or refuses without a fault
+//   - a regular expression made of a marker text, quoted, matches exactly where the marker does
 //   - a Retry-After value gives nothing or a pause from zero to a day, never longer the later
 //     it is read, and a number of seconds up to a day is that number
-// Regular-expression rules are left out: the standard library's matcher backtracks, so its
-// time grows with the pattern the user chose, which is no fault of the reader.
+// Regular expressions run in linear time and JSON is read to a bounded depth, so no rule and no
+// reply can make one input slow or deep.
 //
 //   scripts/fuzz.sh runs it on tests/fuzz/corpus/registrar_answers
 #include "core/interfaces/RetryAfter.h"
 #include "core/interfaces/VerdictRules.h"
 #include "core/text/Numbers.h"
+
+#include <re2/re2.h>
 
 #include <array>
 #include <chrono>
@@ -62,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static constexpr std::array<RuleKind, 4> kKinds{RuleKind::Marker, RuleKind::JsonPointer,
-                                                    RuleKind::HttpStatus, RuleKind::Marker};
+                                                    RuleKind::HttpStatus, RuleKind::Regex};
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const long status = ReadNumber(NextField(text));
     VerdictRules rules;
@@ -77,5 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const AttemptVerdict verdict = JudgeResponse(status, body, rules);
     Require(verdict != AttemptVerdict::Success || (status >= 200 && status <= 299));
+
+    const VerdictRule marker{RuleKind::Marker, rules.Success.Text};
+    const VerdictRule quoted{RuleKind::Regex, RE2::QuoteMeta(rules.Success.Text)};
+    Require(RuleMatches(marker, status, body) == RuleMatches(quoted, status, body));
     return 0;
 }

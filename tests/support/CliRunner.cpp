@@ -1,5 +1,7 @@
 #include "support/CliRunner.h"
 
+#include "support/Wait.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -115,6 +117,56 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     int status = 0;
     waitpid(pid, &status, 0);
     result.ExitCode = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                               int stdoutFd)
+    : errFile_("stderr-" + std::to_string(getpid()) + "-" + std::to_string(stdoutFd) + ".txt") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start " + program);
+    }
+}
+
+StartedProgram::~StartedProgram() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+ProgramResult StartedProgram::Wait(std::chrono::milliseconds limit) {
+    ProgramResult result;
+    int status = 0;
+    pid_t ended = 0;
+    if (!WaitUntil([&] { return (ended = waitpid(pid_, &status, WNOHANG)) != 0; }, limit)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    result.ExitCode = ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (const int fd = open(errFile_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        char buffer[4096];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+            result.Err.append(buffer, static_cast<size_t>(got));
+        }
+        close(fd);
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace regsniper::test {
@@ -22,6 +23,25 @@ using InterruptWhen = std::function<bool(const ProgramResult& soFar)>;
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          std::chrono::milliseconds limit = std::chrono::seconds(60),
                          const InterruptWhen& interruptWhen = {});
+
+// A program started with its standard output on a descriptor of the test's (a pipe it reads
+// when it chooses, or never) and its standard error kept in a file of the current directory.
+class StartedProgram {
+public:
+    StartedProgram(const std::string& program, const std::vector<std::string>& args, int stdoutFd);
+    // Kills the program when it still runs.
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // Waits for the end (killing the program after `limit`): the exit code and standard error;
+    // Out stays empty (the test holds the output).
+    ProgramResult Wait(std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+private:
+    pid_t pid_ = -1;
+    std::string errFile_;
+};
 
 #ifdef REGSNIPER_CLI_PATH
 inline ProgramResult RunCli(const std::vector<std::string>& args,

@@ -17,6 +17,8 @@ RequestOptions EveryRequestOption() {
     o.MaxPerSecond = 2;
     o.MaxPerMinute = 60;
     o.WarmConnection = true;
+    o.Price = "8.99";
+    o.RegistrarName = "Example Registrar, Inc.";
     return o;
 }
 

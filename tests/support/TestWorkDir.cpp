@@ -47,6 +47,19 @@ void RecordingMessages::ShowMessage(const std::string& text) {
     std::this_thread::sleep_for(hold_);
 }
 
+void RecordingMessages::ShowSuccess(int task, const std::string& domain) {
+    {
+        std::lock_guard lock(mutex_);
+        catches_.emplace_back(task, domain);
+    }
+    MessageSink::ShowSuccess(task, domain);
+}
+
+std::vector<std::pair<int, std::string>> RecordingMessages::Catches() const {
+    std::lock_guard lock(mutex_);
+    return catches_;
+}
+
 std::vector<std::string> RecordingMessages::Texts() const {
     std::lock_guard lock(mutex_);
     return texts_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace regsniper::test {
@@ -34,16 +35,20 @@ private:
 // Records every message; installed as the program's message sink while it lives. With a hold,
 // each call then keeps its caller waiting that long, as a desktop message box keeps its thread
 // until OK is pressed: an engine that waits on a message shows up as a slow or stalled engine.
+// A catch is recorded as its text "抢注成功" and, beside, as the task and domain it names.
 class RecordingMessages : public MessageSink {
 public:
     explicit RecordingMessages(std::chrono::milliseconds hold = {}) : hold_(hold) {}
     void ShowMessage(const std::string& text) override;
+    void ShowSuccess(int task, const std::string& domain) override;
     std::vector<std::string> Texts() const;
+    std::vector<std::pair<int, std::string>> Catches() const;
 
 private:
     const std::chrono::milliseconds hold_;
     mutable std::mutex mutex_;
     std::vector<std::string> texts_;
+    std::vector<std::pair<int, std::string>> catches_;
 };
 
 // How long the tests' box-like sink holds each message: long against the engines' test paces.
@@ -55,6 +60,7 @@ public:
     explicit ScopedMessageRecorder(std::chrono::milliseconds hold = {});
     ~ScopedMessageRecorder();
     std::vector<std::string> Texts() const { return recorder_->Texts(); }
+    std::vector<std::pair<int, std::string>> Catches() const { return recorder_->Catches(); }
 
 private:
     std::shared_ptr<RecordingMessages> recorder_;

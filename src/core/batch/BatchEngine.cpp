@@ -123,12 +123,14 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
                 run->WriteCell(kPendingColumnStatus, "|" + domain + "|" + text + "|", domain);
             });
         const RegistrationReply& reply = sent.Reply;
-        const AttemptVerdict verdict = JudgeReply(interfaces[i], reply);
+        std::string why;
+        const AttemptVerdict verdict = JudgeReply(interfaces[i], reply, &why);
         run->Report.Finished(AttemptFinishedEvent(domain, name, attempt, reply, verdict));
         if (!sent.Message.empty()) {
             ShowMessage(sent.Message);
         }
-        const std::string line = BatchResultLine(domain, i, name, reply, verdict);
+        const std::string line =
+            BatchResultLine(domain, i, name, reply, verdict, AttemptReason(reply, why));
         if (verdict == AttemptVerdict::Success) {
             run->RecordSuccess(line, domain);
             return;
@@ -316,13 +318,14 @@ bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp) {
 }
 
 std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
-                            const RegistrationReply& reply, AttemptVerdict verdict) {
+                            const RegistrationReply& reply, AttemptVerdict verdict,
+                            const std::string& reason) {
     std::string line = "|";
     line.append(domain).append("|$ESULT$|第").append(std::to_string(attempt));
     line.append("次抢注|使用接口:").append(interfaceName).append("|结果|");
     line.append(KeepAtMost(reply.Text, kShownReplyBytes)).append(":|");
-    if (!reply.Reason.empty()) {
-        line.append("原因:").append(reply.Reason).append("|");
+    if (!reason.empty()) {
+        line.append("原因:").append(reason).append("|");
     }
     return ReplaceAll(line, "$ESULT$", VerdictWord(verdict));
 }

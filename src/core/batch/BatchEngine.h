@@ -37,9 +37,10 @@ void ResumeBatch(AppState& state);
 // the program is stopping first.
 bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp = {});
 
-// The "状态" text of one attempt: at most kShownReplyBytes of the reply, and why no 2xx reply
-// was had ("原因:...|") when that is so.
+// The "状态" text of one attempt: at most kShownReplyBytes of the reply, and the attempt's
+// reason (AttemptReason: no 2xx reply, a reply no rule could read) as "原因:...|" when it has one.
 std::string BatchResultLine(std::string_view domain, size_t attempt, std::string_view interfaceName,
-                            const RegistrationReply& reply, AttemptVerdict verdict);
+                            const RegistrationReply& reply, AttemptVerdict verdict,
+                            const std::string& reason);
 
 } // namespace regsniper

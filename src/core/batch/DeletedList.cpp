@@ -139,7 +139,8 @@ bool DeletedListDownload(AppState& state, const std::string& date) {
     const fs::path folder = state.PathInWorkDir("domain");
     const fs::path path = folder / fileName;
     // A saved list is never fetched again, even when it is empty.
-    if (!fs::exists(path, error)) {
+    // With the zones as the source, the lists are those `zones dropping` wrote: nothing to fetch.
+    if (!fs::exists(path, error) && state.Settings.Get("deleted_list_source") != "zones") {
         std::string server = state.Settings.Get("deleted_list_server");
         if (!server.empty() && !server.ends_with('/')) {
             server += '/'; // the setting names a folder, whether or not it ends in "/"
@@ -157,6 +158,10 @@ bool DeletedListDownload(AppState& state, const std::string& date) {
             ShowMessage(path.string() + ": " + writeError);
             return false;
         }
+    }
+    if (!fs::exists(path, error)) {
+        ShowMessage("获取失败");
+        return false;
     }
     return ImportTextFile(state, path.string());
 }

@@ -41,8 +41,9 @@ std::string DeletedListFileName(const std::string& date);
 
 // `DeletedListDownload` for the day `date` ("%Y-%m-%d"): empties AllDomains, then imports the
 // day's list from the cache, or downloads it into the cache first (from the server setting as a
-// folder: a missing final "/" is added). "获取失败" when nothing
-// usable came back. True when a list was imported.
+// folder: a missing final "/" is added; not when `deleted_list_source` is "zones", whose lists
+// `zones dropping` writes into the cache). "获取失败" when nothing usable came back. True when a
+// list was imported.
 bool DeletedListDownload(AppState& state, const std::string& date);
 
 // The first half of "获取": the date of the chosen day into DeletedListDate; that date, or none

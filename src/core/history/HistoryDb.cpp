@@ -1,14 +1,12 @@
 #include "core/history/HistoryDb.h"
 
+#include "core/history/HistoryStatement.h"
+#include "core/runtime/OwnerOnlyFile.h"
+
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace regsniper {
 
@@ -55,18 +53,6 @@ bool IsDamage(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// The file is made by us with owner-only rights before SQLite opens it, so the history of what
-// was bought never lies readable for others; SQLite gives its -wal and -shm files the same mode.
-bool CreateOwnerOnly(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
 std::string DamagedName(const std::string& path) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -97,6 +83,22 @@ bool MoveAside(const std::string& path, std::string& movedTo, std::string& error
     return true;
 }
 
+// Runs `sql`, trying again while another connection holds the store, for up to the busy
+// timeout. SQLite skips its busy wait where waiting could deadlock (two programs making a new
+// store WAL at the same moment): the statements here are safe to repeat, so this waits instead.
+int ExecWaitingForOthers(sqlite3* db, const char* sql) {
+    constexpr int kPauseMs = 10;
+    int code = SQLITE_BUSY;
+    for (int waited = 0; waited <= kBusyTimeoutMs; waited += kPauseMs) {
+        code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (!IsStoreBusy(code)) {
+            break;
+        }
+        sqlite3_sleep(kPauseMs);
+    }
+    return code;
+}
+
 // Opens and prepares one connection; the SQLite result code of the first failure, with `error`.
 int OpenConnection(const std::string& path, HistoryDb::Mode mode, sqlite3*& db,
                    std::string& error) {
@@ -109,9 +111,9 @@ int OpenConnection(const std::string& path, HistoryDb::Mode mode, sqlite3*& db,
         const char* setup = mode == HistoryDb::Mode::ReadOnly
                                 ? "SELECT count(*) FROM sqlite_master;"
                                 : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
-        code = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
+        code = ExecWaitingForOthers(db, setup);
         if (code == SQLITE_OK && mode == HistoryDb::Mode::ReadWrite) {
-            code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+            code = ExecWaitingForOthers(db, kSchema);
         }
     }
     if (code != SQLITE_OK) {
@@ -135,7 +137,9 @@ std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,
         result.Status = HistoryOpenStatus::Missing;
         return nullptr;
     }
-    if (mode == Mode::ReadWrite && !CreateOwnerOnly(path, result.Error)) {
+    // Made or tightened by us before SQLite opens it, so the history of what was bought never
+    // lies readable for others; SQLite gives its -wal and -shm files the same mode.
+    if (mode == Mode::ReadWrite && !MakeOwnerOnly(path, WhenMissing::Create, result.Error)) {
         return nullptr;
     }
     sqlite3* db = nullptr;
@@ -143,7 +147,7 @@ std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,
     if (code != SQLITE_OK && IsDamage(code) && mode == Mode::ReadWrite) {
         const std::string damage = result.Error;
         if (!MoveAside(path, result.MovedTo, result.Error) ||
-            !CreateOwnerOnly(path, result.Error)) {
+            !MakeOwnerOnly(path, WhenMissing::Create, result.Error)) {
             return nullptr;
         }
         result.Error = damage;
@@ -161,29 +165,43 @@ std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,
     return std::unique_ptr<HistoryDb>(new HistoryDb(db));
 }
 
-bool HistoryDb::Execute(const char* sql, std::string& error) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message != nullptr ? message : sqlite3_errmsg(db_);
-        sqlite3_free(message);
-        return false;
-    }
-    return true;
+void HistoryDb::SetBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
 }
 
-bool HistoryDb::Prune(int64_t cutoffMs, std::string& error) {
+HistoryDb::PruneStep HistoryDb::PruneSome(int64_t cutoffMs, int limit, std::string& error) {
     if (cutoffMs <= 0) {
-        return true;
+        return PruneStep::Done;
     }
-    const std::string sql =
-        "BEGIN; DELETE FROM attempts WHERE launch_ms < " + std::to_string(cutoffMs) +
-        "; DELETE FROM runs WHERE coalesce(end_ms, start_ms, 0) < " + std::to_string(cutoffMs) +
-        " AND NOT EXISTS (SELECT 1 FROM attempts WHERE attempts.run_id = runs.id); COMMIT;";
-    if (!Execute(sql.c_str(), error)) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+    // Each statement is a transaction of its own; the attempts go first, so that a run loses
+    // its row only once its last attempt is gone.
+    static constexpr const char* kSteps[] = {
+        "DELETE FROM attempts WHERE id IN (SELECT id FROM attempts WHERE launch_ms < ?1 "
+        "ORDER BY launch_ms LIMIT ?2)",
+        "DELETE FROM runs WHERE id IN (SELECT id FROM runs WHERE coalesce(end_ms, start_ms, 0) "
+        "< ?1 AND NOT EXISTS (SELECT 1 FROM attempts WHERE attempts.run_id = runs.id) LIMIT ?2)",
+    };
+    for (const char* sql : kSteps) {
+        HistoryStatement step(db_, sql);
+        step.Bind(1, cutoffMs);
+        step.Bind(2, int64_t{limit});
+        const int code = step.Step();
+        if (IsStoreBusy(code)) {
+            return PruneStep::Busy;
+        }
+        if (code != SQLITE_DONE) {
+            error = sqlite3_errmsg(db_);
+            return PruneStep::Failed;
+        }
+        if (sqlite3_changes(db_) > 0) {
+            return PruneStep::Deleted;
+        }
     }
-    return true;
+    return PruneStep::Done;
+}
+
+bool IsStoreBusy(int sqliteCode) {
+    return (sqliteCode & 0xff) == SQLITE_BUSY || (sqliteCode & 0xff) == SQLITE_LOCKED;
 }
 
 int64_t RetentionCutoffMs(int keepDays, int64_t nowMs) {

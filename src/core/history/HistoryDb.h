@@ -39,17 +39,26 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
-    // Deletes attempts launched before `cutoffMs` and runs left without attempts that ended (or
-    // started) before it. Returns false with `error` set when the store refused.
-    bool Prune(int64_t cutoffMs, std::string& error);
+    // How long a statement waits for another connection (of this or another process) to let go
+    // of the store before it fails with SQLITE_BUSY.
+    void SetBusyTimeout(int milliseconds);
 
-    // Runs statements without results; false with `error` set on the first failure.
-    bool Execute(const char* sql, std::string& error);
+    // One small step of the retention: deletes at most `limit` attempts launched before
+    // `cutoffMs`, or, once none is left, at most `limit` runs without attempts that ended (or
+    // started) before it, in one short transaction, so that a large prune never keeps another
+    // writer out for long. Done when nothing was left to delete; Busy when another connection
+    // held the store (nothing was deleted: try again later).
+    enum class PruneStep { Deleted, Done, Busy, Failed };
+    PruneStep PruneSome(int64_t cutoffMs, int limit, std::string& error);
 
 private:
     explicit HistoryDb(sqlite3* db) : db_(db) {}
     sqlite3* db_ = nullptr;
 };
+
+// Whether an SQLite result code says another connection held the store (the same work may
+// succeed later).
+bool IsStoreBusy(int sqliteCode);
 
 // The cut-off of the retention setting: `keepDays` days before `nowMs`; 0 (keep everything)
 // when keepDays is not positive.

@@ -33,6 +33,7 @@ HistoryEventWriter::HistoryEventWriter(HistoryDb& db)
 bool HistoryEventWriter::Check(int code) {
     if (code != SQLITE_DONE && code != SQLITE_ROW && code != SQLITE_OK && !failed_) {
         failed_ = true;
+        firstCode_ = code;
         firstError_ = sqlite3_errmsg(db_.Handle());
     }
     return !failed_;
@@ -119,16 +120,26 @@ void HistoryEventWriter::Apply(const RunEnded& event) {
     endRun_.Reset();
 }
 
-bool HistoryEventWriter::Write(const std::vector<EngineEvent>& events,
-                               const std::map<uint64_t, int64_t>& droppedByRun,
-                               std::string& error) {
+HistoryEventWriter::Result
+HistoryEventWriter::Write(const std::vector<EngineEvent>& events,
+                          const std::map<uint64_t, int64_t>& droppedByRun, std::string& error) {
     failed_ = !insertRun_.Prepared() || !finishAttempt_.Prepared();
-    if (failed_ || !db_.Execute("BEGIN", error)) {
-        if (error.empty()) {
-            error = sqlite3_errmsg(db_.Handle());
-        }
-        return false;
+    firstCode_ = SQLITE_OK;
+    if (failed_) {
+        error = sqlite3_errmsg(db_.Handle());
+        return Result::Failed;
     }
+    // IMMEDIATE takes the write lock first (waiting the busy timeout for it), so a batch never
+    // fails half-way because another process wrote in between.
+    Check(sqlite3_exec(db_.Handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    if (failed_) {
+        error = firstError_;
+        return IsStoreBusy(firstCode_) ? Result::Busy : Result::Failed;
+    }
+    // Kept to be put back if the batch does not land: its rows go with the rollback, and a
+    // later write of the same events must find the runs and attempts as they were before it.
+    const auto runRowsBefore = runRows_;
+    const auto openAttemptsBefore = openAttempts_;
     for (const auto& event : events) {
         std::visit([this](const auto& e) { Apply(e); }, event);
     }
@@ -138,16 +149,19 @@ bool HistoryEventWriter::Write(const std::vector<EngineEvent>& events,
         Check(addDropped_.Step());
         addDropped_.Reset();
     }
-    if (failed_) {
-        error = firstError_;
-        std::string ignored;
-        db_.Execute("ROLLBACK", ignored);
-        // Rows of this batch are gone: forget them so later events do not point at them.
-        runRows_.clear();
-        openAttempts_.clear();
-        return false;
+    if (!failed_) {
+        Check(sqlite3_exec(db_.Handle(), "COMMIT", nullptr, nullptr, nullptr));
     }
-    return db_.Execute("COMMIT", error);
+    if (!failed_) {
+        return Result::Written;
+    }
+    error = firstError_;
+    if (sqlite3_get_autocommit(db_.Handle()) == 0) {
+        sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    runRows_ = runRowsBefore;
+    openAttempts_ = openAttemptsBefore;
+    return IsStoreBusy(firstCode_) ? Result::Busy : Result::Failed;
 }
 
 } // namespace regsniper

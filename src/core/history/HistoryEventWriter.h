@@ -17,10 +17,15 @@ class HistoryEventWriter {
 public:
     explicit HistoryEventWriter(HistoryDb& db);
 
+    // Written; Busy: another connection held the store past the busy timeout; Failed: the store
+    // refused it (`error` says why). Unless Written nothing of the batch is in the store and the
+    // writer is as it was before, so the same batch may be written again later.
+    enum class Result { Written, Busy, Failed };
+
     // Writes `events` and adds `droppedByRun` (events lost to a full queue, by run) to their
-    // runs, all in one transaction. False with `error` set when the store refused it.
-    bool Write(const std::vector<EngineEvent>& events,
-               const std::map<uint64_t, int64_t>& droppedByRun, std::string& error);
+    // runs, all in one transaction.
+    Result Write(const std::vector<EngineEvent>& events,
+                 const std::map<uint64_t, int64_t>& droppedByRun, std::string& error);
 
 private:
     int64_t RunRow(uint64_t run);
@@ -43,6 +48,7 @@ private:
     // An attempt's row from its launch until its end: (run, attempt number) -> row.
     std::map<std::pair<uint64_t, int64_t>, int64_t> openAttempts_;
     bool failed_ = false;
+    int firstCode_ = SQLITE_OK;
     std::string firstError_;
 };
 

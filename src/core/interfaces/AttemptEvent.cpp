@@ -14,6 +14,7 @@ AttemptFinished AttemptFinishedEvent(const std::string& domain, const std::strin
     event.HttpStatus = reply.Facts.Status;
     event.Error = reply.Reason;
     event.Verdict = verdict;
+    event.Outcome = OrderOutcomeOf(reply, verdict);
     event.Bytes = reply.Facts.Bytes;
     event.FirstByteMs = reply.Facts.FirstByteMs;
     event.TotalMs = reply.Facts.TotalMs;

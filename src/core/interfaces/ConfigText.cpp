@@ -214,7 +214,8 @@ std::optional<FoundField> FieldFrom(std::string_view text, const TagIndex& index
 
 // Fields are read in the writer's order, each after the end tag of the field before it, so a
 // template holding <ApiKey> or <Email> gives none of its text to those fields. A field not found
-// that way (a hand-edited file in another order) is searched from the top of the block.
+// that way (a hand-edited file in another order) is searched from the top of the block. The
+// options are read after the last field found in order (RegYear in a file the writer made).
 ApiInfo ReadBlock(std::string_view text, const TagIndex& index, Span block) {
     ApiInfo record;
     size_t cursor = block.Begin;
@@ -239,7 +240,9 @@ ApiInfo ReadBlock(std::string_view text, const TagIndex& index, Span block) {
             cursor = inOrder->Next;
         }
     }
-    record.Options = ReadRequestOptionTags(text.substr(block.Begin, block.End - block.Begin));
+    // The options follow the fixed lines: read from where the in-order fields ended, never from
+    // a </RegYear> some template value holds.
+    record.Options = ReadRequestOptionTags(text.substr(cursor, block.End - cursor));
     record.Enabled = true;
     return record;
 }

@@ -33,12 +33,14 @@ struct Outcome {
     CURLcode Code = CURLE_OK;
     long Status = 0;
     std::string Error;
-    bool Retryable = false; // failed before any byte of the request can have left
+    bool MayHaveSent = false; // a byte of the request may have left
+    bool Retryable = false;   // failed before any byte of the request can have left
     std::string RetryAfter = {};
     int64_t Received = 0;
     curl_off_t FirstByteUs = 0; // 0 when no reply byte came
     curl_off_t TotalUs = 0;
-    bool Warm = false; // written on a connection held for it
+    bool Warm = false;             // written on a connection held for it
+    curl_off_t ContentLength = -1; // the reply's Content-Length; -1 when it gave none
 };
 
 } // namespace http_exchange
@@ -164,8 +166,15 @@ struct Transfer {
     curl_off_t Received = 0;
     long Status = 0;
     bool EndedBySink = false;
+    bool RequestStarted = false; // libcurl is about to write the request on a connection
     std::string RetryAfter = {}; // of the last reply head: an interim "100 Continue" has none
 };
+
+// Called once the connection is up, right before libcurl writes the first byte of the request.
+int OnBeforeRequest(void* data, char*, char*, int, int) {
+    static_cast<Transfer*>(data)->RequestStarted = true;
+    return CURL_PREREQFUNC_OK;
+}
 
 size_t OnHeaderBytes(char* bytes, size_t, size_t count, void* data) {
     auto& transfer = *static_cast<Transfer*>(data);
@@ -337,6 +346,9 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
     }
     if (hold != nullptr) {
         hold->Install(easy.get());
+    } else {
+        curl_easy_setopt(easy.get(), CURLOPT_PREREQFUNCTION, OnBeforeRequest);
+        curl_easy_setopt(easy.get(), CURLOPT_PREREQDATA, &transfer);
     }
 
     QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0),
@@ -347,16 +359,19 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
         outcome.Code = CURLE_OK;
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.Status);
+    curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &outcome.ContentLength);
     outcome.RetryAfter = std::move(transfer.RetryAfter);
     outcome.Received = transfer.Received;
     if (transfer.Received != 0) {
         curl_easy_getinfo(easy.get(), CURLINFO_STARTTRANSFER_TIME_T, &outcome.FirstByteUs);
     }
     curl_easy_getinfo(easy.get(), CURLINFO_TOTAL_TIME_T, &outcome.TotalUs);
+    // The held connection's own pre-request callback lets the request go or not.
+    outcome.MayHaveSent = hold != nullptr ? hold->Result() == ConnectionHold::Ending::Released
+                                          : transfer.RequestStarted;
     if (outcome.Code != CURLE_OK) {
-        long requestSize = 0;
-        curl_easy_getinfo(easy.get(), CURLINFO_REQUEST_SIZE, &requestSize);
-        outcome.Retryable = ownError.empty() && requestSize == 0 && IsConnectFailure(outcome.Code);
+        outcome.Retryable =
+            ownError.empty() && !outcome.MayHaveSent && IsConnectFailure(outcome.Code);
         outcome.Error = !ownError.empty()      ? ownError
                         : errorText[0] != '\0' ? std::string(errorText)
                                                : std::string(curl_easy_strerror(outcome.Code));
@@ -582,23 +597,35 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
         facts->TotalMs = outcome.TotalUs / 1000.0;
         facts->RetryAfter = outcome.RetryAfter;
         facts->Warm = outcome.Warm;
+        facts->MayHaveSent = outcome.MayHaveSent;
     }
     return result;
 }
 
-HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
+HttpGetResult HttpStream(const HttpStreamRequest& request,
+                         const std::function<bool(int status, std::string_view chunk)>& sink) {
     HttpGetResult result;
-    const Exchange exchange{
-        EffectiveUrl(url, StartsWithNoCase(url, "https://")), false, headers, {}};
-    const Outcome outcome = Perform(exchange, [&](long, std::string_view chunk) {
-        result.Body.append(chunk.substr(0, maxBytes - result.Body.size()));
-        return result.Body.size() < maxBytes;
+    const Exchange exchange{EffectiveUrl(request.Url, StartsWithNoCase(request.Url, "https://")),
+                            request.Post, request.Headers, request.Body};
+    const Outcome outcome = Perform(exchange, [&](long status, std::string_view chunk) {
+        return sink(static_cast<int>(status), chunk);
     });
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
         result.Error = outcome.Code != CURLE_OK ? outcome.Error : "no HTTP status in the reply";
         return result;
     }
     result.Status = static_cast<int>(outcome.Status);
+    result.ContentLength = outcome.ContentLength;
+    return result;
+}
+
+HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes) {
+    std::string body;
+    HttpGetResult result = HttpStream({url, headers}, [&](int, std::string_view chunk) {
+        body.append(chunk.substr(0, maxBytes - body.size()));
+        return body.size() < maxBytes;
+    });
+    result.Body = std::move(body);
     return result;
 }
 

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace regsniper {
 
@@ -58,6 +60,10 @@ struct HttpExchangeFacts {
     double TotalMs = 0;      // from the start to the end of the exchange
     std::string RetryAfter;  // the reply's Retry-After value, empty when it had none
     bool Warm = false;       // written on the connection held for it (HttpRequestInfo::Held)
+    // The connection was up and libcurl began writing the request, so the server may have
+    // received it. False means not one byte of the request left: the name could not be found,
+    // the connection was refused or not made in time, or the exchange was stopped before.
+    bool MayHaveSent = false;
 };
 
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.
@@ -99,10 +105,24 @@ std::shared_ptr<HeldConnection> HoldConnection(const HttpRequestInfo& request);
 // same rules as SendHttpRequest (no redirects, no reuse, TLS verified, stop flag honoured).
 // A longer body is cut at maxBytes and the transfer ends there.
 struct HttpGetResult {
-    int Status = -1;   // the HTTP status, -1 when no reply was had
-    std::string Body;  // the body bytes, at most maxBytes of them
-    std::string Error; // the network library's own description when Status is -1
+    int Status = -1;            // the HTTP status, -1 when no reply was had
+    std::string Body;           // the body bytes, at most maxBytes of them
+    std::string Error;          // the network library's own description when Status is -1
+    int64_t ContentLength = -1; // HttpStream: the reply's Content-Length, -1 when it gave none
 };
 HttpGetResult HttpGet(const std::string& url, const std::string& headers, size_t maxBytes);
+
+// A transfer of the program's own that streams its body (zone files, their links, the token
+// that opens them), under the rules of HttpGet: the body goes to `sink` chunk by chunk with the
+// reply's status, and the transfer ends where `sink` returns false. The result's Body stays
+// empty.
+struct HttpStreamRequest {
+    std::string Url;
+    std::string Headers = {}; // complete header lines, each ending in CR LF
+    bool Post = false;
+    std::string Body = {}; // POST only
+};
+HttpGetResult HttpStream(const HttpStreamRequest& request,
+                         const std::function<bool(int status, std::string_view chunk)>& sink);
 
 } // namespace regsniper

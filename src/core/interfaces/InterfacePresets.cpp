@@ -26,6 +26,8 @@ struct PresetRow {
     bool KeepErrorReply = false;
     int32_t MaxPerSecond = 0;
     int32_t MaxPerMinute = 0;
+    // The registrar as RDAP and WHOIS name it (matched without case, as a part of their text).
+    std::string_view Registrar = {};
 };
 
 constexpr std::array<PresetRow, 3> kPresetRows{{
@@ -44,7 +46,8 @@ constexpr std::array<PresetRow, 3> kPresetRows{{
      .Failure = "<SuccessCode>-1</SuccessCode>",
      .EncodeFieldValues = true,
      .MaxPerSecond = 1,
-     .MaxPerMinute = 60},
+     .MaxPerMinute = 60,
+     .Registrar = "Dynadot"},
 
     // https://porkbun.com/api/json/v3/documentation and https://porkbun.com/llms-full.txt:
     // POST JSON to /api/json/v3/domain/create/DOMAIN with apikey, secretapikey, cost (the
@@ -63,7 +66,8 @@ constexpr std::array<PresetRow, 3> kPresetRows{{
      .Failure = "/status=ERROR",
      .Rules = RuleKind::JsonPointer,
      .Content = BodyType::Json,
-     .KeepErrorReply = true},
+     .KeepErrorReply = true,
+     .Registrar = "Porkbun"},
 
     // https://docs.name.com/docs/api-reference/domains/create-domain: POST JSON
     // {"domain":{"domainName":...}} to /core/v1/domains with HTTP Basic authentication of
@@ -83,7 +87,8 @@ constexpr std::array<PresetRow, 3> kPresetRows{{
      .Rules = RuleKind::HttpStatus,
      .Content = BodyType::Json,
      .Header = "Authorization: Basic ${base64:$ACCOUNTUSERNAME$:$APIKEY$}",
-     .KeepErrorReply = true},
+     .KeepErrorReply = true,
+     .Registrar = "Name.com"},
 }};
 
 InterfacePreset MakePreset(const PresetRow& row) {
@@ -111,6 +116,7 @@ InterfacePreset MakePreset(const PresetRow& row) {
     options.KeepErrorReply = row.KeepErrorReply;
     options.MaxPerSecond = row.MaxPerSecond;
     options.MaxPerMinute = row.MaxPerMinute;
+    options.RegistrarName = row.Registrar;
     return preset;
 }
 

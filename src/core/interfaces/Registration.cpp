@@ -73,9 +73,33 @@ RegistrationReply SendRegistration(const HttpRequestInfo& request) {
     return reply;
 }
 
-AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply) {
+AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply, std::string* why) {
     return JudgeResponse(reply.Status(), reply.Text,
-                         VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue));
+                         VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue), why);
+}
+
+std::string AttemptReason(const RegistrationReply& reply, const std::string& why) {
+    if (reply.Reason.empty() || why.empty()) {
+        return reply.Reason + why;
+    }
+    return reply.Reason + "；" + why;
+}
+
+OrderState OrderOutcomeOf(const RegistrationReply& reply, AttemptVerdict verdict) {
+    switch (verdict) {
+    case AttemptVerdict::Success:
+        return OrderState::Success;
+    case AttemptVerdict::Failure:
+        return OrderState::Failure;
+    case AttemptVerdict::Pending:
+        return OrderState::Queued;
+    case AttemptVerdict::Unknown:
+        break;
+    }
+    if (reply.Exchanged) {
+        return OrderState::Unknown;
+    }
+    return reply.Facts.MayHaveSent ? OrderState::Ambiguous : OrderState::NotSent;
 }
 
 const char* VerdictWord(AttemptVerdict verdict) {

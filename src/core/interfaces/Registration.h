@@ -5,6 +5,7 @@
 #include "core/interfaces/ComputedPlaceholders.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/EngineEvents.h"
+#include "core/runtime/OrderOutcome.h"
 
 #include <string>
 #include <string_view>
@@ -44,8 +45,21 @@ RegistrationReply SendRegistration(const HttpRequestInfo& request);
 
 // The interface's verdict rules (by default its two marker texts) applied to the reply: success
 // only for a completed 2xx exchange, failure or pending on whatever reply was kept, otherwise
-// unknown.
-AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply);
+// unknown. `why`, when given, receives what kept a rule from reading the reply (JSON nested too
+// deep), for the attempt's log.
+AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply,
+                          std::string* why = nullptr);
+
+// What an attempt's log says of it beside the reply: why no 2xx reply was had, then what kept a
+// rule from reading it (JudgeReply's `why`); empty when both are.
+std::string AttemptReason(const RegistrationReply& reply, const std::string& why);
+
+// Where the attempt's order stands once the attempt is over, the one reading of an attempt's
+// result that the journal, the history and the events share: a reply that was read stands by its
+// verdict (queued for the registrar's pending one, unknown for a complete reply matching neither
+// marker); without one the order is not_sent when no byte of the request can have left, and
+// ambiguous when the registrar may have received it.
+OrderState OrderOutcomeOf(const RegistrationReply& reply, AttemptVerdict verdict);
 
 // The word the batch list and the CLI show for a verdict: "*成功*", "*失败*", "*处理中*" (the
 // registrar queued the order; nothing stops for it) or "*未知状态*".

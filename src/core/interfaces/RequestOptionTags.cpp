@@ -1,5 +1,6 @@
 #include "core/interfaces/RequestOptionTags.h"
 
+#include "core/text/Decimal.h"
 #include "core/text/Numbers.h"
 
 #include <algorithm>
@@ -49,13 +50,59 @@ Enum ValueOf(const std::array<std::pair<Enum, std::string_view>, N>& words, std:
     return FindValue(words, word).value_or(fallback);
 }
 
+// The three texts a value is written with in place of what could read as tag text; "&amp;"
+// first, so that reading turns "&amp;lt;" back into "&lt;" and not into "<".
+constexpr std::array<std::pair<std::string_view, char>, 3> kEscapes{
+    {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}}};
+
+std::optional<char> EscapeAt(std::string_view text, size_t at) {
+    for (const auto& [escape, c] : kEscapes) {
+        if (text.substr(at, escape.size()) == escape) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string EscapeValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '&' && EscapeAt(value, i)) {
+            out += "&amp;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (const auto c = value[i] == '&' ? EscapeAt(value, i) : std::nullopt) {
+            out += *c;
+            i += c == '&' ? 4 : 3;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
 // The searches of the reader: like the fixed fields, a value runs from its start tag to the
-// first end tag after it.
+// first end tag after it; it comes back with its escapes read.
 class TagReader {
 public:
     explicit TagReader(std::string_view text) : text_(text) {}
 
-    std::optional<std::string_view> First(std::string_view tag) const {
+    std::optional<std::string> First(std::string_view tag) const {
         size_t from = 0;
         return Next(tag, from);
     }
@@ -63,14 +110,14 @@ public:
     std::vector<std::string> All(std::string_view tag) const {
         std::vector<std::string> values;
         size_t from = 0;
-        while (const auto value = Next(tag, from)) {
-            values.emplace_back(*value);
+        while (auto value = Next(tag, from)) {
+            values.push_back(std::move(*value));
         }
         return values;
     }
 
 private:
-    std::optional<std::string_view> Next(std::string_view tag, size_t& from) const {
+    std::optional<std::string> Next(std::string_view tag, size_t& from) const {
         const std::string open = "<" + std::string(tag) + ">";
         const std::string close = "</" + std::string(tag) + ">";
         const size_t start = text_.find(open, from);
@@ -83,13 +130,13 @@ private:
             return std::nullopt;
         }
         from = end + close.size();
-        return text_.substr(valueAt, end - valueAt);
+        return UnescapeValue(text_.substr(valueAt, end - valueAt));
     }
 
     std::string_view text_;
 };
 
-int32_t ReadLimit(const std::optional<std::string_view>& text) {
+int32_t ReadLimit(const std::optional<std::string>& text) {
     return text ? std::max(ReadNumber(*text), 0) : 0;
 }
 
@@ -122,6 +169,8 @@ RequestOptionValues(const RequestOptions& options) {
     add(options.MaxPerSecond > 0, "MaxPerSecond", std::to_string(options.MaxPerSecond));
     add(options.MaxPerMinute > 0, "MaxPerMinute", std::to_string(options.MaxPerMinute));
     add(options.WarmConnection, "WarmConnection", kTrue);
+    add(!options.Price.empty(), "Price", options.Price);
+    add(!options.RegistrarName.empty(), "RegistrarName", options.RegistrarName);
     return values;
 }
 
@@ -129,7 +178,7 @@ std::string WriteRequestOptionTags(const RequestOptions& options) {
     std::string out;
     for (const auto& [tag, value] : RequestOptionValues(options)) {
         out += "<" + std::string(tag) + ">";
-        out += value;
+        out += EscapeValue(value);
         out += "</" + std::string(tag) + ">\r\n";
     }
     return out;
@@ -199,6 +248,17 @@ bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string
     if (tag == "PendingRule") {
         return rule(options.Pending.Kind);
     }
+    if (tag == "Price") {
+        if (!value.empty() && !ParseDecimal(value, kDecimalScale)) {
+            return false;
+        }
+        options.Price = value;
+        return true;
+    }
+    if (tag == "RegistrarName") {
+        options.RegistrarName = value;
+        return true;
+    }
     if (tag == "MaxPerSecond") {
         return limit(options.MaxPerSecond);
     }
@@ -208,15 +268,12 @@ bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string
     return false;
 }
 
-RequestOptions ReadRequestOptionTags(std::string_view block) {
-    constexpr std::string_view kLastField = "</RegYear>";
-    const size_t tail = block.find(kLastField);
-    const TagReader in(tail == std::string_view::npos ? block
-                                                      : block.substr(tail + kLastField.size()));
+RequestOptions ReadRequestOptionTags(std::string_view afterFields) {
+    const TagReader in(afterFields);
     RequestOptions options;
     options.Headers = in.All("RequestHeader");
     options.Body = ValueOf(kBodyWords, in.First("BodyType").value_or(""), options.Body);
-    options.OwnContentType = std::string(in.First("OwnContentType").value_or(""));
+    options.OwnContentType = in.First("OwnContentType").value_or("");
     if (in.First("ParamEncoding") == kGbk) {
         options.Encoding = ParameterEncoding::Gbk;
     }
@@ -227,11 +284,13 @@ RequestOptions ReadRequestOptionTags(std::string_view block) {
         ValueOf(kRuleWords, in.First("FailureRule").value_or(""), options.FailureKind);
     options.Pending.Kind =
         ValueOf(kRuleWords, in.First("PendingRule").value_or(""), options.Pending.Kind);
-    options.Pending.Text = std::string(in.First("PendingValue").value_or(""));
+    options.Pending.Text = in.First("PendingValue").value_or("");
     options.KeepErrorReply = in.First("KeepErrorReply") == kTrue;
     options.MaxPerSecond = ReadLimit(in.First("MaxPerSecond"));
     options.MaxPerMinute = ReadLimit(in.First("MaxPerMinute"));
     options.WarmConnection = in.First("WarmConnection") == kTrue;
+    options.Price = std::string(in.First("Price").value_or(""));
+    options.RegistrarName = std::string(in.First("RegistrarName").value_or(""));
     return options;
 }
 

@@ -1,5 +1,9 @@
 // The request options inside an interface block of system.xml: extra tags after the 23 fixed
-// lines, each "<Tag>value</Tag>" CR LF, values verbatim like every other line of the file.
+// lines, each "<Tag>value</Tag>" CR LF. Unlike the fixed lines, a value never holds tag text:
+// "<" and ">" are written as "&lt;" and "&gt;", and an "&" that would read as one of those (or
+// as "&amp;") as "&amp;", so a header or pending rule holding "<BodyType>Json</BodyType>" reads
+// back as itself and never as another option. Any other "&" is written as it is, so a value
+// without those texts is written verbatim, as it always was.
 // A tag is written only when its option differs from the default, so a plain interface writes
 // nothing and its block stays byte for byte what it always was; an older reader finds its own
 // tags first and never looks at these.
@@ -18,6 +22,8 @@
 //   <MaxPerSecond>     a whole number above 0      (absent: no limit)
 //   <MaxPerMinute>     a whole number above 0      (absent: no limit)
 //   <WarmConnection>   True                        (absent: a fresh connection at the moment)
+//   <Price>            a decimal such as 8.99      (absent: the price is not known)
+//   <RegistrarName>    the registrar as RDAP and WHOIS name it
 // A word the reader does not know reads as the default; tags it does not know are ignored.
 #pragma once
 #include "core/interfaces/RequestOptions.h"
@@ -43,9 +49,9 @@ std::string WriteRequestOptionTags(const RequestOptions& options);
 // option is left as it was.
 bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string_view value);
 
-// Reads the options from a block's text (the text between the block's start and end tags).
-// Only the part after the block's </RegYear> is searched, so a template value that happens to
-// hold one of these tags is not taken for an option.
-RequestOptions ReadRequestOptionTags(std::string_view block);
+// Reads the options from the part of a block after its fixed lines (the reader's position past
+// the block's in-order </RegYear>), so a template value that happens to hold one of these tags
+// is not taken for an option.
+RequestOptions ReadRequestOptionTags(std::string_view afterFields);
 
 } // namespace regsniper

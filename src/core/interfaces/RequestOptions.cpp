@@ -60,9 +60,16 @@ std::optional<std::string> CheckRequestOptions(const RequestOptions& options,
         return "请填写一行自定义的 Content-Type";
     }
     const VerdictRules rules = VerdictRulesOf(options, successValue, failureValue);
-    for (const VerdictRule* rule : {&rules.Success, &rules.Failure, &rules.Pending}) {
-        if (auto message = CheckVerdictRule(*rule)) {
-            return message;
+    // Named as the advanced settings label them, so the message says which rule is at fault.
+    const struct {
+        const char* Label;
+        const VerdictRule& Rule;
+    } named[] = {{"返回成功值规则", rules.Success},
+                 {"返回失败值规则", rules.Failure},
+                 {"处理中规则", rules.Pending}};
+    for (const auto& [label, rule] : named) {
+        if (auto message = CheckVerdictRule(rule)) {
+            return std::string(label) + "：" + *message;
         }
     }
     if (options.MaxPerSecond < 0 || options.MaxPerMinute < 0) {

@@ -37,6 +37,12 @@ struct RequestOptions {
     // For the first attempt after a scheduled moment, the TCP and TLS handshakes are done while
     // preparing and the request is written at the moment (off: a fresh connection, as always).
     bool WarmConnection = false;
+    // What one order costs, a decimal in the account's currency as written ("8.99"); empty: not
+    // known, and the order counts as free against a budget.
+    std::string Price;
+    // The registrar's name as RDAP and WHOIS give it, to tell an unclear order that bought the
+    // domain from one that lost it to someone else; empty: not known.
+    std::string RegistrarName;
 
     bool operator==(const RequestOptions&) const = default;
 };

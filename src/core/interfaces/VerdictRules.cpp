@@ -3,8 +3,7 @@
 #include "core/text/Strings.h"
 
 #include <nlohmann/json.hpp>
-
-#include <regex>
+#include <re2/re2.h>
 
 namespace regsniper {
 
@@ -34,27 +33,62 @@ std::optional<nlohmann::json::json_pointer> ParsePointer(std::string_view pointe
     }
 }
 
-// A string value compares by its text, any other value by its JSON form (0, true, null), so
-// "/code=0" and "/status=SUCCESS" both read as a user would write them.
-bool PointerMatches(std::string_view text, std::string_view body) {
+struct NestedTooDeep {};
+
+enum class JsonRead { Parsed, NotJson, TooDeep };
+
+// The reply as JSON, refused past kDeepestReplyJson levels before anything deeper is built.
+JsonRead ParseCapped(std::string_view text, nlohmann::json& out) {
+    const auto deepest = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        // `depth` counts the containers around the one that opens, so the top level is 0.
+        if (opens && depth >= kDeepestReplyJson) {
+            throw NestedTooDeep{};
+        }
+        return true;
+    };
+    try {
+        out = nlohmann::json::parse(text, deepest, false);
+    } catch (const NestedTooDeep&) {
+        return JsonRead::TooDeep;
+    }
+    return out.is_discarded() ? JsonRead::NotJson : JsonRead::Parsed;
+}
+
+// A string value compares by its text, any other value as the JSON the expected text reads as
+// (0, true, null, 1.50 for 1.5), so "/code=0" and "/status=SUCCESS" both read as a user would
+// write them, and nothing is printed to compare.
+bool ValueEquals(const nlohmann::json& value, std::string_view expected) {
+    if (value.is_string()) {
+        return value.get_ref<const std::string&>() == expected;
+    }
+    nlohmann::json wanted;
+    return ParseCapped(expected, wanted) == JsonRead::Parsed && value == wanted;
+}
+
+bool PointerMatches(std::string_view text, std::string_view body, std::string* why) {
     const PointerRule rule = SplitPointerRule(text);
     const auto pointer = ParsePointer(rule.Pointer);
     if (!pointer) {
         return false;
     }
-    const auto reply = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json reply;
+    const JsonRead read = ParseCapped(body, reply);
+    if (read == JsonRead::TooDeep && why != nullptr) {
+        *why =
+            "回复的 JSON 嵌套超过 " + std::to_string(kDeepestReplyJson) + " 层，不按 JSON 指针判断";
+    }
+    if (read != JsonRead::Parsed) {
+        return false;
+    }
     // An array index too large for any array throws even from contains(): the reply does not
     // hold that value.
     try {
-        if (reply.is_discarded() || !reply.contains(*pointer)) {
+        if (!reply.contains(*pointer)) {
             return false;
         }
-        if (!rule.Expected) {
-            return true;
-        }
-        const auto& value = reply.at(*pointer);
-        const std::string actual = value.is_string() ? value.get<std::string>() : value.dump();
-        return actual == *rule.Expected;
+        return !rule.Expected || ValueEquals(reply.at(*pointer), *rule.Expected);
     } catch (const nlohmann::json::exception&) {
         return false;
     }
@@ -125,19 +159,26 @@ bool StatusMatches(std::string_view text, long status) {
     return found;
 }
 
+// Expressions and replies are matched as bytes, as the program always matched them: a GBK
+// reply, or one with a stray byte, is searched like any other, and a Chinese literal in the
+// expression matches the same bytes in the reply.
+RE2::Options RegexOptions() {
+    RE2::Options options;
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_log_errors(false);
+    return options;
+}
+
+// RE2 runs in time linear in the reply and never recurses per character, so the whole reply is
+// searched whatever the expression.
 bool RegexMatches(const std::string& pattern, std::string_view body) {
-    try {
-        const std::regex expression(pattern, std::regex::ECMAScript);
-        const std::string_view seen = body.substr(0, kRegexReplyLimit);
-        return std::regex_search(seen.begin(), seen.end(), expression);
-    } catch (const std::regex_error&) {
-        return false;
-    }
+    const RE2 expression(pattern, RegexOptions());
+    return expression.ok() && RE2::PartialMatch(body, expression);
 }
 
 } // namespace
 
-bool RuleMatches(const VerdictRule& rule, long status, std::string_view body) {
+bool RuleMatches(const VerdictRule& rule, long status, std::string_view body, std::string* why) {
     if (rule.Text.empty()) {
         return false;
     }
@@ -147,22 +188,23 @@ bool RuleMatches(const VerdictRule& rule, long status, std::string_view body) {
     case RuleKind::Regex:
         return RegexMatches(rule.Text, body);
     case RuleKind::JsonPointer:
-        return PointerMatches(rule.Text, body);
+        return PointerMatches(rule.Text, body, why);
     case RuleKind::HttpStatus:
         return StatusMatches(rule.Text, status);
     }
     return false;
 }
 
-AttemptVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules) {
+AttemptVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules,
+                             std::string* why) {
     const bool completed = status >= 200 && status <= 299;
-    if (completed && RuleMatches(rules.Success, status, body)) {
+    if (completed && RuleMatches(rules.Success, status, body, why)) {
         return AttemptVerdict::Success;
     }
-    if (RuleMatches(rules.Failure, status, body)) {
+    if (RuleMatches(rules.Failure, status, body, why)) {
         return AttemptVerdict::Failure;
     }
-    if (RuleMatches(rules.Pending, status, body)) {
+    if (RuleMatches(rules.Pending, status, body, why)) {
         return AttemptVerdict::Pending;
     }
     return AttemptVerdict::Unknown;
@@ -172,13 +214,14 @@ std::optional<std::string> CheckVerdictRule(const VerdictRule& rule) {
     switch (rule.Kind) {
     case RuleKind::Marker:
         return std::nullopt;
-    case RuleKind::Regex:
-        try {
-            std::regex(rule.Text, std::regex::ECMAScript);
-            return std::nullopt;
-        } catch (const std::regex_error&) {
-            return "正则表达式无法解析：" + rule.Text;
+    case RuleKind::Regex: {
+        const RE2 expression(rule.Text, RegexOptions());
+        if (!expression.ok()) {
+            // RE2's own words say what is wrong and quote the part of the expression at fault.
+            return "正则表达式无法解析（" + expression.error() + "）：" + rule.Text;
         }
+        return std::nullopt;
+    }
     case RuleKind::JsonPointer:
         if (!ParsePointer(SplitPointerRule(rule.Text).Pointer)) {
             return "JSON 指针应以 / 开头，形如 /status=SUCCESS：" + rule.Text;

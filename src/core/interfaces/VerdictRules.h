@@ -11,7 +11,7 @@ namespace regsniper {
 
 enum class RuleKind {
     Marker,      // the text occurs in the reply, case-sensitive; an empty text never matches
-    Regex,       // an ECMAScript regular expression found anywhere in the reply
+    Regex,       // an RE2 regular expression found anywhere in the reply (linear time)
     JsonPointer, // "/pointer=expected": the reply is JSON and the pointed value equals expected;
                  // "/pointer" alone: the value exists
     HttpStatus,  // a list of codes and ranges, "201,200" or "200-299"
@@ -34,18 +34,21 @@ struct VerdictRules {
 // `status` is the HTTP status of the reply, 0 when the exchange did not complete. Only a 2xx
 // reply can be a success, whatever its rule says; failure and pending rules apply to any reply
 // body the exchange kept. The rules are tried in the order success, failure, pending; a reply
-// none of them matches is Unknown.
-AttemptVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules);
+// none of them matches is Unknown. `why`, when given, receives why a rule could not read the
+// reply at all (JSON nested too deep), so a log can say it; it is left alone otherwise.
+AttemptVerdict JudgeResponse(long status, std::string_view body, const VerdictRules& rules,
+                             std::string* why = nullptr);
 
-bool RuleMatches(const VerdictRule& rule, long status, std::string_view body);
+bool RuleMatches(const VerdictRule& rule, long status, std::string_view body,
+                 std::string* why = nullptr);
 
 // A rule that can never work as written (a regular expression that does not compile, a JSON
 // pointer of the wrong form, a status list with a non-code in it): the message to show when the
 // interface is saved. Nothing for a sound rule.
 std::optional<std::string> CheckVerdictRule(const VerdictRule& rule);
 
-// A regular expression sees at most this much of the reply: the standard library's matcher
-// recurses per character, and registrar replies that matter are short.
-inline constexpr size_t kRegexReplyLimit = 16 * 1024;
+// A JSON reply nested deeper than this is no match for a JSON-pointer rule: no registrar answers
+// that way, and every step of reading it stays bounded.
+inline constexpr int kDeepestReplyJson = 512;
 
 } // namespace regsniper

@@ -1,6 +1,8 @@
-// Dates as registries write them ("2030-08-13T04:00:00Z", "13-Aug-2030", "2030/08/13",
-// "2030.08.13 13:00:00", "13.08.2030", "20300813"), read into a calendar day, and the day
-// arithmetic the drop-date estimate needs.
+// Dates as registries write them, read into a calendar day: year first ("2030-08-13T04:00:00Z",
+// "2030/08/13", "2030.08.13 13:00:00", "2008. 03. 26.", "2001-Aug-23", "20300813"), day first
+// ("13-Aug-2030", "13.08.2030", "3.8.2030", "31-03-2020", "13/08/2030", "13 Aug 2030") or month
+// first ("Wed Mar 26 2008", "Mar 26 16:18:03 2008"); and the day arithmetic the drop-date
+// estimate needs. Numeric dates with the year last are read day first, as registries write them.
 #pragma once
 #include "core/runtime/CivilDay.h"
 

@@ -23,10 +23,11 @@ bool IsErrorWord(const std::string& reply) {
            reply == "Connect_Error";
 }
 
-// The facts of one exchange; an error word or silence is no answer, with its reason.
-LookupFacts AskWhois(const std::string& server, const std::string& query,
+// The facts of one exchange about `domain`; an error word or silence is no answer, with its
+// reason.
+LookupFacts AskWhois(const std::string& server, const std::string& domain,
                      const WhoisConnection& how, std::string& reply) {
-    reply = WhoisExchange(server, query, how);
+    reply = WhoisExchange(server, domain + "\r\n", how);
     if (IsErrorWord(reply)) {
         LookupFacts facts;
         facts.Error = reply == "Connect_Error"
@@ -34,7 +35,7 @@ LookupFacts AskWhois(const std::string& server, const std::string& query,
                           : "no socket for WHOIS (" + reply + ")";
         return facts;
     }
-    LookupFacts facts = ReadWhoisFacts(reply);
+    LookupFacts facts = ReadWhoisFacts(reply, domain);
     if (!facts.Answered) {
         facts.Error = "no reply from " + server;
     }
@@ -70,9 +71,8 @@ std::string WhoisServerFor(const AppState& state, std::string_view domain) {
 LookupFacts QueryWhois(const AppState& state, const std::string& domain) {
     const WhoisConnection how = ConfiguredConnection(state);
     const std::string server = WhoisServerFor(state, domain);
-    const std::string query = domain + "\r\n";
     std::string reply;
-    LookupFacts facts = AskWhois(server, query, how, reply);
+    LookupFacts facts = AskWhois(server, domain, how, reply);
     if (!facts.Answered) {
         return facts;
     }
@@ -82,7 +82,7 @@ LookupFacts QueryWhois(const AppState& state, const std::string& domain) {
         const std::string referral = WhoisReferral(reply);
         if (!referral.empty()) {
             std::string referred;
-            const LookupFacts registrar = AskWhois(referral, query, how, referred);
+            const LookupFacts registrar = AskWhois(referral, domain, how, referred);
             if (registrar.Answered && !registrar.RateLimited && !registrar.Available) {
                 FillMissing(facts, registrar);
             }

@@ -1,43 +1,18 @@
 #include "core/lookup/WhoisReply.h"
 
+#include "core/lookup/WhoisLabels.h"
 #include "core/text/Strings.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace regsniper {
 
 namespace {
-
-// Each table starts with the label the program has always read. Sources of the others: Verisign
-// (.com/.net), PIR (.org) and the ICANN gTLD format ("Registry Expiry Date:", "Registrar
-// Registration Expiration Date:", "Updated Date:", "Domain Status:"), CNNIC (.cn: "Registration
-// Time:", "Expiration Time:", "Sponsoring Registrar:"), Nominet (.uk: "Registered on:", "Expiry
-// date:", "Last updated:"), AFNIC (.fr: "created:", "Expiry Date:", "registrar:",
-// "last-update:", "status:"), RIPN (.ru: "created:", "paid-till:", "registrar:", "state:"),
-// JPRS (.jp: "[登録年月日]", "[有効期限]", "[最終更新]", "[状態]"), DENIC (.de: "Changed:",
-// "Status:"), .it ("Created:", "Expire Date:", "Last Update:"), NIC México (.mx: "Created On:",
-// "Last Updated On:").
-constexpr std::array<std::string_view, 7> kCreatedLabels{
-    "Creation Date:", "Registration Time:", "Registered on:", "created:",
-    "Created:",       "[登録年月日]",       "Created On:"};
-constexpr std::array<std::string_view, 9> kExpiryLabels{"Expiration Date:",
-                                                        "Registry Expiry Date:",
-                                                        "Registrar Registration Expiration Date:",
-                                                        "Expiration Time:",
-                                                        "Expiry date:",
-                                                        "Expiry Date:",
-                                                        "paid-till:",
-                                                        "[有効期限]",
-                                                        "Expire Date:"};
-constexpr std::array<std::string_view, 3> kRegistrarLabels{
-    "Registrar:", "Sponsoring Registrar:", "registrar:"};
-constexpr std::array<std::string_view, 7> kChangedLabels{
-    "Updated Date:", "Last updated:", "last-update:",    "Changed:",
-    "[最終更新]",    "Last Update:",  "Last Updated On:"};
-constexpr std::array<std::string_view, 5> kStatusLabels{
-    "Domain Status:", "Status:", "status:", "state:", "[状態]"};
 
 // Phrases of an answer for a name nobody holds: the program's four (case-sensitive, anywhere),
 // then Verisign's and CNNIC's, PIR's ("NOT FOUND"), Identity Digital/Donuts' ("Domain not
@@ -69,41 +44,139 @@ constexpr std::array<std::string_view, 4> kRateLimitPhrases{
 
 constexpr std::string_view kReferralLabel = "Registrar WHOIS Server:";
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) {
+    while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && blank(text.back())) {
+    while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-// The value after the first label of `labels` that `line` begins with; nullopt-like empty view
-// with `found` false when none does.
-bool ValueAfter(std::string_view line, std::span<const std::string_view> labels,
-                std::string_view& value) {
-    for (std::string_view label : labels) {
-        if (line.starts_with(label)) {
-            value = Trimmed(line.substr(label.size()));
-            return true;
-        }
-    }
-    return false;
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-// Sets `fact` from the line when it has no value yet and the line carries one of its labels.
-void TakeFirst(std::string_view line, std::span<const std::string_view> labels, std::string& fact,
-               bool& done) {
-    std::string_view value;
-    if (!done && ValueAfter(line, labels, value)) {
-        // A label with nothing after it gives no value, and a later line may still give one.
-        if (!value.empty()) {
-            fact.assign(value);
-            done = true;
+// One line of the reply: its indentation and its text without it.
+struct Line {
+    size_t Indent = 0;
+    std::string_view Text;
+};
+
+std::vector<Line> SplitLines(std::string_view reply) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start < reply.size()) {
+        size_t end = reply.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = reply.size();
+        }
+        std::string_view text = reply.substr(start, end - start);
+        size_t indent = 0;
+        while (indent < text.size() && (text[indent] == ' ' || text[indent] == '\t')) {
+            ++indent;
+        }
+        lines.push_back({indent, Trimmed(text)});
+        start = end + 1;
+    }
+    return lines;
+}
+
+// What follows `label` at the start of `text`: the value of an inline label, an empty view for a
+// heading, nullopt when the line does not carry the label. A colon label also matches with dots
+// and blanks padding the words before the colon, and alone without its colon as a heading.
+std::optional<std::string_view> AfterLabel(std::string_view text, std::string_view label) {
+    const bool colon = label.ends_with(':');
+    const std::string_view words = colon ? label.substr(0, label.size() - 1) : label;
+    if (text.size() < words.size() || !SameLetters(text.substr(0, words.size()), words)) {
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(words.size());
+    if (!colon) {
+        return Trimmed(rest);
+    }
+    if (rest.empty()) {
+        return rest;
+    }
+    // SWITCH (.ch, .li) puts a tab between the words and the value.
+    if (rest.front() == '\t' && rest.find(':') == std::string_view::npos) {
+        return Trimmed(rest);
+    }
+    // Only dots and blanks may stand between the words and the colon, so "Registrar:" never
+    // takes "Registrar WHOIS Server:".
+    const size_t pad = rest.find_first_not_of(". \t");
+    if (pad == std::string_view::npos || rest[pad] != ':') {
+        return std::nullopt;
+    }
+    return Trimmed(rest.substr(pad + 1));
+}
+
+// The value of the first label of `labels` that the line carries.
+std::optional<std::string_view> ValueOf(std::string_view text,
+                                        std::span<const std::string_view> labels) {
+    for (std::string_view label : labels) {
+        if (auto value = AfterLabel(text, label)) {
+            return value;
         }
     }
+    return std::nullopt;
+}
+
+// A line "Word words: value" of another label, which never stands as a heading's value.
+bool LooksLabelled(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 40 ||
+        text.substr(colon).starts_with("://")) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.begin() + static_cast<long>(colon), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_' ||
+               c == '.';
+    });
+}
+
+// The value below a heading at `at`: the next non-empty line, when it is not another label; a
+// "Name:"/"Organization:" line there gives its own value.
+std::string_view ValueBelow(const std::vector<Line>& lines, size_t at) {
+    for (size_t i = at + 1; i < lines.size(); ++i) {
+        const std::string_view text = lines[i].Text;
+        if (text.empty()) {
+            continue;
+        }
+        if (auto name = ValueOf(text, RegistrarNameLabels())) {
+            return *name;
+        }
+        return LooksLabelled(text) || text.starts_with('%') || text.starts_with('[')
+                   ? std::string_view()
+                   : text;
+    }
+    return {};
+}
+
+// A registrar written as a handle ("MARK-0292", "ua.markmonitor") names itself on the next line.
+std::string_view NameOfHandle(const std::vector<Line>& lines, size_t at, std::string_view value) {
+    if (value.find(' ') != std::string_view::npos || at + 1 >= lines.size()) {
+        return value;
+    }
+    const auto name = ValueOf(lines[at + 1].Text, RegistrarNameLabels());
+    return name && !name->empty() ? *name : value;
+}
+
+// "2024/03/31" of "Connected (2024/03/31)"; empty when nothing stands in parentheses.
+std::string_view Parenthesised(std::string_view value) {
+    const size_t open = value.find('(');
+    const size_t close = value.find(')', open);
+    return open == std::string_view::npos || close == std::string_view::npos
+               ? std::string_view()
+               : Trimmed(value.substr(open + 1, close - open - 1));
 }
 
 // "clientHold https://icann.org/epp#clientHold" is shown as "clientHold".
@@ -122,9 +195,75 @@ bool ContainsAny(std::string_view text, const std::array<std::string_view, N>& p
     return false;
 }
 
+// The lines of the record for `domain` when the reply lists several records and one is it.
+std::span<const Line> RecordOf(const std::vector<Line>& lines, std::string_view domain) {
+    std::vector<size_t> starts;
+    std::optional<size_t> mine;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (auto name = ValueOf(lines[i].Text, RecordLabels()); name && !name->empty()) {
+            starts.push_back(i);
+            if (!mine && SameLetters(*name, domain)) {
+                mine = starts.size() - 1;
+            }
+        }
+    }
+    if (starts.size() < 2 || !mine) {
+        return lines;
+    }
+    const size_t begin = starts[*mine];
+    const size_t end = *mine + 1 < starts.size() ? starts[*mine + 1] : lines.size();
+    return std::span(lines).subspan(begin, end - begin);
+}
+
+std::string* FactField(LookupFacts& facts, WhoisFact fact) {
+    switch (fact) {
+    case WhoisFact::Created:
+        return &facts.Created;
+    case WhoisFact::Expiry:
+        return &facts.Expiry;
+    case WhoisFact::Registrar:
+        return &facts.Registrar;
+    case WhoisFact::Changed:
+        return &facts.LastChanged;
+    case WhoisFact::Status:
+        break;
+    }
+    return nullptr;
+}
+
+// Reads one line into the facts: the first label it carries decides, but a status line may also
+// carry a date.
+void ReadLine(const std::vector<Line>& record, size_t at, LookupFacts& facts) {
+    const std::string_view text = record[at].Text;
+    for (const WhoisLabel& row : WhoisLabels()) {
+        const auto after = AfterLabel(text, row.Label);
+        if (!after) {
+            continue;
+        }
+        std::string_view value = after->empty() ? ValueBelow(record, at) : *after;
+        if (row.Gives == WhoisFact::Status) {
+            if (!after->empty()) {
+                facts.States.push_back(WithoutLink(value));
+            }
+            continue; // the same line may carry a date too ("Connected (2024/03/31)")
+        }
+        if (row.InParentheses) {
+            value = Parenthesised(value);
+        }
+        std::string* field = FactField(facts, row.Gives);
+        if (field->empty() && !value.empty()) {
+            if (row.Gives == WhoisFact::Registrar) {
+                value = NameOfHandle(record, at, value);
+            }
+            field->assign(value);
+        }
+        return;
+    }
+}
+
 } // namespace
 
-LookupFacts ReadWhoisFacts(std::string_view reply) {
+LookupFacts ReadWhoisFacts(std::string_view reply, std::string_view domain) {
     reply = reply.substr(0, reply.find('\0'));
     LookupFacts facts;
     facts.Answered = !reply.empty();
@@ -133,26 +272,12 @@ LookupFacts ReadWhoisFacts(std::string_view reply) {
     if (facts.RateLimited) {
         return facts;
     }
-    bool created = false, expiry = false, registrar = false, changed = false;
-    size_t start = 0;
-    while (start < reply.size()) {
-        size_t end = reply.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = reply.size();
-        }
-        std::string_view line = reply.substr(start, end - start);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-            line.remove_prefix(1);
-        }
-        TakeFirst(line, kCreatedLabels, facts.Created, created);
-        TakeFirst(line, kExpiryLabels, facts.Expiry, expiry);
-        TakeFirst(line, kRegistrarLabels, facts.Registrar, registrar);
-        TakeFirst(line, kChangedLabels, facts.LastChanged, changed);
-        std::string_view state;
-        if (ValueAfter(line, kStatusLabels, state) && !state.empty()) {
-            facts.States.push_back(WithoutLink(state));
-        }
-        start = end + 1;
+    const std::vector<Line> all = SplitLines(reply);
+    const std::span<const Line> record =
+        domain.empty() ? std::span<const Line>(all) : RecordOf(all, domain);
+    const std::vector<Line> lines(record.begin(), record.end());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ReadLine(lines, i, facts);
     }
     facts.Available = facts.Available ||
                       std::any_of(facts.States.begin(), facts.States.end(), [](const auto& state) {
@@ -164,22 +289,15 @@ LookupFacts ReadWhoisFacts(std::string_view reply) {
 
 std::string WhoisReferral(std::string_view reply) {
     reply = reply.substr(0, reply.find('\0'));
-    size_t start = 0;
-    while (start < reply.size()) {
-        size_t end = reply.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = reply.size();
-        }
-        std::string_view value;
-        if (ValueAfter(Trimmed(reply.substr(start, end - start)), std::span(&kReferralLabel, 1),
-                       value) &&
-            !value.empty()) {
-            if (const size_t scheme = value.find("://"); scheme != std::string_view::npos) {
-                value.remove_prefix(scheme + 3);
+    for (const Line& line : SplitLines(reply)) {
+        auto value = ValueOf(line.Text, std::span(&kReferralLabel, 1));
+        if (value && !value->empty()) {
+            std::string_view server = *value;
+            if (const size_t scheme = server.find("://"); scheme != std::string_view::npos) {
+                server.remove_prefix(scheme + 3);
             }
-            return std::string(value.substr(0, value.find_first_of("/: ")));
+            return std::string(server.substr(0, server.find_first_of("/: ")));
         }
-        start = end + 1;
     }
     return {};
 }

@@ -17,6 +17,10 @@ const char* EngineKindName(EngineKind kind) {
     return kEngineNames(kind);
 }
 
+std::optional<EngineKind> EngineKindFromName(std::string_view name) {
+    return kEngineNames.Find(name);
+}
+
 const char* AttemptVerdictName(AttemptVerdict verdict) {
     return kVerdictNames(verdict);
 }

@@ -3,9 +3,12 @@
 // The desktop pages, the CLI (--json), the history store and the alerts all read these; nobody
 // decides anything by comparing message texts. Emitting an event never blocks an engine.
 #pragma once
+#include "core/runtime/OrderOutcome.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -78,6 +81,8 @@ struct AttemptFinished {
     int HttpStatus = 0; // 0 when no reply came
     std::string Error;  // why the exchange failed; empty when it completed with a 2xx
     AttemptVerdict Verdict = AttemptVerdict::Unknown;
+    // Where the attempt's order stands (OrderOutcomeOf): never Open in a finished attempt.
+    OrderState Outcome = OrderState::NotSent;
     int64_t Bytes = 0;
     double FirstByteMs = -1; // -1 when no reply byte came
     double TotalMs = 0;
@@ -116,7 +121,8 @@ struct EventSink {
 };
 
 // Stable names used in JSON, CSV and the history store.
-const char* EngineKindName(EngineKind kind);       // "snipe", "batch", "register"
+const char* EngineKindName(EngineKind kind);                         // "snipe", "batch", "register"
+std::optional<EngineKind> EngineKindFromName(std::string_view name); // empty for another word
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
                                                    // "limit", "passes_done",

@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace regsniper {
 
@@ -14,6 +16,16 @@ template <typename Enum, std::size_t N> struct EnumNames {
     constexpr const char* operator()(Enum value) const {
         const auto place = static_cast<std::size_t>(value);
         return place < N ? Names[place] : Names.back();
+    }
+
+    // The value whose word is `word`; empty when no value has it.
+    constexpr std::optional<Enum> Find(std::string_view word) const {
+        for (std::size_t place = 0; place < N; ++place) {
+            if (word == Names[place]) {
+                return static_cast<Enum>(place);
+            }
+        }
+        return std::nullopt;
     }
 };
 

@@ -10,46 +10,60 @@ namespace regsniper {
 EventBus::~EventBus() {
     std::unique_lock lock(mutex_);
     closed_ = true;
-    queue_.clear();
-    idle_.wait(lock, [&] { return !delivering_; });
+    for (const auto& delivery : deliveries_) {
+        delivery->Queue.clear();
+    }
+    idle_.wait(lock, [&] { return running_ == 0; });
 }
 
 void EventBus::AddSink(std::shared_ptr<EventSink> sink) {
     std::lock_guard lock(mutex_);
-    sinks_.push_back(std::move(sink));
+    auto delivery = std::make_shared<Delivery>();
+    delivery->Sink = std::move(sink);
+    deliveries_.push_back(std::move(delivery));
 }
 
 void EventBus::RemoveSink(const std::shared_ptr<EventSink>& sink) {
     std::lock_guard lock(mutex_);
-    sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+    const auto removed = std::find_if(deliveries_.begin(), deliveries_.end(),
+                                      [&](const auto& delivery) { return delivery->Sink == sink; });
+    if (removed != deliveries_.end()) {
+        (*removed)->Queue.clear(); // its thread, if any, ends after the event it is handing over
+        deliveries_.erase(removed);
+    }
 }
 
 void EventBus::Emit(EngineEvent event) {
     std::lock_guard lock(mutex_);
-    if (closed_ || sinks_.empty()) {
+    if (closed_ || deliveries_.empty()) {
         return;
     }
-    if (queue_.size() >= kQueueLimit) {
-        ++dropped_;
-        return;
-    }
-    queue_.push_back(std::move(event));
-    if (delivering_) {
-        return;
-    }
-    // The dispatcher lives only while there is something to deliver, so an idle program has no
-    // thread of it. It may start while the program is stopping: the ending engine threads still
-    // report how their runs ended, and the exit waits for the delivery.
-    delivering_ = Threads().StartDelivery([this] { Deliver(); });
-    if (!delivering_) {
-        dropped_ += queue_.size();
-        queue_.clear();
+    const auto shared = std::make_shared<const EngineEvent>(std::move(event));
+    for (const auto& delivery : deliveries_) {
+        if (delivery->Queue.size() >= kQueueLimit) {
+            ++dropped_;
+            continue;
+        }
+        delivery->Queue.push_back(shared);
+        if (delivery->Running) {
+            continue;
+        }
+        // A delivery's thread lives only while it has something to hand over, so an idle
+        // program has no thread of it. It may start while the program is stopping: the ending
+        // engine threads still report how their runs ended, and the exit waits for the delivery.
+        delivery->Running = Threads().StartDelivery([this, delivery] { Deliver(delivery); });
+        if (delivery->Running) {
+            ++running_;
+        } else {
+            dropped_ += delivery->Queue.size();
+            delivery->Queue.clear();
+        }
     }
 }
 
 void EventBus::WaitDelivered() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return !delivering_; });
+    idle_.wait(lock, [&] { return running_ == 0; });
 }
 
 uint64_t EventBus::NewRun() {
@@ -62,20 +76,17 @@ uint64_t EventBus::Dropped() const {
     return dropped_;
 }
 
-void EventBus::Deliver() {
+void EventBus::Deliver(const std::shared_ptr<Delivery>& delivery) {
     std::unique_lock lock(mutex_);
-    while (!queue_.empty()) {
-        EngineEvent event = std::move(queue_.front());
-        queue_.pop_front();
-        // A copy, so a sink may add or remove sinks, and no lock is held while it works.
-        const auto sinks = sinks_;
+    while (!delivery->Queue.empty()) {
+        const auto event = std::move(delivery->Queue.front());
+        delivery->Queue.pop_front();
         lock.unlock();
-        for (const auto& sink : sinks) {
-            sink->OnEvent(event);
-        }
+        delivery->Sink->OnEvent(*event);
         lock.lock();
     }
-    delivering_ = false;
+    delivery->Running = false;
+    --running_;
     // Under the lock: the destructor may go on only once this thread no longer touches the bus.
     idle_.notify_all();
 }

@@ -1,7 +1,8 @@
-// The one port through which the engines report: Emit() queues an event and returns at once;
-// one dispatcher thread delivers the queue to every sink in order. A consumer that is slow or
-// stuck delays only the other consumers, never an engine, and the queue is bounded: what does
-// not fit is dropped and counted.
+// The one port through which the engines report: Emit() queues an event and returns at once.
+// Each sink has a delivery of its own: its own queue, and a thread that hands the queue to it in
+// order. A consumer that is slow or stuck (a stdout nobody reads, a slow disk) delays nobody
+// else, neither an engine nor another consumer. Each queue is bounded: what does not fit is
+// dropped and counted.
 #pragma once
 #include "core/runtime/EngineEvents.h"
 
@@ -17,16 +18,16 @@ namespace regsniper {
 
 class EventBus {
 public:
-    // Events waiting for delivery at most; more are dropped (see Dropped()).
+    // Events waiting for delivery to one sink at most; more are dropped (see Dropped()).
     static constexpr size_t kQueueLimit = 65'536;
 
     EventBus() = default;
-    // Stops taking events and waits for the delivery under way to end.
+    // Stops taking events and waits for the deliveries under way to end.
     ~EventBus();
     EventBus(const EventBus&) = delete;
     EventBus& operator=(const EventBus&) = delete;
 
-    // A removed sink gets no event queued after its removal; a delivery already under way may
+    // A removed sink gets no event it has not been handed yet; a delivery already under way may
     // still reach it (the bus holds its own reference meanwhile).
     void AddSink(std::shared_ptr<EventSink> sink);
     void RemoveSink(const std::shared_ptr<EventSink>& sink);
@@ -34,22 +35,28 @@ public:
     // From any thread; never waits for a consumer. Without a sink the event goes nowhere.
     void Emit(EngineEvent event);
 
-    // Waits until every event emitted so far has reached the sinks (never from a sink).
+    // Waits until every event emitted so far has reached every sink (never from a sink).
     void WaitDelivered();
 
     // A number for a new run, unique for the life of the bus (1 for the first).
     uint64_t NewRun();
 
+    // Events dropped by full queues, over every sink.
     uint64_t Dropped() const;
 
 private:
-    void Deliver();
+    struct Delivery {
+        std::shared_ptr<EventSink> Sink;
+        std::deque<std::shared_ptr<const EngineEvent>> Queue;
+        bool Running = false; // a thread is handing the queue to the sink
+    };
+
+    void Deliver(const std::shared_ptr<Delivery>& delivery);
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;
-    std::vector<std::shared_ptr<EventSink>> sinks_;
-    std::deque<EngineEvent> queue_;
-    bool delivering_ = false; // a dispatcher thread is running
+    std::vector<std::shared_ptr<Delivery>> deliveries_;
+    int running_ = 0; // delivery threads live, of sinks present or removed
     bool closed_ = false;
     uint64_t dropped_ = 0;
     uint64_t lastRun_ = 0;

@@ -22,4 +22,12 @@ void ShowMessage(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void ShowSuccessMessage(int task, const std::string& domain) {
+    if (auto sink = installedSink.Get()) {
+        sink->ShowSuccess(task, domain);
+        return;
+    }
+    ShowMessage(kSuccessMessage);
+}
+
 } // namespace regsniper

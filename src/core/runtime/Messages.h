@@ -12,5 +12,7 @@ namespace regsniper {
 void SetMessageSink(std::shared_ptr<MessageSink> sink);
 
 void ShowMessage(const std::string& text);
+// "抢注成功" of snipe task `task` for `domain` (MessageSink::ShowSuccess).
+void ShowSuccessMessage(int task, const std::string& domain);
 
 } // namespace regsniper

@@ -25,10 +25,19 @@ struct RefreshTarget {
     virtual void Refresh() = 0;
 };
 
+// What a snipe task says when it caught its domain.
+inline constexpr const char* kSuccessMessage = "抢注成功";
+
 // Message boxes with an OK button.
 struct MessageSink {
     virtual ~MessageSink() = default;
     virtual void ShowMessage(const std::string& text) = 0;
+    // Snipe task `task` caught `domain`: "抢注成功", unless the sink says more.
+    virtual void ShowSuccess(int task, const std::string& domain) {
+        (void)task;
+        (void)domain;
+        ShowMessage(kSuccessMessage);
+    }
 };
 
 // A thread-safe slot holding one port. Readers get a shared copy, so a port stays alive for the

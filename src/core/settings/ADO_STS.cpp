@@ -1,5 +1,7 @@
 #include "core/settings/ADO_STS.h"
 
+#include "core/runtime/OwnerOnlyFile.h"
+
 #include <sqlite3.h>
 
 namespace regsniper {
@@ -34,7 +36,13 @@ ADO_STS::~ADO_STS() {
 int ADO_STS::Connect(const std::string& path) {
     Close();
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // The file may hold webhook tokens: the owner's alone, however it came. A file that is not
+    // ours stays as it is and is still read.
+    std::string ignored;
+    MakeOwnerOnly(path, WhenMissing::Fail, ignored);
+    // Read-write (never created), so that SQLite can roll back what a save killed part-way left
+    // in its journal; a write-protected file is opened for reading only.
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         error_ = connection != nullptr ? sqlite3_errmsg(connection) : "out of memory";
         sqlite3_close(connection);
         return 0;

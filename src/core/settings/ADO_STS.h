@@ -1,4 +1,4 @@
-// The access class of the settings database: one read-only connection to an SQLite file and the
+// The access class of the settings database: one connection to an SQLite file and the
 // record set of the last statement. Every settings operation makes its own and closes it again;
 // nothing stays open between operations.
 #pragma once
@@ -25,7 +25,9 @@ public:
     ADO_STS(const ADO_STS&) = delete;
     ADO_STS& operator=(const ADO_STS&) = delete;
 
-    // Opens the file for reading; never creates it. 1 on success, 0 on failure.
+    // Opens the file (read-write where it may be written, so that an interrupted save is rolled
+    // back) and takes the group's and others' rights off it; never creates it. 1 on success, 0
+    // on failure.
     int Connect(const std::string& path);
 
     // Runs one statement with `parameters` bound to ?1, ?2, ... in order (text never goes into

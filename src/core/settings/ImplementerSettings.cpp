@@ -64,6 +64,22 @@ constexpr SettingDefinition kDefinitions[] = {
     {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
     {"help_url", "https://regsniper.example/README.md#desktop",
      "page the desktop program's help opens in the browser"},
+    {"journal_url", "",
+     "PostgreSQL order journal shared by many machines, postgresql://user@host/db (empty: "
+     "orders.db in the working directory)"},
+    {"journal_password", "",
+     "password of the PostgreSQL journal (empty: the URL's, or libpq's PGPASSWORD/.pgpass)"},
+    {"czds_username", "", "ICANN account (CZDS) that downloads the zone files"},
+    {"czds_password", "", "password of the ICANN account"},
+    {"czds_auth_url", "https://account-api.icann.org/api/authenticate",
+     "address where the ICANN account gets its access token"},
+    {"czds_links_url", "https://czds-api.icann.org/czds/downloads/links",
+     "address listing the zone files the account may download"},
+    {"zones_keep_days", "3", "days of zone files and their name sets kept under zones/"},
+    {"zones_memory_mb", "512", "memory for sorting a zone's names before temporary runs are used"},
+    {"deleted_list_source", "server",
+     "where the batch page's daily lists come from: server (deleted_list_server) or zones "
+     "(the lists zones dropping writes)"},
 };
 } // namespace
 
@@ -73,7 +89,8 @@ std::span<const SettingDefinition> SettingDefinitions() {
 
 bool IsSecretSetting(std::string_view key) {
     return key.ends_with("_secret") || key.ends_with("_token") ||
-           (key.starts_with("alert_") && key.ends_with("_url"));
+           (key.starts_with("alert_") && key.ends_with("_url")) || key.starts_with("journal_") ||
+           key == "czds_password";
 }
 
 bool IsKnownSetting(std::string_view key) {
@@ -83,28 +100,49 @@ bool IsKnownSetting(std::string_view key) {
 
 SettingsTable::SettingsTable() {
     for (const auto& d : kDefinitions) {
-        values_.emplace(std::string(d.Key), std::string(d.Default));
+        values_.emplace(std::string(d.Key), Entry{std::string(d.Default)});
     }
 }
 
 std::string SettingsTable::Get(std::string_view key) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    return it == values_.end() ? std::string() : it->second;
+    return it == values_.end() ? std::string() : it->second.Value;
 }
 
 int32_t SettingsTable::GetNumber(std::string_view key) const {
     return ReadNumber(Get(key));
 }
 
-bool SettingsTable::Set(std::string_view key, std::string value) {
+bool SettingsTable::Set(std::string_view key, std::string value, SettingOrigin origin) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it == values_.end()) {
+    if (it == values_.end() || it->second.Origin > origin) {
         return false;
     }
-    it->second = std::move(value);
+    it->second = Entry{std::move(value), origin};
     return true;
+}
+
+void SettingsTable::ResetToDefault(std::string_view key) {
+    const auto definition = std::find_if(std::begin(kDefinitions), std::end(kDefinitions),
+                                         [&](const SettingDefinition& d) { return d.Key == key; });
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second.Origin <= SettingOrigin::File) {
+        it->second = Entry{std::string(definition->Default)};
+    }
+}
+
+void SettingsTable::SetFileRead(bool read) {
+    std::lock_guard lock(mutex_);
+    fileRead_ = read;
+}
+
+bool SettingsTable::IsChosen(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it != values_.end() && (fileRead_ || it->second.Origin != SettingOrigin::Default);
 }
 
 } // namespace regsniper

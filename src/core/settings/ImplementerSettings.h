@@ -25,6 +25,10 @@ bool IsSecretSetting(std::string_view key);
 std::span<const SettingDefinition> SettingDefinitions();
 bool IsKnownSetting(std::string_view key);
 
+// Where a setting's value comes from, weakest first: a value from a stronger origin is never
+// replaced by one from a weaker (--set beats the environment, which beats system.mdb).
+enum class SettingOrigin { Default, File, Environment, CommandLine };
+
 class SettingsTable {
 public:
     SettingsTable();
@@ -32,12 +36,29 @@ public:
     std::string Get(std::string_view key) const;
     // The value read as a number (leading decimal number, 0 when none).
     int32_t GetNumber(std::string_view key) const;
-    // False (nothing stored) for a key that is not in the table.
-    bool Set(std::string_view key, std::string value);
+    // Takes `value` unless the key holds one of a stronger origin. False (nothing stored) for a
+    // key that is not in the table or a value that did not take.
+    bool Set(std::string_view key, std::string value,
+             SettingOrigin origin = SettingOrigin::CommandLine);
+    // Back to the compiled-in default, unless the key holds a value stronger than the file's.
+    void ResetToDefault(std::string_view key);
+
+    // Whether the settings file was read whole. Until it is (or when it could not be), a default
+    // stands in for a value that may well be stored: see IsChosen.
+    void SetFileRead(bool read);
+    // True when the value is one the user chose (file, environment, --set) or a default of a
+    // settings file that was read; false for a default standing in for an unread file. What
+    // deletes data (the history's retention) acts only on a chosen value.
+    bool IsChosen(std::string_view key) const;
 
 private:
+    struct Entry {
+        std::string Value;
+        SettingOrigin Origin = SettingOrigin::Default;
+    };
     mutable std::mutex mutex_;
-    std::map<std::string, std::string, std::less<>> values_;
+    std::map<std::string, Entry, std::less<>> values_;
+    bool fileRead_ = false;
 };
 
 } // namespace regsniper

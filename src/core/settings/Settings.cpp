@@ -2,6 +2,7 @@
 
 #include "core/runtime/Messages.h"
 #include "core/settings/ADO_STS.h"
+#include "core/settings/SettingsEnvironment.h"
 #include "core/text/Encoding.h"
 
 namespace regsniper {
@@ -22,19 +23,35 @@ std::string Stored(const std::string& value) {
     return std::string(Utf8Prefix(value, kMaxSettingBytes));
 }
 
-// Our own settings are optional rows: anything that goes wrong here keeps the defaults quietly,
-// the one message about the file having been shown already if it was unreadable.
-void LoadOwnSettings(AppState& state) {
+// Our own settings are optional rows, read in one statement, so a group saved together comes
+// whole. A file that fails here after the three keys were read is said so like any other.
+bool LoadOwnSettings(AppState& state) {
     ADO_STS database;
     const RecordSet* records = Query(database, state, "select select_name, select_value from info");
     if (records == nullptr) {
-        return;
+        ShowMessage(database.ErrorText());
+        return false;
     }
     for (const auto& row : records->Rows) {
         if (IsKnownSetting(row[0])) {
-            state.Settings.Set(row[0], Stored(row[1]));
+            state.Settings.Set(row[0], Stored(row[1]), SettingOrigin::File);
         }
     }
+    return true;
+}
+
+// The three keys of the program, then our own rows. 1 when all was read.
+int ReadSettingsFile(AppState& state) {
+    // The first two values are read as the program always did, but not kept.
+    std::string softname;
+    std::string vision;
+    std::string databasePath;
+    if (!ReadSetting(state, "softname", softname) || !ReadSetting(state, "vision", vision) ||
+        !ReadSetting(state, "database_path", databasePath)) {
+        return 0;
+    }
+    state.DatabasePath = databasePath;
+    return LoadOwnSettings(state) ? 1 : 0;
 }
 
 } // namespace
@@ -54,17 +71,10 @@ int ReadSetting(const AppState& state, const std::string& name, std::string& val
 }
 
 int LoadSettings(AppState& state) {
-    // The first two values are read as the program always did, but not kept.
-    std::string softname;
-    std::string vision;
-    std::string databasePath;
-    if (!ReadSetting(state, "softname", softname) || !ReadSetting(state, "vision", vision) ||
-        !ReadSetting(state, "database_path", databasePath)) {
-        return 0;
-    }
-    state.DatabasePath = databasePath;
-    LoadOwnSettings(state);
-    return 1;
+    const int read = ReadSettingsFile(state);
+    state.Settings.SetFileRead(read == 1);
+    ApplyEnvironmentSettings(state.Settings);
+    return read;
 }
 
 } // namespace regsniper

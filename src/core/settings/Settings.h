@@ -1,5 +1,5 @@
 // The settings database system.mdb of WorkDir: the program's three keys, then our own settings.
-// The program only reads it; the file ships with the program.
+// The file ships with the program; our own settings are written by SettingsWriter.
 #pragma once
 #include "core/app/AppState.h"
 
@@ -21,7 +21,9 @@ int ReadSetting(const AppState& state, const std::string& name, std::string& val
 // Reads softname, vision and database_path in this order, stopping at the first failure (so a
 // missing or unreadable file gives exactly one message); on success stores database_path in
 // DatabasePath and then takes every row whose key is one of our own settings (missing rows keep
-// the default, without a message). 1 when every key was read, else 0.
+// the default, without a message). Whatever the file gave, the REGSNIPER_ environment variables
+// come last. 1 when every key was read, else 0 (the settings then count as not read: see
+// SettingsTable::IsChosen).
 int LoadSettings(AppState& state);
 
 } // namespace regsniper

@@ -132,10 +132,11 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
         input.Prepared->Held->Close();
     }
     const RegistrationReply& reply = sent.Reply;
-    const AttemptVerdict verdict = JudgeReply(api, reply);
+    std::string why;
+    const AttemptVerdict verdict = JudgeReply(api, reply, &why);
     const bool success = verdict == AttemptVerdict::Success;
-    std::string entry =
-        FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict, reply.Reason);
+    std::string entry = FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict,
+                                       AttemptReason(reply, why));
     if (input.SinceMomentMs) {
         entry += MomentLine(*input.SinceMomentMs);
     }
@@ -160,7 +161,7 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     if (!firstSuccess) {
         return;
     }
-    ShowMessage("抢注成功");
+    ShowSuccessMessage(task, input.Domain);
     if (ended) {
         ShowMessage(ExitMessage(task));
     }

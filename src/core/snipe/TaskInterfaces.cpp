@@ -1,6 +1,7 @@
 #include "core/snipe/TaskInterfaces.h"
 
 #include "core/app/AppState.h"
+#include "core/interfaces/TaskInterfaceSync.h"
 #include "core/lookup/LookupFacts.h"
 #include "core/runtime/Messages.h"
 #include "core/text/DomainName.h"
@@ -19,10 +20,11 @@ InterfaceChoice TaskInterfaceChoice(AppState& state, int task) {
     InterfaceChoice choice;
     std::lock_guard lock(state.InterfacesLock);
     for (const ApiInfo& api : state.Task(task).Interfaces) {
-        choice.Items.push_back(api.InterFaceName + (api.Enabled ? "(启用)" : "(未启用)"));
+        choice.Names.push_back(api.InterFaceName);
         choice.Enabled.push_back(api.Enabled);
         choice.EnabledCount += api.Enabled ? 1 : 0;
     }
+    choice.ReloadDue = ReloadWouldChange(state.InterfaceList, state.Task(task).Interfaces);
     return choice;
 }
 

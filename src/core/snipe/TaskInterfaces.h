@@ -11,11 +11,14 @@ namespace regsniper {
 
 struct AppState;
 
-// One item per interface of the task's array, in order: "name(启用)" or "name(未启用)".
+// The name and "启用" flag of each interface of the task's array, in order (the page words the
+// items: "name(启用)" or "name(未启用)"); and whether "接口重载" would change what the task
+// sends (ReloadWouldChange).
 struct InterfaceChoice {
-    std::vector<std::string> Items;
+    std::vector<std::string> Names;
     std::vector<bool> Enabled;
     int EnabledCount = 0;
+    bool ReloadDue = false;
 };
 
 InterfaceChoice TaskInterfaceChoice(AppState& state, int task);

@@ -32,22 +32,32 @@ struct TargetRow {
 };
 
 const TargetRow kTargets[] = {
-    {"desktop", "桌面通知", {}},
-    {"webhook", "通用 Webhook", {{"alert_webhook_url", "地址", false}}},
+    {"desktop", QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "桌面通知"), {}},
+    {"webhook",
+     QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "通用 Webhook"),
+     {{"alert_webhook_url", QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "地址"), false}}},
     {"dingtalk",
-     "钉钉机器人",
-     {{"alert_dingtalk_url", "Webhook 地址", false},
-      {"alert_dingtalk_secret", "加签密钥（可空）", true}}},
-    {"wecom", "企业微信机器人", {{"alert_wecom_url", "Webhook 地址", false}}},
+     QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "钉钉机器人"),
+     {{"alert_dingtalk_url", QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "Webhook 地址"),
+       false},
+      {"alert_dingtalk_secret",
+       QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "加签密钥（可空）"), true}}},
+    {"wecom",
+     QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "企业微信机器人"),
+     {{"alert_wecom_url", QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "Webhook 地址"),
+       false}}},
     {"feishu",
-     "飞书机器人",
-     {{"alert_feishu_url", "Webhook 地址", false},
-      {"alert_feishu_secret", "签名密钥（可空）", true}}},
+     QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "飞书机器人"),
+     {{"alert_feishu_url", QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "Webhook 地址"),
+       false},
+      {"alert_feishu_secret",
+       QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "签名密钥（可空）"), true}}},
     {"telegram",
      "Telegram",
      {{"alert_telegram_token", "Bot Token", true},
       {"alert_telegram_chat_id", "Chat ID", false},
-      {"alert_telegram_api", "API 地址", false}}},
+      {"alert_telegram_api", QT_TRANSLATE_NOOP("regsniper::AlertSettingsGroup", "API 地址"),
+       false}}},
 };
 
 std::string Running(const std::string& key) {
@@ -55,30 +65,30 @@ std::string Running(const std::string& key) {
 }
 
 QString ResultLine(const AlertResult& result) {
-    QString line = QString::fromStdString(result.Target) + QString::fromUtf8("：");
+    const QString target = QString::fromStdString(result.Target);
     if (!result.Delivered) {
-        return line + QString::fromUtf8("失败（%1 次）：").arg(result.Tries) +
-               QString::fromStdString(result.Error);
+        return AlertSettingsGroup::tr("%1：失败（%2 次）：%3")
+            .arg(target)
+            .arg(result.Tries)
+            .arg(QString::fromStdString(result.Error));
     }
-    line += QString::fromUtf8("已送达");
     if (!result.Error.empty()) {
         // Shown by the tray instead of the notification service: the service's own words.
-        line += QString::fromUtf8("（托盘消息；通知服务：") + QString::fromStdString(result.Error) +
-                QString::fromUtf8("）");
+        return AlertSettingsGroup::tr("%1：已送达（托盘消息；通知服务：%2）")
+            .arg(target, QString::fromStdString(result.Error));
     }
-    return line;
+    return AlertSettingsGroup::tr("%1：已送达").arg(target);
 }
 
 } // namespace
 
-AlertSettingsGroup::AlertSettingsGroup(QWidget* parent)
-    : QGroupBox(QString::fromUtf8("提醒设置"), parent) {
+AlertSettingsGroup::AlertSettingsGroup(QWidget* parent) : QGroupBox(tr("提醒设置"), parent) {
     auto* grid = new QGridLayout(this);
     int row = 0;
     for (const auto& target : kTargets) {
         const std::string key = std::string("alert_") + target.Name;
-        auto* enabled = new QCheckBox(QString::fromUtf8(target.Caption), this);
-        auto* onEnd = new QCheckBox(QString::fromUtf8("未成功结束也提醒"), this);
+        auto* enabled = new QCheckBox(tr(target.Caption), this);
+        auto* onEnd = new QCheckBox(tr("未成功结束也提醒"), this);
         switches_[key] = enabled;
         switches_[key + "_on_end"] = onEnd;
         grid->addWidget(enabled, row, 0);
@@ -89,7 +99,7 @@ AlertSettingsGroup::AlertSettingsGroup(QWidget* parent)
                 break;
             }
             auto* edit = new QLineEdit(this);
-            edit->setPlaceholderText(QString::fromUtf8(field.Placeholder));
+            edit->setPlaceholderText(tr(field.Placeholder));
             edit->setEchoMode(field.Secret ? QLineEdit::PasswordEchoOnEdit : QLineEdit::Normal);
             fields_[field.Key] = edit;
             grid->addWidget(edit, row, column++);
@@ -98,11 +108,11 @@ AlertSettingsGroup::AlertSettingsGroup(QWidget* parent)
     }
     auto* keep = new QLineEdit(this);
     fields_["history_keep_days"] = keep;
-    grid->addWidget(new QLabel(QString::fromUtf8("历史保留天数（0 为永久）"), this), row, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("历史保留天数（0 为永久）"), this), row, 0, 1, 2);
     grid->addWidget(keep, row, 2);
     auto* buttons = new QHBoxLayout;
-    save_ = new QPushButton(QString::fromUtf8("保存"), this);
-    test_ = new QPushButton(QString::fromUtf8("发送测试"), this);
+    save_ = new QPushButton(tr("保存"), this);
+    test_ = new QPushButton(tr("发送测试"), this);
     buttons->addWidget(save_);
     buttons->addWidget(test_);
     grid->addLayout(buttons, row, 3, 1, 2);
@@ -133,12 +143,16 @@ bool AlertSettingsGroup::Save() {
     for (const auto& [key, edit] : fields_) {
         values[key] = edit->text().trimmed().toStdString();
     }
+    std::vector<SettingChange> changes;
     for (const auto& [key, value] : values) {
-        std::string error;
-        if (value != Running(key) && !SaveSetting(App().State, key, value, error)) {
-            ShowMessage("提醒设置保存失败：" + error);
-            return false;
+        if (value != Running(key)) {
+            changes.emplace_back(key, value);
         }
+    }
+    std::string error;
+    if (!changes.empty() && !SaveSettings(App().State, changes, error)) {
+        ShowMessage("提醒设置保存失败：" + error);
+        return false;
     }
     return true;
 }
@@ -152,10 +166,9 @@ void AlertSettingsGroup::SendTest() {
     const int round = ++testRound_;
     resultLines_.clear();
     for (const auto& target : targets) {
-        resultLines_ << QString::fromStdString(target.Name) + QString::fromUtf8("：发送中…");
+        resultLines_ << tr("%1：发送中…").arg(QString::fromStdString(target.Name));
     }
-    results_->setText(targets.empty() ? QString::fromUtf8("没有启用的提醒目标")
-                                      : resultLines_.join('\n'));
+    results_->setText(targets.empty() ? tr("没有启用的提醒目标") : resultLines_.join('\n'));
     const auto now = WallClockMs();
     // Each result comes on its delivery thread: the window is not held up by a slow service.
     DispatchAlert(

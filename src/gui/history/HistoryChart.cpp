@@ -20,10 +20,10 @@ struct VerdictLook {
 };
 
 const VerdictLook kLooks[] = {
-    {"success", "成功", QColor(0x2e, 0x9e, 0x44)},
-    {"failure", "失败", QColor(0xd9, 0x30, 0x25)},
-    {"unknown", "未知", QColor(0x80, 0x80, 0x80)},
-    {"pending", "进行中", QColor(0x3a, 0x7b, 0xd5)},
+    {"success", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "成功"), QColor(0x2e, 0x9e, 0x44)},
+    {"failure", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "失败"), QColor(0xd9, 0x30, 0x25)},
+    {"unknown", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "未知"), QColor(0x80, 0x80, 0x80)},
+    {"pending", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "进行中"), QColor(0x3a, 0x7b, 0xd5)},
 };
 
 } // namespace
@@ -46,22 +46,22 @@ void HistoryChart::Show(const QString& title, std::vector<AttemptRecord> attempt
     });
     auto* time = new QDateTimeAxis;
     time->setFormat("HH:mm:ss");
-    time->setTitleText(QString::fromUtf8("时间"));
+    time->setTitleText(tr("时间"));
     auto* count = new QValueAxis;
-    count->setTitleText(QString::fromUtf8("次数"));
+    count->setTitleText(tr("次数"));
     count->setLabelFormat("%d");
     auto* firstByte = new QValueAxis;
-    firstByte->setTitleText(QString::fromUtf8("首字节(毫秒)"));
+    firstByte->setTitleText(tr("首字节(毫秒)"));
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(count, Qt::AlignLeft);
     chart->addAxis(firstByte, Qt::AlignRight);
 
     auto* times = new QLineSeries;
-    times->setName(QString::fromUtf8("首字节"));
+    times->setName(tr("首字节"));
     std::vector<QScatterSeries*> points;
     for (const auto& look : kLooks) {
         auto* series = new QScatterSeries;
-        series->setName(QString::fromUtf8(look.Name));
+        series->setName(tr(look.Name));
         series->setColor(look.Color);
         series->setBorderColor(look.Color);
         series->setMarkerSize(7);

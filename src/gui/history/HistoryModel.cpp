@@ -13,20 +13,27 @@ namespace {
 
 constexpr size_t kKeptPages = 50;
 
-const char* const kHeaders[] = {"时间",   "域名",         "接口",         "次数", "结果",
-                                "状态码", "首字节(毫秒)", "总耗时(毫秒)", "错误"};
+const char* const kHeaders[] = {QT_TRANSLATE_NOOP("regsniper::HistoryModel", "时间"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "域名"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "接口"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "次数"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "结果"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "状态码"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "首字节(毫秒)"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "总耗时(毫秒)"),
+                                QT_TRANSLATE_NOOP("regsniper::HistoryModel", "错误")};
 
 QString VerdictText(const std::string& verdict) {
     if (verdict == "success") {
-        return QString::fromUtf8("成功");
+        return HistoryModel::tr("成功");
     }
     if (verdict == "failure") {
-        return QString::fromUtf8("失败");
+        return HistoryModel::tr("失败");
     }
     if (verdict == "pending") {
-        return QString::fromUtf8("进行中");
+        return HistoryModel::tr("进行中");
     }
-    return QString::fromUtf8("未知");
+    return HistoryModel::tr("未知");
 }
 
 } // namespace
@@ -148,7 +155,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
         section >= static_cast<int>(std::size(kHeaders))) {
         return {};
     }
-    return QString::fromUtf8(kHeaders[section]);
+    return tr(kHeaders[section]);
 }
 
 } // namespace regsniper

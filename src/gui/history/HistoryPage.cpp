@@ -32,7 +32,10 @@ constexpr int64_t kChartAttempts = 5000;
 constexpr int64_t kDayMs = 86400000;
 
 const char* const kVerdicts[][2] = {
-    {"全部结果", ""}, {"成功", "success"}, {"失败", "failure"}, {"未知", "unknown"}};
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "全部结果"), ""},
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "成功"), "success"},
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "失败"), "failure"},
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "未知"), "unknown"}};
 
 std::string StorePath() {
     return App().State.PathInWorkDir(kHistoryFileName);
@@ -43,10 +46,9 @@ std::string StorePath() {
 HistoryPage::HistoryPage(QWidget* parent)
     : QWidget(parent), sections_(new QTabWidget(this)), domain_(new QLineEdit(this)),
       interface_(new QLineEdit(this)), verdict_(new QComboBox(this)),
-      dayOn_(new QCheckBox(QString::fromUtf8("从"), this)), day_(new QDateEdit(this)),
-      count_(new QLabel(this)), table_(new QTableView(this)), model_(new HistoryModel(this)),
-      scope_(new QComboBox(this)), chart_(new HistoryChart(this)),
-      alerts_(new AlertSettingsGroup(this)) {
+      dayOn_(new QCheckBox(tr("从"), this)), day_(new QDateEdit(this)), count_(new QLabel(this)),
+      table_(new QTableView(this)), model_(new HistoryModel(this)), scope_(new QComboBox(this)),
+      chart_(new HistoryChart(this)), alerts_(new AlertSettingsGroup(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(sections_);
@@ -54,16 +56,16 @@ HistoryPage::HistoryPage(QWidget* parent)
     auto* records = new QWidget(sections_);
     auto* recordsLayout = new QVBoxLayout(records);
     auto* filters = new QHBoxLayout;
-    domain_->setPlaceholderText(QString::fromUtf8("域名"));
-    interface_->setPlaceholderText(QString::fromUtf8("接口"));
+    domain_->setPlaceholderText(tr("域名"));
+    interface_->setPlaceholderText(tr("接口"));
     for (const auto& verdict : kVerdicts) {
-        verdict_->addItem(QString::fromUtf8(verdict[0]), QString::fromUtf8(verdict[1]));
+        verdict_->addItem(tr(verdict[0]), QString::fromUtf8(verdict[1]));
     }
     day_->setCalendarPopup(true);
     day_->setDisplayFormat("yyyy-MM-dd");
     day_->setDate(QDate::currentDate());
-    auto* search = new QPushButton(QString::fromUtf8("查询"), records);
-    auto* exportCsv = new QPushButton(QString::fromUtf8("导出CSV"), records);
+    auto* search = new QPushButton(tr("查询"), records);
+    auto* exportCsv = new QPushButton(tr("导出CSV"), records);
     for (QWidget* widget : std::initializer_list<QWidget*>{domain_, interface_, verdict_, dayOn_,
                                                            day_, search, exportCsv}) {
         filters->addWidget(widget);
@@ -79,20 +81,20 @@ HistoryPage::HistoryPage(QWidget* parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     recordsLayout->addWidget(table_);
     recordsLayout->addWidget(count_);
-    sections_->addTab(records, QString::fromUtf8("记录"));
+    sections_->addTab(records, tr("记录"));
 
     auto* charts = new QWidget(sections_);
     auto* chartLayout = new QVBoxLayout(charts);
-    scope_->addItem(QString::fromUtf8("所选记录的任务"));
-    scope_->addItem(QString::fromUtf8("所选记录的当天"));
+    scope_->addItem(tr("所选记录的任务"));
+    scope_->addItem(tr("所选记录的当天"));
     chartLayout->addWidget(scope_);
     chartLayout->addWidget(chart_);
-    sections_->addTab(charts, QString::fromUtf8("图表"));
+    sections_->addTab(charts, tr("图表"));
 
     auto* scroll = new QScrollArea(sections_);
     scroll->setWidget(alerts_);
     scroll->setWidgetResizable(true);
-    sections_->addTab(scroll, QString::fromUtf8("提醒设置"));
+    sections_->addTab(scroll, tr("提醒设置"));
 
     connect(search, &QPushButton::clicked, this, &HistoryPage::Reload);
     connect(domain_, &QLineEdit::returnPressed, this, &HistoryPage::Reload);
@@ -128,7 +130,7 @@ void HistoryPage::Reload() {
         count_->setText(QString::fromStdString(error));
         return;
     }
-    count_->setText(QString::fromUtf8("共 %1 条").arg(model_->rowCount()));
+    count_->setText(tr("共 %1 条").arg(model_->rowCount()));
 }
 
 void HistoryPage::ChartRow(int row) {
@@ -140,7 +142,7 @@ void HistoryPage::ChartRow(int row) {
     QString title;
     if (scope_->currentIndex() == SelectedRun) {
         filter.RunId = record->RunId;
-        title = QString::fromUtf8("任务 %1").arg(record->RunId);
+        title = tr("任务 %1").arg(record->RunId);
     } else {
         const QDate day = QDateTime::fromMSecsSinceEpoch(record->LaunchMs).date();
         filter.SinceMs = day.startOfDay().toMSecsSinceEpoch();
@@ -179,11 +181,11 @@ bool HistoryPage::ExportCsv(const QString& path, std::string& error) const {
 }
 
 void HistoryPage::ChooseExportFile() {
-    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("导出CSV"),
-                                                      "history.csv", "CSV (*.csv)");
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("导出CSV"), "history.csv", "CSV (*.csv)");
     std::string error;
     if (!path.isEmpty() && !ExportCsv(path, error)) {
-        ShowMessage("导出失败：" + error);
+        ShowMessage(tr("导出失败：%1").arg(QString::fromStdString(error)).toStdString());
     }
 }
 

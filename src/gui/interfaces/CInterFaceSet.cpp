@@ -4,11 +4,11 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
+#include "core/interfaces/ReportedRegistration.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
 #include "gui/interfaces/RequestPreviewDialog.h"
-#include "gui/interfaces/TaskInterfaceSync.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
@@ -484,18 +484,12 @@ void CInterFaceSet::Save() {
         return;
     }
     AppState& state = App().State;
-    ApiInfo saved;
     const auto result = UpdateInterface(
-        state, currentInterface_, S(text),
-        [this, &saved](ApiInfo& record) {
-            ReadEdits(record);
-            saved = record;
-        },
+        state, currentInterface_, S(text), [this](ApiInfo& record) { ReadEdits(record); },
         EditChecks::Warn);
     if (!Report(result)) {
         return;
     }
-    FollowUpdatedInterface(state, S(text), saved);
     // A renamed interface shows its new name in the combo at once.
     Refill();
     SaveInterfaces(state);
@@ -514,7 +508,6 @@ void CInterFaceSet::Add() {
     if (!Report(AddInterface(state, record, EditChecks::Warn))) {
         return;
     }
-    FollowAddedInterface(state, record);
     // The page goes on with the interface just made.
     currentInterface_ = FindInterface(state, record.InterFaceName);
     Refill();
@@ -539,7 +532,6 @@ void CInterFaceSet::Delete() {
     if (!Report(DeleteInterface(state, S(text)))) {
         return;
     }
-    FollowDeletedInterface(state, S(text));
     currentInterface_ = 0;
     Refill();
     SaveInterfaces(state);
@@ -582,9 +574,9 @@ void CInterFaceSet::TestInterface() {
 void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
+    // A real order: a run of its own, kept in the history and alerted like any other.
     Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const RegistrationReply reply = SubmitRegistration(api, domain);
-        const AttemptVerdict verdict = JudgeReply(api, reply);
+        const auto [reply, verdict] = RegisterOnce(App().State.Events, api, domain);
         PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
             QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
                             VerdictText(verdict, api, reply), QMessageBox::Ok, &page);

@@ -129,6 +129,14 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
     perSecondSpin_ = LimitSpin(this, "MaxPerSecondSpin", tr(" 次/秒"));
     perMinuteSpin_ = LimitSpin(this, "MaxPerMinuteSpin", tr(" 次/分钟"));
     addRow(tr("频率上限"), perSecondSpin_, perMinuteSpin_);
+
+    priceEdit_ = new QLineEdit(this);
+    priceEdit_->setObjectName("PriceEdit");
+    priceEdit_->setPlaceholderText(tr("每单价格，预算按它计算"));
+    registrarNameEdit_ = new QLineEdit(this);
+    registrarNameEdit_->setObjectName("RegistrarNameEdit");
+    registrarNameEdit_->setPlaceholderText(tr("注册商名称，核对结果未知的订单时用"));
+    addRow(tr("价格 / 注册商"), priceEdit_, registrarNameEdit_);
     grid->setColumnStretch(1, 1);
     FollowBodyType();
 }
@@ -155,6 +163,8 @@ void RequestOptionsPanel::Show(const RequestOptions& options) {
     warmConnectionCheck_->setChecked(options.WarmConnection);
     perSecondSpin_->setValue(options.MaxPerSecond);
     perMinuteSpin_->setValue(options.MaxPerMinute);
+    priceEdit_->setText(QString::fromStdString(options.Price));
+    registrarNameEdit_->setText(QString::fromStdString(options.RegistrarName));
 }
 
 void RequestOptionsPanel::Read(RequestOptions& options) const {
@@ -175,6 +185,8 @@ void RequestOptionsPanel::Read(RequestOptions& options) const {
     options.WarmConnection = warmConnectionCheck_->isChecked();
     options.MaxPerSecond = perSecondSpin_->value();
     options.MaxPerMinute = perMinuteSpin_->value();
+    options.Price = priceEdit_->text().toStdString();
+    options.RegistrarName = registrarNameEdit_->text().toStdString();
 }
 
 } // namespace regsniper

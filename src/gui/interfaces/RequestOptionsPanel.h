@@ -1,8 +1,8 @@
 // The "高级设置" panel of the interface page: every request option of an interface beyond its
 // templates (own header lines, body type, parameter encoding, automatic URL encoding, the kinds
 // of the verdict rules and the pending rule, keeping error replies, the rate limits, the warm
-// connection). It shows
-// and reads options only; saving and the checks stay with the page and the core's editor.
+// connection, the price of an order and the registrar's name). It shows and reads options only;
+// saving and the checks stay with the page and the core's editor.
 #pragma once
 #include "core/interfaces/RequestOptions.h"
 
@@ -42,6 +42,8 @@ private:
     QCheckBox* warmConnectionCheck_ = nullptr;
     QSpinBox* perSecondSpin_ = nullptr;
     QSpinBox* perMinuteSpin_ = nullptr;
+    QLineEdit* priceEdit_ = nullptr;
+    QLineEdit* registrarNameEdit_ = nullptr;
 };
 
 } // namespace regsniper

@@ -7,6 +7,7 @@
 #include "core/shell/DialEntries.h"
 #include "core/shell/Skin.h"
 #include "core/shell/UpdateCheck.h"
+#include "core/snipe/ScheduledStart.h"
 #include "gui/batch/CRegAllDomain.h"
 #include "gui/history/HistoryPage.h"
 #include "gui/interfaces/CInterFaceSet.h"
@@ -16,15 +17,19 @@
 #include "gui/shell/CDialog_Soft_Set.h"
 #include "gui/shell/CStatusBar.h"
 #include "gui/shell/CTeachVideo.h"
+#include "gui/shell/DesktopState.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/GuiSkin.h"
 #include "gui/shell/GuiThread.h"
+#include "gui/shell/LanguageMenu.h"
+#include "gui/shell/PageScroller.h"
 #include "gui/shell/Resources.h"
 #include "gui/shell/SpacedLayout.h"
 #include "gui/shell/TrayIcon.h"
 #include "gui/shell/UiLanguage.h"
 #include "gui/shell/WidgetTargets.h"
+#include "gui/shell/YesNoQuestion.h"
 #include "gui/snipe/CRegOneDomain.h"
 
 #include <QDesktopServices>
@@ -37,12 +42,15 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace regsniper {
 
@@ -51,9 +59,6 @@ constexpr int kStatusBarHeight = 22;
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-// Where the window's size and place are kept between runs: a file of the desktop program in the
-// working directory, beside system.xml (system.mdb ships with the program and is only read).
-constexpr const char* kDesktopStateFile = "regsniper-desktop.ini";
 constexpr const char* kGeometryKey = "MainWindow/geometry";
 
 QString Setting(const char* key) {
@@ -72,14 +77,17 @@ void KeepEnterFromButtons(QWidget& window) {
     }
 }
 
-// What an exit would end without a word: a snipe task, the batch or the armed scheduled start.
+// What an exit would end without a word: a snipe task, the batch or a scheduled start still
+// waiting for its moment (once it has fired, its button reads armed until pressed, but nothing
+// waits any more).
 bool WorkActive(const AppState& state) {
     return state.Task1Running.load() != 0 || state.Task2Running.load() != 0 ||
-           state.BatchRunning.load() != 0 || state.ScheduleToggle.load() % 2 != 0;
+           state.BatchRunning.load() != 0 || ArmedSchedule(state).has_value();
 }
 } // namespace
 
-CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
+CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
+                   std::function<bool()> trayPresent)
     : QDialog(parent, kMainWindowFlags), banner_(new QLabel(this)) {
     InitResources();
     AppState& state = App().State;
@@ -90,7 +98,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     LoadSettings(state);
     UseNetworkSettings(state);
     // Before the first text is made: every caption below comes through the translation.
-    InstallUiLanguage(state.Settings.Get("ui_language"));
+    english_ = InstallUiLanguage(StartUiLanguage(state.WorkDir, state.Settings.Get("ui_language")));
     setWindowTitle(Setting("caption"));
     EnumerateDialEntries(state);
     CreateStatusBar();
@@ -103,7 +111,8 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay)
     setSizeGripEnabled(true);
     resize(DefaultSize());
     RestoreGeometry();
-    CreateTray();
+    FitIntoScreen();
+    CreateTray(std::move(trayPresent));
 
     ApplySkin(state, AttachStyleSheet);
 
@@ -119,15 +128,24 @@ QSize CMainDlg::DefaultSize() {
 }
 
 void CMainDlg::RestoreGeometry() {
-    const QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
-                           QSettings::IniFormat);
-    restoreGeometry(stored.value(kGeometryKey).toByteArray());
+    restoreGeometry(OpenDesktopState(App().State.WorkDir)->value(kGeometryKey).toByteArray());
+}
+
+void CMainDlg::FitIntoScreen() {
+    const QRect available = screen()->availableGeometry();
+    // Before the window is first shown its frame is not known: the title bar is the style's.
+    const int frame = std::max(frameGeometry().height() - height(),
+                               style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (height() + frame > available.height()) {
+        resize(width(), available.height() - frame);
+    }
+    if (y() < available.top() || y() + height() + frame > available.bottom() + 1) {
+        move(x(), available.top());
+    }
 }
 
 void CMainDlg::SaveGeometry() const {
-    QSettings stored(QString::fromStdString(App().State.WorkDir + "/" + kDesktopStateFile),
-                     QSettings::IniFormat);
-    stored.setValue(kGeometryKey, saveGeometry());
+    OpenDesktopState(App().State.WorkDir)->setValue(kGeometryKey, saveGeometry());
 }
 
 CMainDlg::~CMainDlg() {
@@ -188,6 +206,7 @@ QWidget* CMainDlg::CreateBannerRow() {
     // Without a manifest address there is nothing to ask.
     update->setEnabled(!ManifestAddress(App().State).empty());
     menu->addAction(tr("帮助(&H)"), this, &CMainDlg::OpenHelp);
+    menu->addMenu(new LanguageMenu(App().State.WorkDir, english_, menu));
     menuButton_->setMenu(menu);
 
     auto* layout = new QHBoxLayout(row);
@@ -197,8 +216,8 @@ QWidget* CMainDlg::CreateBannerRow() {
     return row;
 }
 
-void CMainDlg::CreateTray() {
-    tray_ = new TrayIcon(this);
+void CMainDlg::CreateTray(std::function<bool()> present) {
+    tray_ = present ? new TrayIcon(this, std::move(present)) : new TrayIcon(this);
     connect(tray_, &TrayIcon::ShowRequested, this, &CMainDlg::ShowFromTray);
     connect(tray_, &TrayIcon::QuitRequested, this, &CMainDlg::QuitFromTray);
 }
@@ -209,8 +228,7 @@ QWidget* CMainDlg::CreateTabArea() {
     auto* layout = SpacedLayout<QVBoxLayout>(tabArea_, {}, 0);
     CreateTabs();
     layout->addWidget(tabs_);
-    CreatePages();
-    layout->addWidget(tabArea_->findChild<QFrame*>("TabPane"), 1);
+    layout->addWidget(CreatePages(), 1);
     return tabArea_;
 }
 
@@ -227,9 +245,9 @@ void CMainDlg::CreateTabs() {
     connect(tabs_, &QTabBar::currentChanged, this, &CMainDlg::OnTabChanged);
 }
 
-void CMainDlg::CreatePages() {
+QWidget* CMainDlg::CreatePages() {
     // The pages share one cell of the pane: the one shown fills it.
-    auto* pane = new QFrame(tabArea_);
+    auto* pane = new QFrame;
     pane->setObjectName("TabPane");
     pane->setFrameShape(QFrame::StyledPanel);
     auto* cell = new QGridLayout(pane);
@@ -256,6 +274,7 @@ void CMainDlg::CreatePages() {
         }
     });
     ShowOnly(snipePage_);
+    return new PageScroller(pane, tabArea_);
 }
 
 std::array<QWidget*, 6> CMainDlg::Pages() const {
@@ -380,17 +399,7 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CMainDlg::ConfirmExit() {
-    if (!WorkActive(App().State)) {
-        return true;
-    }
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("任务正在运行，确定退出吗？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(tr("是"));
-    box.button(QMessageBox::No)->setText(tr("否"));
-    // A key pressed by mistake keeps the program running.
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return !WorkActive(App().State) || AskYesNo(this, tr("任务正在运行，确定退出吗？"));
 }
 
 bool CMainDlg::HideToTray(bool& end) {
@@ -417,7 +426,7 @@ void CMainDlg::reject() {
     if (ending_) {
         return;
     }
-    if (WorkActive(App().State) && TrayIcon::Available()) {
+    if (WorkActive(App().State) && tray_->Available()) {
         bool end = false;
         if (!HideToTray(end) && end) {
             QDialog::reject();

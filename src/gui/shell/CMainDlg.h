@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 
 class QLabel;
 class QToolButton;
@@ -34,9 +35,11 @@ public:
     // The tabs, in order.
     enum Tab { SnipeTab, BatchTab, InterfaceTab, HistoryTab, TutorialTab, SkinTab };
 
-    // `updateDelay`: how long after initialisation the update check runs.
+    // `updateDelay`: how long after initialisation the update check runs; `trayPresent` asks
+    // whether the desktop has a tray to keep running in (by default the desktop's own answer).
     explicit CMainDlg(QWidget* parent = nullptr,
-                      std::chrono::milliseconds updateDelay = std::chrono::seconds(5));
+                      std::chrono::milliseconds updateDelay = std::chrono::seconds(5),
+                      std::function<bool()> trayPresent = {});
     ~CMainDlg() override;
 
     QTabBar* Tabs() const { return tabs_; }
@@ -86,11 +89,14 @@ private:
     QWidget* CreateBannerRow();
     void CreateStatusBar();
     QWidget* CreateTabArea();
-    void CreateTray();
+    void CreateTray(std::function<bool()> present);
     void RestoreGeometry();
+    // Never taller than the screen's free area, the title bar on it.
+    void FitIntoScreen();
     void SaveGeometry() const;
     void CreateTabs();
-    void CreatePages();
+    // The pages in their scroll area.
+    QWidget* CreatePages();
     void OnTabChanged(int index);
     void ShowOnly(QWidget* page);
     void OpenNoticeWindow();
@@ -116,6 +122,7 @@ private:
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;
     QPixmap background_;
+    bool english_ = false;
     bool shownOnce_ = false;
     bool ending_ = false;
 };

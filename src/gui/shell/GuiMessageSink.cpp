@@ -16,10 +16,35 @@
 
 namespace regsniper {
 
-namespace {
-// The news a sniper waits for all night: it is shown before anything else that waits.
-constexpr const char* kUrgentMessage = "抢注成功";
+// One message waiting or shown: its text and how often it was asked for; a catch also names its
+// task and domain. A catch is the news a sniper waits for all night: it goes ahead of everything
+// else that waits, and two catches are never counted as one.
+struct GuiMessageSink::Message {
+    std::string Text;
+    int Count = 1;
+    int Task = 0; // of a catch; 0 for any other message
+    std::string Domain;
 
+    bool IsCatch() const { return Task != 0; }
+    bool Repeats(const Message& other) const {
+        return !IsCatch() && !other.IsCatch() && Text == other.Text;
+    }
+    std::string PlainText() const {
+        return IsCatch() ? Text + " 任务" + std::to_string(Task) + "：" + Domain : Text;
+    }
+    // What the box says, in the desktop's language.
+    QString BoxText() const {
+        QString text = CoreText(Text);
+        if (IsCatch()) {
+            text += "\n" + QCoreApplication::translate("GuiMessageSink", "任务%1：%2")
+                               .arg(Task)
+                               .arg(QString::fromStdString(Domain));
+        }
+        return text;
+    }
+};
+
+namespace {
 void WriteToStderr(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
@@ -38,18 +63,21 @@ class GuiMessageSink::Queue {
 public:
     // Any thread. True when the GUI thread has to be asked to serve the queue (no request of
     // an earlier call is still pending).
-    bool Add(const std::string& text) {
+    bool Add(Message message) {
         std::lock_guard lock(mutex_);
-        const auto same = [&text](const Message& message) { return message.Text == text; };
+        const auto same = [&message](const Message& other) { return other.Repeats(message); };
         if (open_ && same(*open_)) {
             ++open_->Count;
         } else if (auto waiting = std::find_if(waiting_.begin(), waiting_.end(), same);
                    waiting != waiting_.end()) {
             ++waiting->Count;
-        } else if (text == kUrgentMessage) {
-            waiting_.push_front({text, 1});
+        } else if (message.IsCatch()) {
+            // Behind the catches already waiting, ahead of the rest.
+            waiting_.insert(std::find_if_not(waiting_.begin(), waiting_.end(),
+                                             [](const Message& other) { return other.IsCatch(); }),
+                            std::move(message));
         } else {
-            waiting_.push_back({text, 1});
+            waiting_.push_back(std::move(message));
         }
         const bool request = !requested_;
         requested_ = true;
@@ -65,7 +93,7 @@ public:
             return;
         }
         while (auto message = TakeNext()) {
-            ShowBox(message->Text);
+            ShowBox(*message);
         }
     }
 
@@ -74,17 +102,12 @@ public:
         ServeRequest();
         std::lock_guard lock(mutex_);
         for (const Message& message : waiting_) {
-            WriteToStderr(message.Text);
+            WriteToStderr(message.PlainText());
         }
         waiting_.clear();
     }
 
 private:
-    struct Message {
-        std::string Text;
-        int Count = 1;
-    };
-
     void ServeRequest() {
         std::lock_guard lock(mutex_);
         requested_ = false;
@@ -106,11 +129,11 @@ private:
         return open_ ? open_->Count : 0;
     }
 
-    void ShowBox(const std::string& text) {
+    void ShowBox(const Message& message) {
         // The boxes carry the program's caption, as the main window does.
         const QString caption =
             HasApp() ? QString::fromStdString(App().State.Settings.Get("caption")) : QString();
-        QMessageBox box(QMessageBox::NoIcon, caption, CoreText(text), QMessageBox::Ok,
+        QMessageBox box(QMessageBox::NoIcon, caption, message.BoxText(), QMessageBox::Ok,
                         QApplication::activeWindow());
         // Messages quote domains, paths and replies: never rendered as markup.
         box.setTextFormat(Qt::PlainText);
@@ -133,21 +156,29 @@ GuiMessageSink::GuiMessageSink() : queue_(std::make_shared<Queue>()) {}
 GuiMessageSink::~GuiMessageSink() = default;
 
 void GuiMessageSink::ShowMessage(const std::string& text) {
+    Show(Message{text, 1, 0, {}});
+}
+
+void GuiMessageSink::ShowSuccess(int task, const std::string& domain) {
+    Show(Message{kSuccessMessage, 1, task, domain});
+}
+
+void GuiMessageSink::Show(Message message) {
     if (OnGuiThread()) {
         // The exit's own messages (a failed save) still get their box, but nothing older.
         if (GuiClosing()) {
             queue_->DropWaiting();
         }
-        queue_->Add(text);
+        queue_->Add(std::move(message));
         queue_->ShowWaiting();
         return;
     }
     auto* application = QCoreApplication::instance();
     if (application == nullptr || GuiClosing()) {
-        WriteToStderr(text);
+        WriteToStderr(message.PlainText());
         return;
     }
-    if (queue_->Add(text)) {
+    if (queue_->Add(std::move(message))) {
         QMetaObject::invokeMethod(
             application,
             [weak = std::weak_ptr<Queue>(queue_)] {

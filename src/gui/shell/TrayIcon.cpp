@@ -12,8 +12,9 @@
 
 namespace regsniper {
 
-TrayIcon::TrayIcon(QObject* parent)
-    : QObject(parent), icon_(new QSystemTrayIcon(QIcon(":/icons/app.png"), this)), menu_(new QMenu),
+TrayIcon::TrayIcon(QObject* parent, Presence present)
+    : QObject(parent), present_(std::move(present)),
+      icon_(new QSystemTrayIcon(QIcon(":/icons/app.png"), this)), menu_(new QMenu),
       show_(menu_->addAction(tr("显示窗口"))) {
     menu_->setObjectName("TrayMenu");
     menu_->addSeparator();
@@ -52,7 +53,7 @@ TrayIcon::~TrayIcon() {
     delete menu_;
 }
 
-bool TrayIcon::Available() {
+bool TrayIcon::SystemTrayPresent() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 

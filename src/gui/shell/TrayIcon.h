@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -20,11 +21,16 @@ struct EventSink;
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(QObject* parent);
+    // Asks whether the desktop has a tray to keep the program in.
+    using Presence = std::function<bool()>;
+    // The desktop's own answer.
+    static bool SystemTrayPresent();
+
+    explicit TrayIcon(QObject* parent, Presence present = SystemTrayPresent);
     ~TrayIcon() override;
 
-    // Whether the desktop has a tray to keep the program in.
-    static bool Available();
+    // Whether the desktop has a tray now (a tray may come and go with the desktop's panel).
+    bool Available() const { return present_(); }
 
     QMenu* Menu() const { return menu_; }
     QAction* ShowAction() const { return show_; }
@@ -43,6 +49,7 @@ signals:
     void Notified(const QString& title, const QString& text);
 
 private:
+    Presence present_;
     std::shared_ptr<EventSink> successNotice_;
     QSystemTrayIcon* icon_;
     QMenu* menu_;

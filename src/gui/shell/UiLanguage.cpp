@@ -3,6 +3,7 @@
 #include "gui/shell/CoreTexts.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -14,6 +15,7 @@ namespace {
 // The translations built from resources/translations, compiled into the program.
 constexpr const char* kEnglishTranslation = ":/i18n/regsniper_en.qm";
 
+// The program's English, or Qt's own Chinese (its buttons, file dialog and edit menus).
 std::unique_ptr<QTranslator>& Installed() {
     static std::unique_ptr<QTranslator> translator;
     return translator;
@@ -25,6 +27,15 @@ bool WantsEnglish(const std::string& setting) {
     }
     return setting == "auto" && QLocale::system().language() != QLocale::Chinese;
 }
+
+// The translation `file` of `folder`; nothing when it cannot be read.
+std::unique_ptr<QTranslator> Loaded(const QString& file, const QString& folder = {}) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(file, folder)) {
+        return nullptr;
+    }
+    return translator;
+}
 } // namespace
 
 bool InstallUiLanguage(const std::string& setting) {
@@ -33,16 +44,16 @@ bool InstallUiLanguage(const std::string& setting) {
         QCoreApplication::removeTranslator(installed.get());
         installed.reset();
     }
-    if (!WantsEnglish(setting)) {
+    const bool english = WantsEnglish(setting);
+    // Qt's base translation for Chinese comes with the system (qt6-translations-l10n).
+    installed = english ? Loaded(QString::fromUtf8(kEnglishTranslation))
+                        : Loaded(QStringLiteral("qtbase_zh_CN"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!installed) {
         return false;
     }
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QString::fromUtf8(kEnglishTranslation))) {
-        return false;
-    }
-    QCoreApplication::installTranslator(translator.get());
-    installed = std::move(translator);
-    return true;
+    QCoreApplication::installTranslator(installed.get());
+    return english;
 }
 
 QString CoreText(const std::string& text) {

@@ -1,6 +1,8 @@
 // The desktop program's language: Chinese, the program's own, unless the ui_language setting
-// asks for English ("en") or for the system locale ("auto"). Texts of the core (messages, the
-// connection type) stay Chinese in the core and in the CLI; the desktop translates them here.
+// asks for English ("en") or for the system locale ("auto"). In Chinese, Qt's own texts (its
+// standard buttons, the file dialog, the edit menus) come from Qt's base translation. Texts of
+// the core (messages, the connection type) stay Chinese in the core and in the CLI; the desktop
+// translates them here.
 #pragma once
 #include <QString>
 
@@ -9,7 +11,7 @@
 namespace regsniper {
 
 // "zh_CN", "en" or "auto"; anything else is Chinese. Replaces the translation installed before.
-// True when a translation is in use (English).
+// True when the program's English translation is in use.
 bool InstallUiLanguage(const std::string& setting);
 
 // A text made by the core, in the language of the desktop. Texts that carry a value (a domain,

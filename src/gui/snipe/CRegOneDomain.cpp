@@ -76,7 +76,8 @@ CRegOneDomain::CRegOneDomain(QWidget* parent)
         group->SpeedValue()->setText(CoreText(StepInterval(App().State, group->Task(), 0)));
         ShowStartStop(group);
     }
-    schedule_ = new ScheduleGroup(App().State.Snipe.LocalClock(), this);
+    schedule_ =
+        new ScheduleGroup([&state = App().State] { return state.Snipe.LocalClock(); }, this);
     layout->addWidget(schedule_);
 
     hint_ = new QLabel(this);

@@ -4,14 +4,17 @@
 #include "core/runtime/LocalTime.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
+#include "core/text/Numbers.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
 #include "gui/shell/UiLanguage.h"
+#include "gui/shell/YesNoQuestion.h"
 #include "gui/snipe/DurationText.h"
 #include "gui/snipe/ElidedLabel.h"
 #include "gui/snipe/SnipeLooks.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -28,6 +32,11 @@ namespace regsniper {
 namespace {
 // How often the armed line counts down: tenths of a second show.
 constexpr int kCountdownMs = 100;
+// How often the lists look at the clock while they follow it.
+constexpr int kFollowMs = 1000;
+// A moment this far behind the clock is taken for a mistake (a list left at an earlier day)
+// rather than for "now".
+constexpr std::chrono::seconds kPastTolerance{2};
 
 QString TwoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -55,12 +64,22 @@ void SelectByPrefix(QComboBox* list, int value) {
     }
 }
 
+// The zone of the local clock, as "UTC+08:00".
+QString UtcOffsetText() {
+    const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+        .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
+}
+
 bool Armed() {
     return App().State.ScheduleToggle.load() % 2 != 0;
 }
 } // namespace
 
-ScheduleGroup::ScheduleGroup(const LocalTime& now, QWidget* parent) : QGroupBox(parent) {
+ScheduleGroup::ScheduleGroup(std::function<LocalTime()> clock, QWidget* parent)
+    : QGroupBox(parent), clock_(std::move(clock)) {
     setObjectName("ScheduleGroup");
     auto* layout = SpacedLayout<QVBoxLayout>(this, {6, 4, 6, 4}, 2);
     auto* row = new QHBoxLayout;
@@ -90,10 +109,12 @@ ScheduleGroup::ScheduleGroup(const LocalTime& now, QWidget* parent) : QGroupBox(
     // Seconds start at "00": left alone, the moment is the minute, as it always was.
     second_ = List(row, "ScheduleSecond", Numbers(0, 59), tr("秒"));
     SetTextColour(month_, kBlackColour);
-    SelectByPrefix(month_, now.Month);
-    SelectByPrefix(day_, now.Day);
-    SelectByPrefix(hour_, now.Hour);
-    SelectByPrefix(minute_, now.Minute);
+    FollowClock();
+    // Any change but the following itself is a value picked.
+    for (QComboBox* list : {month_, day_, hour_, minute_}) {
+        connect(list, &QComboBox::currentIndexChanged, this,
+                [this] { picked_ = !following_ || picked_; });
+    }
 
     row->addSpacing(4);
     auto* leadCaption = new QLabel(tr("提前(毫秒)"), this);
@@ -127,6 +148,59 @@ ScheduleGroup::ScheduleGroup(const LocalTime& now, QWidget* parent) : QGroupBox(
     countdown_->setInterval(kCountdownMs);
     connect(countdown_, &QTimer::timeout, this, &ScheduleGroup::ShowArmedStatus);
     ShowArmedStatus();
+
+    follow_ = new QTimer(this);
+    follow_->setInterval(kFollowMs);
+    connect(follow_, &QTimer::timeout, this, &ScheduleGroup::FollowClock);
+}
+
+void ScheduleGroup::showEvent(QShowEvent* event) {
+    QGroupBox::showEvent(event);
+    FollowClock();
+    follow_->start();
+}
+
+void ScheduleGroup::hideEvent(QHideEvent* event) {
+    QGroupBox::hideEvent(event);
+    follow_->stop();
+}
+
+void ScheduleGroup::FollowClock() {
+    if (picked_ || Armed()) {
+        return;
+    }
+    const LocalTime now = clock_();
+    following_ = true;
+    SelectByPrefix(month_, now.Month);
+    SelectByPrefix(day_, now.Day);
+    SelectByPrefix(hour_, now.Hour);
+    SelectByPrefix(minute_, now.Minute);
+    following_ = false;
+}
+
+bool ScheduleGroup::ConfirmPastMoment() {
+    const auto number = [](QComboBox* list) {
+        return ReadNumber(list->currentText().toStdString());
+    };
+    const DropMoment chosen{number(month_),  number(day_),    number(hour_),
+                            number(minute_), number(second_), 0};
+    const LocalTime now = clock_();
+    std::string error;
+    const auto placed = PlaceDropMoment(chosen, now, error);
+    if (!placed) {
+        return true; // the arming itself says why it cannot be
+    }
+    const auto past = ToRealTime(PlacedMoment{now, 0}) - ToRealTime(*placed);
+    if (past <= kPastTolerance) {
+        return true;
+    }
+    const DropMoment present{now.Month, now.Day, now.Hour, now.Minute, now.Second, 0};
+    return AskYesNo(
+        this, tr("开始时间 %1 已经过去 %2（本地时间，现在是 %3）。\n仍然定时将立即开始抢注，"
+                 "确定吗？")
+                  .arg(QString::fromStdString(FormatDropMoment(chosen)),
+                       DurationText(std::chrono::duration_cast<std::chrono::milliseconds>(past)),
+                       QString::fromStdString(FormatDropMoment(present))));
 }
 
 QComboBox* ScheduleGroup::List(QHBoxLayout* row, const char* name, const QStringList& items,
@@ -143,6 +217,9 @@ QComboBox* ScheduleGroup::List(QHBoxLayout* row, const char* name, const QString
 // The lists are read here, on the window thread, and handed to the timer by value, so the
 // window need not pause while the timer reads them: arming returns at once.
 void ScheduleGroup::OnArm() {
+    if (!Armed() && !ConfirmPastMoment()) {
+        return;
+    }
     const auto text = [](QComboBox* list) { return list->currentText().toStdString(); };
     ScheduleTexts texts;
     texts.Month = text(month_);
@@ -159,7 +236,7 @@ void ScheduleGroup::OnArm() {
 void ScheduleGroup::ShowArmedStatus() {
     const std::optional<ArmedScheduleView> armed = ArmedSchedule(App().State);
     if (!armed) {
-        status_->clear();
+        status_->setText(tr("开始时间为本地时间 (%1)").arg(UtcOffsetText()));
         countdown_->stop();
         return;
     }
@@ -167,8 +244,8 @@ void ScheduleGroup::ShowArmedStatus() {
     const auto left = duration_cast<milliseconds>(armed->FiresAt - system_clock::now());
     const QString moment = QString::fromStdString(armed->MomentText);
     QStringList parts{left > milliseconds(0)
-                          ? tr("已定时: %1 (还有 %2)").arg(moment, DurationText(left))
-                          : tr("已定时: %1 (已到时)").arg(moment)};
+                          ? tr("已定时: %1 本地时间 (还有 %2)").arg(moment, DurationText(left))
+                          : tr("已定时: %1 本地时间 (已到时)").arg(moment)};
     if (armed->ClockOffset) {
         const long long offset = armed->ClockOffset->count();
         parts << tr("时钟偏差 %1 ms")

@@ -1,10 +1,13 @@
-// The scheduled-start group of the snipe page: month, day, hour, minute and second lists set to
-// the present moment (the second to "00"), the lead before that moment, and the button that
-// arms and disarms the start of both tasks at that moment. While armed, a line below says for
-// when, counts down, and tells the clock's measured offset and whether the machine is kept
-// awake.
+// The scheduled-start group of the snipe page: month, day, hour, minute and second lists of the
+// local time (the second at "00"), which follow the clock while the group shows until the user
+// picks a value, the lead before that moment, and the button that arms and disarms the start of
+// both tasks at that moment; a moment already past asks first. A line below says that the
+// moment is local time and, while armed, for when, counts down, and tells the clock's measured
+// offset and whether the machine is kept awake.
 #pragma once
 #include <QGroupBox>
+
+#include <functional>
 
 class QComboBox;
 class QHBoxLayout;
@@ -20,8 +23,8 @@ struct LocalTime;
 class ScheduleGroup : public QGroupBox {
     Q_OBJECT
 public:
-    // The lists show `now`.
-    ScheduleGroup(const LocalTime& now, QWidget* parent);
+    // The lists show the local time of `clock`.
+    ScheduleGroup(std::function<LocalTime()> clock, QWidget* parent);
 
     QComboBox* Month() const { return month_; }
     QComboBox* Day() const { return day_; }
@@ -33,13 +36,26 @@ public:
     QLabel* ArmedStatus() const { return status_; }
 
     // The armed line from the state: the moment, the time left, the clock offset and the
-    // inhibitor; empty while disarmed.
+    // inhibitor; while disarmed, the local zone the lists are in.
     void ShowArmedStatus();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QComboBox* List(QHBoxLayout* row, const char* name, const QStringList& items,
                     const QString& unit);
+    // Month, day, hour and minute to the clock's present, unless the user has picked a value or
+    // the schedule is armed.
+    void FollowClock();
+    // Before arming a moment more than two seconds past (it would start at once): asks.
+    bool ConfirmPastMoment();
     void OnArm();
+
+    std::function<LocalTime()> clock_;
+    bool picked_ = false;
+    bool following_ = false;
 
     QComboBox* month_;
     QComboBox* day_;
@@ -50,6 +66,7 @@ private:
     QPushButton* arm_;
     QLabel* status_;
     QTimer* countdown_;
+    QTimer* follow_;
 };
 
 } // namespace regsniper

@@ -184,14 +184,22 @@ void SnipeTaskGroup::FillInterfaces(const InterfaceChoice& choice) {
         // Filling fires no selection events: the first item's flag is shown below.
         const QSignalBlocker quiet(interfaces_);
         interfaces_->clear();
-        for (const std::string& item : choice.Items) {
-            interfaces_->addItem(QString::fromStdString(item));
+        for (size_t i = 0; i < choice.Names.size(); ++i) {
+            const QString name = QString::fromStdString(choice.Names[i]);
+            interfaces_->addItem(choice.Enabled[i] ? tr("%1(启用)").arg(name)
+                                                   : tr("%1(未启用)").arg(name));
         }
-        interfaces_->setCurrentIndex(choice.Items.empty() ? -1 : 0);
+        interfaces_->setCurrentIndex(choice.Names.empty() ? -1 : 0);
     }
-    enable_->setEnabled(!choice.Items.empty());
+    enable_->setEnabled(!choice.Names.empty());
     enable_->setChecked(!choice.Enabled.empty() && choice.Enabled.front());
     enabledCount_->setText(QString::number(choice.EnabledCount));
+    // Edits on the interface page wait for the reload: the button says so.
+    reload_->setStyleSheet(
+        choice.ReloadDue ? QStringLiteral("color: %1; font-weight: bold;").arg(kCountColour.name())
+                         : QString());
+    reload_->setToolTip(
+        choice.ReloadDue ? tr("接口设置已更改：按“接口重载”让本任务使用新的接口列表") : QString());
 }
 
 void SnipeTaskGroup::ShowRecord(const DomainInfo& record) {

@@ -1,6 +1,7 @@
 #include "core/settings/ImplementerSettings.h"
 #include "support/CliRunner.h"
 #include "support/ProgramDir.h"
+#include "support/ScopedEnv.h"
 #include "support/SettingsDb.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +65,60 @@ TEST(SettingsCommand, MissingDatabaseGivesOneMessageAndTheDefaults) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("system.mdb")));
 }
 
+// What `settings` lists for one key.
+std::string Listed(const std::string& key, const std::vector<std::string>& globalOptions = {}) {
+    std::vector<std::string> args = globalOptions;
+    args.insert(args.end(), {"settings", "--json", "--reveal"});
+    const auto result = RunCli(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    return nlohmann::json::parse(result.Out)["settings"][key];
+}
+
+TEST(SettingsCommand, SetAndUnsetKeepTheFileOwnerOnlyAndGiveWayToEnvironmentAndSet) {
+    ProgramDir dir;
+    std::filesystem::permissions(dir.File("system.mdb"), std::filesystem::perms(0644));
+    ASSERT_EQ(RunCli({"settings", "set", "whois_port", "4343"}).ExitCode, 0);
+    EXPECT_EQ(Listed("whois_port"), "4343");
+    EXPECT_EQ(std::filesystem::status(dir.File("system.mdb")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A secret from the standard input, without its line end, never on the command line.
+    const auto piped = regsniper::test::RunProgram(
+        "/bin/sh", {"-c", std::string("printf 'tok:en\\n' | ") + REGSNIPER_CLI_PATH +
+                              " settings set alert_telegram_token -"});
+    ASSERT_EQ(piped.ExitCode, 0) << piped.Err;
+    EXPECT_EQ(Listed("alert_telegram_token"), "tok:en");
+
+    {
+        regsniper::test::ScopedEnv environment("REGSNIPER_WHOIS_PORT", "5353");
+        EXPECT_EQ(Listed("whois_port"), "5353") << "the environment beats the file";
+        EXPECT_EQ(Listed("whois_port", {"--set", "whois_port=6363"}), "6363")
+            << "--set beats the environment";
+    }
+    ASSERT_EQ(RunCli({"settings", "unset", "whois_port"}).ExitCode, 0);
+    EXPECT_EQ(Listed("whois_port"), "43") << "the default again";
+    EXPECT_EQ(Listed("alert_telegram_token"), "tok:en") << "the other rows stay";
+}
+
+TEST(SettingsCommand, SetFailsOnAMissingFileWithoutMakingOne) {
+    TestWorkDir dir;
+    dir.Write("system.xml", "<SkinIndex>0</SkinIndex><InterFaceApiNum>0</InterFaceApiNum>");
+    const auto result = RunCli({"settings", "set", "whois_port", "4343"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find("unable to open database file"), std::string::npos) << result.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("system.mdb")));
+}
+
 TEST(SettingsCommand, UsageErrors) {
     TestWorkDir dir;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"settings", "extra"},
                                                  {"--set", "nokey=1", "settings"},
                                                  {"--set", "caption", "settings"},
-                                                 {"settings", "--set"}}) {
+                                                 {"settings", "--set"},
+                                                 {"settings", "set", "nokey", "1"},
+                                                 {"settings", "set", "caption"},
+                                                 {"settings", "unset"},
+                                                 {"settings", "unset", "nokey"}}) {
         EXPECT_EQ(RunCli(args).ExitCode, 2) << args[0] << " " << args[1];
     }
 }
@@ -80,12 +129,14 @@ TEST(SettingsCommand, CredentialsAreMaskedUnlessRevealed) {
         "--set", "alert_dingtalk_secret=SEC123",
         "--set", "alert_telegram_token=42:abc",
         "--set", "alert_wecom_url=https://robot.example/send?key=k1",
+        "--set", "journal_url=postgresql://sniper:pw9@db.example/orders",
+        "--set", "journal_password=Jp-77",
         "--set", "whois_port=4343"};
     auto args = set;
     args.push_back("settings");
     const auto masked = RunCli(args);
     ASSERT_EQ(masked.ExitCode, 0) << masked.Err;
-    for (const char* secret : {"SEC123", "42:abc", "key=k1"}) {
+    for (const char* secret : {"SEC123", "42:abc", "key=k1", "pw9", "Jp-77"}) {
         EXPECT_EQ(masked.Out.find(secret), std::string::npos) << secret;
     }
     EXPECT_NE(masked.Out.find("\nalert_dingtalk_secret=********\n"), std::string::npos);

@@ -15,7 +15,9 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -127,6 +129,55 @@ TEST_F(RecordedRuns, SnipeBatchAndRegisterLandInTheHistoryAndTheirSuccessesAreSe
         EXPECT_LE(*run->StartMs, *run->EndMs);
     }
     EXPECT_EQ(runs["win.net"], runs["lose.com"]) << "one batch run";
+}
+
+TEST_F(RecordedRuns, ShortSnipesOfProgramsRunningAtOnceEachLandWhole) {
+    constexpr int kPrograms = 3;
+    constexpr int kRunsEach = 8;
+    std::vector<std::thread> programs;
+    std::mutex mutex;
+    std::vector<std::string> faults;
+    for (int p = 0; p < kPrograms; ++p) {
+        programs.emplace_back([&, p] {
+            for (int r = 0; r < kRunsEach; ++r) {
+                // Every other run is caught at once, the others end at their attempt limit.
+                const std::string domain =
+                    (r % 2 == 0 ? "win" : "lose") + std::to_string(p * kRunsEach + r) + ".com";
+                const auto result = RunCli({"snipe", "--domain", domain, "--max-attempts", "1"});
+                if (result.ExitCode != (r % 2 == 0 ? 0 : 1) || Contains(result.Err, "历史记录")) {
+                    std::lock_guard lock(mutex);
+                    faults.push_back(domain + ": " + std::to_string(result.ExitCode) + " " +
+                                     result.Err);
+                }
+            }
+        });
+    }
+    for (auto& program : programs) {
+        program.join();
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+
+    HistoryOpenResult opened;
+    auto db = HistoryDb::Open(kHistoryFileName, HistoryDb::Mode::ReadOnly, opened);
+    ASSERT_NE(db, nullptr) << opened.Error;
+    std::vector<AttemptRecord> attempts;
+    std::string error;
+    ASSERT_TRUE(HistoryQuery(*db).Attempts({}, 1000, std::nullopt, attempts, error)) << error;
+    std::map<std::string, int> perDomain;
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.Domain);
+        ++perDomain[attempt.Domain];
+        EXPECT_EQ(attempt.Verdict, Contains(attempt.Domain, "win") ? "success" : "failure");
+        std::optional<RunRecord> run;
+        ASSERT_TRUE(HistoryQuery(*db).Run(attempt.RunId, run, error)) << error;
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(run->Domain, attempt.Domain) << "the run is the attempt's own";
+        EXPECT_EQ(run->EndReason, Contains(attempt.Domain, "win") ? "success" : "limit");
+    }
+    EXPECT_EQ(perDomain.size(), size_t{kPrograms * kRunsEach}) << "every run is there";
+    for (const auto& [domain, count] : perDomain) {
+        EXPECT_EQ(count, 1) << domain;
+    }
 }
 
 TEST_F(RecordedRuns, AStoreThatCannotBeOpenedIsSaidOnceAndTheRunGoesOn) {

@@ -1,17 +1,20 @@
 // The program object keeps the history and sends the alerts of its engines' runs: old attempts
-// are pruned at its start, a run cut short by the exit still records how it ended, and a success
-// reaches the desktop and every chat target.
+// are pruned at its start (never on a default standing in for an unreadable settings file), a run
+// cut short by the exit still records how it ended, and a success reaches the desktop and every
+// chat target.
 #include "app/CMainApp.h"
 #include "core/alerts/DesktopNotification.h"
 #include "core/history/HistoryDb.h"
 #include "core/history/HistoryQuery.h"
 #include "core/interfaces/ConfigText.h"
+#include "core/settings/Settings.h"
 #include "core/snipe/SnipeTask.h"
 #include "support/ChatAlertSettings.h"
 #include "support/FakeRegistrar.h"
 #include "support/HistoryEvents.h"
 #include "support/RecordedHistory.h"
 #include "support/ScopedEnv.h"
+#include "support/SettingsDb.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -88,6 +91,8 @@ TEST_F(ProgramHistory, OldAttemptsArePrunedAndARunCutShortByTheExitStillEnds) {
         RunEndReason::Stopped, now - 91 * kDay)}));
     Registrar.SetReply(FakeReply::Text("registered").WithDelay(30s));
     StartProgram();
+    WriteSettingsDb(Dir.File("system.mdb"), SettingsSql());
+    ASSERT_EQ(LoadSettings(App->State), 1);
     App->RecordRunsAndAlert(); // history_keep_days: 90 by default
     Snipe("held.com");
     ASSERT_TRUE(WaitUntil([&] { return Registrar.RequestCount() >= 1; }));
@@ -102,6 +107,21 @@ TEST_F(ProgramHistory, OldAttemptsArePrunedAndARunCutShortByTheExitStillEnds) {
     ASSERT_TRUE(run.has_value());
     EXPECT_EQ(run->EndReason, "stopped");
     EXPECT_TRUE(run->EndMs.has_value());
+}
+
+TEST_F(ProgramHistory, NothingIsPrunedOnTheDefaultOfASettingsFileThatCouldNotBeRead) {
+    StartProgram();
+    const int64_t now = WallClockMs();
+    ASSERT_TRUE(RecordHistory({SnipeRun(
+        1, "kept.com",
+        {{"kept.com", "甲", AttemptVerdict::Failure, now - 400 * kDay, 5, 9, 200, "", "no"}},
+        RunEndReason::Stopped, now - 400 * kDay)}));
+    Dir.Write("system.mdb", "not a database, perhaps one day history_keep_days=0");
+    ASSERT_EQ(LoadSettings(App->State), 0);
+    EXPECT_EQ(Messages.Texts(), (std::vector<std::string>{"file is not a database"}));
+    App->RecordRunsAndAlert();
+    App->Exit();
+    EXPECT_EQ(StoredAttempts().size(), 1u);
 }
 
 TEST_F(ProgramHistory, ASuccessReachesTheDesktopAndEveryChatTarget) {

@@ -202,6 +202,50 @@ TEST(ConfigText, XmlTemplateInPostDataKeepsTheFieldsItNames) {
     EXPECT_EQ(WriteConfigText(ReadBack(text).Interfaces, 1), text);
 }
 
+// Option values and template values that hold tag text come back as themselves, and no option
+// is taken from inside a value; a value without escape-like text is written as it is.
+TEST(ConfigText, TagTextInsideValuesNeverReadsAsOptions) {
+    struct Case {
+        const char* Name;
+        void (*Set)(ApiInfo&);
+        const char* Written; // a line the file must hold, nullptr for none
+    };
+    const Case cases[] = {
+        {"header holding a tag",
+         [](ApiInfo& r) { r.Options.Headers = {"X-Note: <BodyType>Json</BodyType>"}; },
+         "<RequestHeader>X-Note: &lt;BodyType&gt;Json&lt;/BodyType&gt;</RequestHeader>\r\n"},
+        {"pending value holding a rule tag",
+         [](ApiInfo& r) { r.Options.Pending.Text = "<SuccessRule>HttpStatus</SuccessRule>"; },
+         nullptr},
+        {"XML post data holding RegYear, then a limit",
+         [](ApiInfo& r) { r.PostData = "<RegYear>1</RegYear><MaxPerMinute>1</MaxPerMinute>"; },
+         nullptr},
+        {"year holding a limit", [](ApiInfo& r) { r.RegYear = "1<MaxPerMinute>1</MaxPerMinute>"; },
+         nullptr},
+        {"block end inside an option",
+         [](ApiInfo& r) { r.Options.Pending.Text = "</InterFaceApi(0)><InterFaceApi(1)>"; },
+         nullptr},
+        {"escape-like texts", [](ApiInfo& r) { r.Options.Pending.Text = "&lt; &amp;gt; &amp"; },
+         "<PendingValue>&amp;lt; &amp;amp;gt; &amp</PendingValue>\r\n"},
+        {"a plain ampersand", [](ApiInfo& r) { r.Options.Headers = {"Cookie: a=1&b=2"}; },
+         "<RequestHeader>Cookie: a=1&b=2</RequestHeader>\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ApiInfo r = DistinctRecord("");
+        c.Set(r);
+        const ApiList written{r, DistinctRecord("-1")};
+        const std::string text = WriteConfigText(written, 0);
+        if (c.Written != nullptr) {
+            EXPECT_NE(text.find(c.Written), std::string::npos) << text;
+        }
+        const ConfigContents back = ReadBack(text);
+        EXPECT_EQ(back.Interfaces, written);
+        EXPECT_TRUE(back.Clean);
+        EXPECT_EQ(WriteConfigText(back.Interfaces, 0), text);
+    }
+}
+
 TEST(ConfigText, BlockNumbersMatchWhole) {
     // Block 10 stands first; block 1 is missing and must not borrow block 10's text.
     std::string text;

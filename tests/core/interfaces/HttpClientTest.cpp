@@ -5,6 +5,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
 #include "support/FreshThreads.h"
+#include "support/ScopedTimeouts.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -200,13 +201,6 @@ TEST_F(HttpClient, UnreachableOrMalformedAddressesFail) {
         EXPECT_EQ(sent.Reply, "") << url;
     }
 }
-
-// Shortened time-outs for one test.
-class ScopedTimeouts {
-public:
-    explicit ScopedTimeouts(const HttpTimeouts& timeouts) { SetHttpTimeouts(timeouts); }
-    ~ScopedTimeouts() { SetHttpTimeouts(HttpTimeouts{}); }
-};
 
 TEST_F(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
     FakeRegistrar registrar;

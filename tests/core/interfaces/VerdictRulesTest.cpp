@@ -32,6 +32,10 @@ TEST(VerdictRules, EachKindMatchesWhatItShould) {
         {Regex(R"("code"\s*:\s*(200|201))"), 200, R"({"code" : 201})", true},
         {Regex("^ok$"), 200, "not ok", false},
         {Regex("(unclosed"), 200, "(unclosed", false},
+        // Bytes are matched as bytes: a GBK reply is searched like any other.
+        {Regex(R"("msg":"[^"]+",)"), 200, "{\"msg\":\"\xb3\xc9\xb9\xa6\",\"code\":0}", true},
+        {Regex(R"(msg.*"code")"), 200, "{\"msg\":\"\xb3\xc9\xb9\xa6\",\"code\":0}", true},
+        {Regex("注册(成功|完成)"), 200, "域名注册成功", true},
         {Pointer("/status=SUCCESS"), 200, R"({"status":"SUCCESS"})", true},
         {Pointer("/status=SUCCESS"), 200, R"({"status":"SUCCESSFUL"})", false},
         {Pointer("/data/0/state=done"), 200, R"({"data":[{"state":"done"}]})", true},
@@ -91,13 +95,73 @@ TEST(VerdictRules, EmptyRulesNeverMatch) {
               AttemptVerdict::Unknown);
 }
 
-// Only the first part of a long reply is searched by a regular expression: the matcher recurses
-// per character and a huge page must not exhaust the stack.
-TEST(VerdictRules, RegexSeesOnlyTheHeadOfAHugeReply) {
-    const std::string head(kRegexReplyLimit - 2, 'a');
-    EXPECT_TRUE(RuleMatches(Regex("ok"), 200, head + "ok" + std::string(1 << 20, 'b')));
-    EXPECT_FALSE(RuleMatches(Regex("ok"), 200, head + "xxok"));
-    EXPECT_TRUE(RuleMatches(Regex("a+$"), 200, std::string(1 << 20, 'a')));
+// Expressions that make a backtracking matcher recurse per character or run for minutes, on
+// replies of 16 KiB: each is judged right, at once, on the whole reply.
+TEST(VerdictRules, HostileExpressionsOnLongRepliesAreJudgedRight) {
+    const std::string page(16 * 1024, 'a');
+    const std::string lines = std::string(16 * 1024 / 8, '\n').insert(0, page.substr(0, 14336));
+    const struct {
+        const char* Pattern;
+        std::string Body;
+        bool Matches;
+    } cases[] = {
+        {R"((.|\n)*"status":"ok")", lines + R"({"status":"ok"})", true},
+        {R"((.|\n)*"status":"ok")", lines + R"({"status":"no"})", false},
+        {"(a|a)*b", page, false},
+        {"(a|a)*b", page + "b", true},
+        {".*x", page, false},
+        {".*x", page + "x", true},
+        // The whole reply is searched, however long.
+        {"ok$", std::string(1 << 20, 'b') + "ok", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RuleMatches(Regex(c.Pattern), 200, c.Body), c.Matches)
+            << c.Pattern << " on " << c.Body.size() << " bytes";
+    }
+}
+
+std::string Nested(const std::string& key, size_t levels, const std::string& inner) {
+    return "{\"" + key + "\":" + std::string(levels, '[') + inner + std::string(levels, ']') +
+           ",\"status\":\"ok\"}";
+}
+
+// A reply nested deeper than any registrar answers is no match for a pointer rule, and says why;
+// up to the cap it reads as ever, and brackets inside strings are no nesting.
+TEST(VerdictRules, DeeplyNestedJsonIsNoMatchAndSaysWhy) {
+    const std::string deep = Nested("a", 100 * 1024, "1"); // 200 KB
+    const struct {
+        const char* Rule;
+        std::string Body;
+        bool Matches;
+        bool TooDeep;
+    } cases[] = {
+        {"/status=ok", deep, false, true},
+        {"/a", deep, false, true},
+        // The reply's object is the first level, so 511 arrays inside it are 512 levels.
+        {"/status=ok", Nested("a", kDeepestReplyJson - 1, "1"), true, false},
+        {"/status=ok", Nested("a", kDeepestReplyJson, "1"), false, true},
+        {"/a/0/0=[[1]]", Nested("a", 4, "1"), true, false},
+        {"/a/0=[ [ [1] ] ]", Nested("a", 4, "1"), true, false},
+        {"/a/0=[[2]]", Nested("a", 4, "1"), false, false},
+        {"/status=ok", "{\"s\":\"" + std::string(100 * 1024, '[') + "\",\"status\":\"ok\"}", true,
+         false},
+        {"/n=1.5", R"({"n":1.50})", true, false},
+        {"/n=1", R"({"n":1.0})", true, false},
+        {"/n=null", R"({"n":null})", true, false},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(RuleMatches(Pointer(c.Rule), 200, c.Body, &why), c.Matches)
+            << c.Rule << " on " << c.Body.size() << " bytes";
+        EXPECT_EQ(why, c.TooDeep ? "回复的 JSON 嵌套超过 512 层，不按 JSON 指针判断" : "")
+            << c.Rule << " on " << c.Body.size() << " bytes";
+    }
+    // The reason reaches the caller of the whole judgement, whichever rule read the reply.
+    std::string why;
+    EXPECT_EQ(
+        JudgeResponse(200, deep, {Marker("nothing"), Pointer("/status=error"), Marker("")}, &why),
+        AttemptVerdict::Unknown);
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(VerdictRules, MalformedRulesAreNamedAtSave) {
@@ -106,7 +170,9 @@ TEST(VerdictRules, MalformedRulesAreNamedAtSave) {
         const char* Message; // nullptr: sound
     } cases[] = {
         {Marker("(anything"), nullptr},
-        {Regex("(unclosed"), "正则表达式无法解析：(unclosed"},
+        {Regex("(unclosed"), "正则表达式无法解析（missing ): (unclosed）：(unclosed"},
+        {Regex(R"((a)\1)"), R"(正则表达式无法解析（invalid escape sequence: \1）：(a)\1)"},
+        {Regex("(?<=a)b"), "正则表达式无法解析（invalid perl operator: (?<）：(?<=a)b"},
         {Regex(R"(^\{"ok":true)"), nullptr},
         {Pointer("status=SUCCESS"), "JSON 指针应以 / 开头，形如 /status=SUCCESS：status=SUCCESS"},
         {Pointer("/a~2=x"), "JSON 指针应以 / 开头，形如 /status=SUCCESS：/a~2=x"},

@@ -65,12 +65,12 @@ const std::vector<ReplyCase>& Replies() {
          "Domain Status: redemptionPeriod https://icann.org/epp#redemptionPeriod\r\n",
          "赎回期", "2010-01-01T00:00:00Z", "2026-10-01T00:00:00Z", "Example Registrar",
          "redemptionPeriod"},
-        {"Nominet (.uk): registrar on the next line gives none",
+        {"Nominet (.uk): the registrar below its heading",
          "\r\n    Domain name:\r\n        example.co.uk\r\n\r\n    Registrar:\r\n"
          "        Example Registrar Ltd [Tag = EXAMPLE]\r\n\r\n    Relevant dates:\r\n"
          "        Registered on: 26-Nov-1996\r\n        Expiry date:  26-Nov-2030\r\n"
          "        Last updated:  10-Oct-2025\r\n",
-         "已注册", "26-Nov-1996", "26-Nov-2030", ""},
+         "已注册", "26-Nov-1996", "26-Nov-2030", "Example Registrar Ltd [Tag = EXAMPLE]"},
         {"AFNIC (.fr)",
          "%%\r\n%% This is the AFNIC Whois server.\r\n%%\r\n\r\n"
          "domain:      git.tf\r\nstatus:      ACTIVE\r\nhold:        NO\r\n"
@@ -101,8 +101,10 @@ const std::vector<ReplyCase>& Replies() {
          "   Expiration Date: 01-Jun-2012\n",
          "已注册", "02-Jun-1995", "01-Jun-2012", "NETWORK SOLUTIONS, LLC.", "REGISTRAR-LOCK"},
         // Mends of the old substring search.
-        {"label with nothing after it", "Registrar:\nExample Inc\nRegistrar: Later\n", "已注册", "",
-         "", "Later"},
+        {"heading with its value below", "Registrar:\nExample Inc\nRegistrar: Later\n", "已注册",
+         "", "", "Example Inc"},
+        {"empty label before another label", "Registrar:\nRegistrar IANA ID: 1\nRegistrar: Later\n",
+         "已注册", "", "", "Later"},
         {"sponsoring registrar first", "Sponsoring Registrar: S\nRegistrar: R\n", "已注册", "", "",
          "S"},
         {"zero byte ends the reply", std::string("Registrar: Z\n\0Creation Date: hidden\n", 36),

@@ -42,6 +42,25 @@ TEST_F(EventBusTest, AStuckConsumerCostsAFullQueueNotMemoryOrTime) {
     }
 }
 
+TEST_F(EventBusTest, AStuckConsumerHoldsBackNoOtherConsumer) {
+    EventBus bus;
+    auto stuck = std::make_shared<EventRecorder>();
+    auto other = std::make_shared<EventRecorder>();
+    stuck->Hold();
+    bus.AddSink(stuck);
+    bus.AddSink(other);
+    for (uint64_t run = 1; run <= 100; ++run) {
+        bus.Emit(Ended(run));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return other->Events().size() == 100u; }))
+        << "the other sink gets every event while the first is stuck on its first";
+    ASSERT_TRUE(WaitUntil([&] { return stuck->Holding(); }));
+    EXPECT_TRUE(stuck->Events().empty());
+    stuck->Release();
+    bus.WaitDelivered();
+    EXPECT_EQ(stuck->Events().size(), 100u);
+}
+
 TEST_F(EventBusTest, EventsFromManyThreadsReachEverySinkAndARemovedSinkNoMore) {
     EventBus bus;
     auto first = std::make_shared<EventRecorder>();

@@ -41,6 +41,7 @@ protected:
     }
     TaskLabels WatchTask(int task) { return test::WatchTask(state_, task); }
     std::vector<std::string> Messages() const { return messages_->Texts(); }
+    std::vector<std::pair<int, std::string>> Catches() const { return messages_->Catches(); }
 
 private:
     AppState state_;

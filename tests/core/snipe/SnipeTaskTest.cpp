@@ -184,6 +184,8 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
     ASSERT_TRUE(WaitForMessage("任务1退出"));
     ASSERT_TRUE(WaitForQuiet());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"抢注成功", "任务1退出"}));
+    EXPECT_EQ(Catches(), (std::vector<std::pair<int, std::string>>{{1, "win.com"}}))
+        << "the desktop names the task and the domain";
     EXPECT_EQ(labels.Count->Size(), 2u) << "no launch after the success";
     EXPECT_EQ(State().Task1Running, 0);
     EXPECT_EQ(labels.StartStop->Last(), "开始");
@@ -362,6 +364,45 @@ TEST_F(SnipeTaskTest, ExitIsPromptWithAttemptsInFlight) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(Threads().Live(), 0);
     EXPECT_TRUE(std::filesystem::exists(program.Dir.File("system.xml")));
+}
+
+// Rules that stall or crash a backtracking matcher on 16 KiB replies, and a pointer rule on a
+// reply nested 100,000 levels: every attempt is judged and logged (the deep one with why it was
+// no match), and the exit stays prompt.
+TEST_F(SnipeTaskTest, HostileRulesAndRepliesNeitherCrashNorHoldTheExit) {
+    TestProgram program;
+    std::filesystem::remove(program.Dir.File("system.xml"));
+    AppState& state = program.State();
+    const std::string page(16 * 1024, 'a');
+    const std::string deep =
+        "{\"a\":" + std::string(100 * 1024, '[') + std::string(100 * 1024, ']') + "}";
+    registrar_.SetScript([&](const RecordedRequest& request, size_t) {
+        return FakeReply::Text(request.Target.rfind("/regex", 0) == 0 ? page : deep);
+    });
+    ApiInfo regex = Api("regex", "(a|a)*b");
+    regex.FailureValue = ".*x";
+    regex.Options.SuccessKind = RuleKind::Regex;
+    regex.Options.FailureKind = RuleKind::Regex;
+    regex.Options.Pending = {RuleKind::Regex, R"((.|\n)*"status":"ok")"};
+    ApiInfo pointer = Api("pointer", "/a");
+    pointer.Options.SuccessKind = RuleKind::JsonPointer;
+    test::GiveTask(state, 1, "hostile.com", {regex}, 0);
+    test::GiveTask(state, 2, "hostile.com", {pointer}, 0);
+    const auto log = [&](int task) {
+        std::lock_guard lock(state.TasksLock);
+        return std::string(state.Task(task).Log);
+    };
+    StartStopTask(state, 1);
+    StartStopTask(state, 2);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Contains(log(1), "第3次抢注\r\n使用接口:regex\r\n失败\r\n") &&
+               Contains(log(2), "第3抢注\r\n使用接口:pointer\r\n失败\r\n");
+    }));
+    EXPECT_TRUE(Contains(log(2), "原因:回复的 JSON 嵌套超过 512 层，不按 JSON 指针判断\r\n"));
+    const auto start = std::chrono::steady_clock::now();
+    program.End();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(Threads().Live(), 0);
 }
 
 } // namespace

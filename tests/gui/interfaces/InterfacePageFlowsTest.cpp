@@ -2,6 +2,7 @@
 // "增加新接口" after typing, leaving with unsaved edits), deleting asks first, the snipe tasks'
 // lists follow every edit, and "测试" sends one attempt and shows its verdict and reply.
 #include "InterfacePageFixture.h"
+#include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
 
 #include <QApplication>
@@ -63,12 +64,16 @@ TEST_F(InterfacePageTest, DeleteAnsweredNoKeepsTheInterface) {
     EXPECT_EQ(SavedFile(), "");
 }
 
-TEST_F(InterfacePageTest, SnipeTaskListsFollowAddRenameAndDelete) {
+// The snipe tasks keep their own copies: adding, renaming and deleting on this page change
+// neither task, running or idle, until its "接口重载".
+TEST_F(InterfacePageTest, EditsReachNoSnipeTaskByThemselves) {
     QuestionAnswerer yes(QMessageBox::Yes);
-    State().Task1Interfaces = {Interface("alpha"), Interface("beta", true)};
+    State().Task1Interfaces = {Interface("alpha"), Interface("beta")};
     State().Task1Interfaces[1].Enabled = false;
-    State().Task2Interfaces = {Interface("beta", true)};
-    State().Task2Running = 1; // a running task keeps its positions
+    State().Task2Interfaces = {Interface("beta")};
+    State().Task2Running = 1;
+    const ApiList task1 = State().Task1Interfaces;
+    const ApiList task2 = State().Task2Interfaces;
 
     ChooseAddNew();
     Edit("NameEdit")->setText("delta");
@@ -79,25 +84,18 @@ TEST_F(InterfacePageTest, SnipeTaskListsFollowAddRenameAndDelete) {
     Choose("alpha");
     Click("DeleteButton");
 
-    const auto names = [](const ApiList& list) {
-        std::vector<std::pair<std::string, bool>> out;
-        for (const ApiInfo& api : list) {
-            out.emplace_back(api.InterFaceName, api.Enabled);
-        }
-        return out;
-    };
-    using Rows = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(names(State().Task1Interfaces), (Rows{{"beta2", false}, {"delta", true}}));
-    EXPECT_EQ(names(State().Task2Interfaces), (Rows{{"beta2", true}, {"delta", true}}));
-
-    Choose("delta");
-    Click("DeleteButton");
-    EXPECT_EQ(names(State().Task2Interfaces), (Rows{{"beta2", true}, {"delta", false}}));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"beta2", "gamma", "delta"}));
+    EXPECT_EQ(State().Task1Interfaces, task1);
+    EXPECT_EQ(State().Task2Interfaces, task2);
     State().Task2Running = 0;
 }
 
+// "测试" is a real order: each one is a run of its own on the event bus (which the history and
+// the alerts read), as the command line's register is.
 TEST_F(InterfacePageTest, TestButtonShowsVerdictReasonAndReply) {
     FakeRegistrar registrar(FakeRegistrar::Tls::None);
+    const auto events = std::make_shared<EventRecorder>();
+    State().Events.AddSink(events);
     struct Case {
         const char* reply;
         const char* verdict;
@@ -131,6 +129,24 @@ TEST_F(InterfacePageTest, TestButtonShowsVerdictReasonAndReply) {
     }
     EXPECT_EQ(State().InterfaceList[0].CommonUrl, Interface("alpha").CommonUrl)
         << "a test does not save the edits";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events->Lines().size() >= 16; }, 5000));
+    State().Events.RemoveSink(events);
+    std::vector<std::string> expected;
+    for (const char* verdict : {"success", "failure", "unknown", "unknown"}) {
+        const bool won = std::string(verdict) == "success";
+        for (std::string line : {std::string("started"), std::string("launched 1"),
+                                 "finished 1 " + std::string(verdict),
+                                 std::string(won ? "ended success" : "ended limit")}) {
+            expected.push_back(line);
+        }
+    }
+    EXPECT_EQ(events->Lines(), expected);
+    for (const EngineEvent& event : events->Events()) {
+        if (const auto* started = std::get_if<RunStarted>(&event)) {
+            EXPECT_EQ(started->Engine, EngineKind::Register);
+            EXPECT_EQ(started->Domain, "try.com");
+        }
+    }
 }
 
 } // namespace

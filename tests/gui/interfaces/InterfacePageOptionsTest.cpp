@@ -77,6 +77,8 @@ TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
     Find<QSpinBox>("MaxPerSecondSpin")->setValue(every.MaxPerSecond);
     Find<QSpinBox>("MaxPerMinuteSpin")->setValue(every.MaxPerMinute);
     Find<QCheckBox>("WarmConnectionCheck")->setChecked(every.WarmConnection);
+    Edit("PriceEdit")->setText(typed(every.Price));
+    Edit("RegistrarNameEdit")->setText(typed(every.RegistrarName));
     EXPECT_TRUE(page_->HasUnsavedEdits());
     Click("SaveButton");
     EXPECT_TRUE(messages_.Texts().empty());

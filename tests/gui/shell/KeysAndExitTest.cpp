@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include "core/runtime/Messages.h"
+#include "core/snipe/ScheduledStart.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CDialog_Soft_Set.h"
 #include "gui/shell/CStatusBar.h"
@@ -15,6 +16,9 @@
 #include "gui/snipe/CRegOneDomain.h"
 #include "gui/snipe/ScheduleGroup.h"
 #include "gui/snipe/SnipeTaskGroup.h"
+#include "support/LocalClockWait.h"
+
+#include <QComboBox>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +47,9 @@ void AnswerExitQuestion(QMessageBox::StandardButton answer, QString* asked) {
 } // namespace
 
 TEST_F(ShellTest, EnterOnAnyButtonOrFieldOfTheWindowClicksNothing) {
+    // A timer armed for 10:30 of a clock that stays at 10:00 waits until disarmed.
+    state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 20, 10, 0, 0}; };
+    FollowLocalClock(state.Snipe);
     MakeWindow();
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     ASSERT_GT(buttons.size(), 10);
@@ -50,7 +57,9 @@ TEST_F(ShellTest, EnterOnAnyButtonOrFieldOfTheWindowClicksNothing) {
         EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
     }
     // The scheduled start armed, then Enter on every button (its own included) and field.
-    QPushButton* arm = window->SnipePage()->Schedule()->ArmButton();
+    ScheduleGroup& schedule = *window->SnipePage()->Schedule();
+    schedule.Minute()->setCurrentIndex(schedule.Minute()->findText("30"));
+    QPushButton* arm = schedule.ArmButton();
     QTest::mouseClick(arm, Qt::LeftButton);
     ASSERT_EQ(state.ScheduleToggle.load() % 2, 1);
     std::vector<std::unique_ptr<QSignalSpy>> spies;
@@ -73,19 +82,32 @@ TEST_F(ShellTest, EnterOnAnyButtonOrFieldOfTheWindowClicksNothing) {
     QTest::mouseClick(arm, Qt::LeftButton); // disarmed again, so the window ends quietly
 }
 
+// Arms the snipe page's timer for 10:30 of a clock that stays at 10:00, or disarms it.
+void PressArmFor1030(CMainDlg& window) {
+    ScheduleGroup& schedule = *window.SnipePage()->Schedule();
+    schedule.Minute()->setCurrentIndex(schedule.Minute()->findText("30"));
+    QTest::mouseClick(schedule.ArmButton(), Qt::LeftButton);
+}
+
 TEST_F(ShellTest, EscOrTheCloseBoxAsksWhileATaskTheBatchOrTheTimerIsActive) {
+    state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 20, 10, 0, 0}; };
+    FollowLocalClock(state.Snipe);
     MakeWindow();
+    const auto set = [](Int32Flag& flag, int32_t value) {
+        return [&flag, value] { flag = value; };
+    };
+    const auto press = [this] { PressArmFor1030(*window); };
     struct Case {
         const char* What;
-        Int32Flag& Flag;
-        int32_t Active;
-    } cases[] = {{"task 1", state.Task1Running, 1},
-                 {"task 2", state.Task2Running, 1},
-                 {"batch", state.BatchRunning, 1},
-                 {"armed scheduled start", state.ScheduleToggle, 3}};
+        std::function<void()> Start;
+        std::function<void()> End;
+    } cases[] = {{"task 1", set(state.Task1Running, 1), set(state.Task1Running, 0)},
+                 {"task 2", set(state.Task2Running, 1), set(state.Task2Running, 0)},
+                 {"batch", set(state.BatchRunning, 1), set(state.BatchRunning, 0)},
+                 {"armed scheduled start", press, press}};
     QLineEdit* domainField = window->SnipePage()->Input();
     for (const Case& c : cases) {
-        c.Flag.store(c.Active);
+        c.Start();
         QString asked;
         AnswerExitQuestion(QMessageBox::No, &asked);
         QTest::keyClick(domainField, Qt::Key_Escape);
@@ -97,7 +119,7 @@ TEST_F(ShellTest, EscOrTheCloseBoxAsksWhileATaskTheBatchOrTheTimerIsActive) {
         window->close();
         EXPECT_EQ(asked, kQuestion) << c.What << " (close box)";
         EXPECT_TRUE(window->isVisible()) << c.What;
-        c.Flag.store(c.Active - 1);
+        c.End();
     }
     EXPECT_EQ(state.ScheduleToggle.load(), 2) << "disarmed: even";
 
@@ -109,6 +131,29 @@ TEST_F(ShellTest, EscOrTheCloseBoxAsksWhileATaskTheBatchOrTheTimerIsActive) {
     EXPECT_FALSE(window->isVisible()) << "Yes ends the program";
     EXPECT_EQ(window->result(), QDialog::Rejected);
     state.Task1Running.store(0);
+}
+
+// Once the timer has fired, its button still reads armed, but nothing waits: Esc ends the
+// program without asking.
+TEST_F(ShellTest, AfterTheTimerHasFiredEscAsksNothing) {
+    state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 20, 10, 30, 0}; };
+    FollowLocalClock(state.Snipe);
+    MakeWindow();
+    PressArmFor1030(*window); // the moment has come: it fires at once (no task has a domain)
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ArmedSchedule(state).has_value(); }));
+    ASSERT_EQ(state.ScheduleToggle.load() % 2, 1);
+    QString asked;
+    QTimer refuse; // a question, if any, is answered No, so the test cannot hang on it
+    QObject::connect(&refuse, &QTimer::timeout, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->reject();
+        }
+    });
+    refuse.start(5);
+    QTest::keyClick(window->SnipePage()->Input(), Qt::Key_Escape);
+    EXPECT_EQ(asked, "");
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ShellTest, EscOnTheDialUpPageCancelsItAndOnTheTutorialPageDoesNothing) {

@@ -32,11 +32,11 @@ TEST_F(ShellTest, WindowOpensAtItsOwnSizeGrowsAndHasItsTabsFontAndMenu) {
     for (QAction* action : window->MenuButton()->menu()->actions()) {
         entries << action->text();
     }
-    EXPECT_EQ(
-        entries,
-        (QStringList{QString::fromUtf8("关于 RegSniper(&A)..."),
-                     QString::fromUtf8("拨号设置(&D)..."), QString::fromUtf8("打开工作目录(&W)"),
-                     QString::fromUtf8("检查更新(&U)"), QString::fromUtf8("帮助(&H)")}));
+    EXPECT_EQ(entries,
+              (QStringList{QString::fromUtf8("关于 RegSniper(&A)..."),
+                           QString::fromUtf8("拨号设置(&D)..."),
+                           QString::fromUtf8("打开工作目录(&W)"), QString::fromUtf8("检查更新(&U)"),
+                           QString::fromUtf8("帮助(&H)"), QString::fromUtf8("语言(&L)")}));
     QTabBar* tabs = window->Tabs();
     ASSERT_EQ(tabs->count(), 6);
     const char* captions[] = {"单个抢注", "批量注册", "接口设置",

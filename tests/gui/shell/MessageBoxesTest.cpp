@@ -1,5 +1,6 @@
 // The desktop message boxes: workers never wait for one, boxes never nest, repeats are counted
-// on one box, "抢注成功" goes first, and a closing program shows workers' messages no more.
+// on one box, "抢注成功" goes first naming its task and domain (each catch a box of its own), and
+// a closing program shows workers' messages no more.
 #include "ShellFixture.h"
 
 #include "core/runtime/ThreadRegistry.h"
@@ -16,7 +17,6 @@ using namespace regsniper::test;
 using namespace std::chrono_literals;
 
 namespace {
-const std::string kSuccess = "抢注成功";
 const std::string kTaskEnded = "任务1退出";
 
 // Waits without serving the GUI thread's events, as a busy GUI thread would.
@@ -44,21 +44,28 @@ protected:
     }
 };
 
-TEST_F(MessageBoxes, AFloodFromAWorkerWhileTheGuiIsBusyBecomesOneBoxPerTextSuccessFirst) {
+// Catches come first, in their order, each in a box of its own (the same task and domain caught
+// in two runs included); every other text is one box counting its repeats.
+TEST_F(MessageBoxes, AFloodFromAWorkerWhileTheGuiIsBusyBecomesOneBoxPerTextCatchesFirst) {
     OnWorker([this] {
         for (int i = 0; i < 200; ++i) {
             sink.ShowMessage(kTaskEnded);
-            sink.ShowMessage(kSuccess);
+            if (i == 100) {
+                sink.ShowSuccess(2, "b.com");
+                sink.ShowSuccess(1, "a.com");
+                sink.ShowSuccess(1, "a.com");
+            }
         }
         sink.ShowMessage("域名<b>a.com</b>已经存在在注册列表中");
     });
     ASSERT_TRUE(WaitWithoutEvents(Returned)) << "the worker must not wait for the GUI thread";
 
     BoxAnswerer answer;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.Seen.size() >= 3; }));
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.Seen.size() >= 5; }));
     const std::vector<SeenBox> expected = {
-        {kSuccess, "此消息共出现 200 次", 1, true, false},
+        {"抢注成功\n任务2：b.com", "", 1, true, false},
+        {"抢注成功\n任务1：a.com", "", 1, true, false},
+        {"抢注成功\n任务1：a.com", "", 1, true, false},
         {kTaskEnded, "此消息共出现 200 次", 1, true, false},
         {"域名<b>a.com</b>已经存在在注册列表中", "", 1, true, false}};
     EXPECT_EQ(answer.Seen, expected);
@@ -67,21 +74,21 @@ TEST_F(MessageBoxes, AFloodFromAWorkerWhileTheGuiIsBusyBecomesOneBoxPerTextSucce
 TEST_F(MessageBoxes, RepeatsWhileTheBoxIsOpenAreCountedOnItAndTheWorkerGoesOn) {
     std::atomic<bool> boxOpen{false};
     OnWorker([&] {
-        sink.ShowMessage(kSuccess);
+        sink.ShowMessage(kTaskEnded);
         WaitWithoutEvents(boxOpen);
         for (int i = 0; i < 20; ++i) {
-            sink.ShowMessage(kSuccess);
+            sink.ShowMessage(kTaskEnded);
         }
         sink.ShowMessage("任务2退出");
     });
     // OK is pressed only once the worker has gone on and the open box shows every repeat.
     BoxAnswerer answer([&](QMessageBox& box) {
         boxOpen = true;
-        return box.text() != QString::fromStdString(kSuccess) ||
+        return box.text() != QString::fromStdString(kTaskEnded) ||
                (Returned && box.informativeText() == QString::fromUtf8("此消息共出现 21 次"));
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answer.Seen.size() >= 2; }));
-    const std::vector<SeenBox> expected = {{kSuccess, "此消息共出现 21 次", 1, true, false},
+    const std::vector<SeenBox> expected = {{kTaskEnded, "此消息共出现 21 次", 1, true, false},
                                            {"任务2退出", "", 1, true, false}};
     EXPECT_EQ(answer.Seen, expected);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "app/CMainApp.h"
 #include "gui/shell/CMainDlg.h"
+#include "gui/support/OnModal.h"
 #include "support/ProgramDir.h"
 
 #include <QAbstractButton>
@@ -40,8 +41,10 @@ protected:
     AppState& state = app.State;
     std::unique_ptr<CMainDlg> window;
 
-    void MakeWindow(std::chrono::milliseconds updateDelay = std::chrono::minutes(10)) {
-        window = std::make_unique<CMainDlg>(nullptr, updateDelay);
+    // `trayPresent`: whether the desktop has a tray (the offscreen platform has none).
+    void MakeWindow(std::chrono::milliseconds updateDelay = std::chrono::minutes(10),
+                    std::function<bool()> trayPresent = {}) {
+        window = std::make_unique<CMainDlg>(nullptr, updateDelay, std::move(trayPresent));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -51,20 +54,6 @@ protected:
         qApp->setStyleSheet(QString());
     }
 };
-
-// Once a modal window of type W comes up, runs `act` on it from inside its event loop (a modal
-// window runs a nested loop, so the test cannot wait for it on its own stack).
-template <class W> void OnModal(std::function<void(W*)> act) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
-        }
-    });
-    timer->start(10);
-}
 
 // What one message box showed when it was answered.
 struct SeenBox {

@@ -4,18 +4,22 @@
 #include "ShellFixture.h"
 #include "gui/shell/CStatusBar.h"
 #include "gui/shell/CoreTexts.h"
+#include "gui/shell/LanguageMenu.h"
 #include "gui/shell/TrayIcon.h"
 #include "gui/shell/UiLanguage.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace regsniper::test {
 namespace {
@@ -91,6 +95,50 @@ TEST_F(ShellTest, UiLanguageSettingPicksEnglishForTheWholeWindow) {
     InstallUiLanguage("zh_CN");
     EXPECT_EQ(window->Tabs()->tabText(0), "Snipe");
     EXPECT_EQ(window->StatusBar()->PartText(0), "Ready");
+}
+
+// Qt's own texts (standard buttons, the file dialog) follow the program's language.
+TEST(Translation, QtsOwnTextsAreChineseInChineseAndEnglishInEnglish) {
+    const auto cancel = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    InstallUiLanguage("zh_CN");
+    EXPECT_TRUE(cancel().contains(QRegularExpression("\\p{Han}"))) << cancel().toStdString();
+    InstallUiLanguage("en");
+    EXPECT_EQ(cancel(), "Cancel");
+    InstallUiLanguage("zh_CN");
+}
+
+// The menu's choice is kept for the next start, says so, and wins over the ui_language setting.
+TEST_F(ShellTest, TheLanguageChosenInTheMenuComesWithTheNextStart) {
+    const auto languageMenu = [this] {
+        return window->MenuButton()->menu()->findChild<LanguageMenu*>("LanguageMenu");
+    };
+    const auto choose = [&](QAction* action, const char* ok) {
+        QString note;
+        AnswerBox(ok, &note);
+        action->trigger();
+        return note;
+    };
+    state.Settings.Set("ui_language", "en");
+    MakeWindow();
+    ASSERT_NE(languageMenu(), nullptr);
+    EXPECT_TRUE(languageMenu()->English()->isChecked()) << "the setting, until a choice";
+    EXPECT_EQ(choose(languageMenu()->Chinese(), "OK"),
+              "Interface language changes when the program is restarted.");
+    EXPECT_EQ(window->Tabs()->tabText(0), "Snipe") << "not before the restart";
+
+    window.reset();
+    MakeWindow();
+    EXPECT_EQ(window->Tabs()->tabText(0), QString::fromUtf8("单个抢注")) << "the choice wins";
+    EXPECT_TRUE(languageMenu()->Chinese()->isChecked());
+    EXPECT_EQ(choose(languageMenu()->English(), "确定"),
+              QString::fromUtf8("界面语言将在程序重新启动后改变。"));
+    window.reset();
+    MakeWindow();
+    EXPECT_EQ(window->Tabs()->tabText(0), "Snipe");
+    InstallUiLanguage("zh_CN");
 }
 
 } // namespace

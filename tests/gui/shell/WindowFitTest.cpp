@@ -13,12 +13,15 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace regsniper::test {
 namespace {
@@ -138,6 +141,45 @@ TEST_F(ShellTest, WindowComesBackAtTheSizeAndPlaceItWasLeftAt) {
     window.reset();
     MakeWindow();
     EXPECT_EQ(window->size(), QSize(1100, 760));
+}
+
+// The window opens within the free area of its screen however tall its pages are: a page that
+// does not fit scrolls rather than being squeezed.
+TEST_F(ShellTest, TheWindowOpensWithinTheScreensFreeArea) {
+    MakeWindow();
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_GE(frame.top(), available.top());
+    EXPECT_LE(frame.bottom(), available.bottom()) << frame.height() << " > " << available.height();
+    for (int tab = CMainDlg::SnipeTab; tab < CMainDlg::SkinTab; ++tab) {
+        window->Tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        QWidget* page = window->VisiblePage();
+        EXPECT_GE(page->height(), page->minimumSizeHint().height())
+            << "tab " << tab << " squeezed: " << page->height() << " < "
+            << page->minimumSizeHint().height();
+    }
+}
+
+// A 1080-line screen at 200 % gives 540 lines: the same check in a program of its own, on an
+// offscreen screen of that size (a scale factor holds for the whole program).
+TEST(ScaledScreen, AtTwiceTheScaleOfA1080LineScreenTheWindowFitsIt) {
+    QTemporaryDir dir;
+    QFile config(dir.filePath("screen.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [{"name": "1080p at 200 %", "x": 0, "y": 0, "width": 960,
+                                  "height": 540, "logicalDpi": 96, "dpr": 2}]})");
+    config.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ShellTest.TheWindowOpensWithinTheScreensFreeArea"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
 #include "gui/snipe/ScheduleGroup.h"
+#include "gui/support/OnModal.h"
 
 #include <QSpinBox>
 
@@ -14,6 +15,11 @@
 
 namespace regsniper::test {
 namespace {
+
+// The line under a disarmed row: the lists are local time, of the zone named.
+bool SaysLocalZone(const ScheduleGroup& schedule) {
+    return schedule.ArmedStatus()->text().startsWith(QString::fromUtf8("开始时间为本地时间 (UTC"));
+}
 
 class SchedulePageTest : public SnipePageTest {
 protected:
@@ -97,7 +103,7 @@ TEST_F(SchedulePageTest, AtTheChosenMomentBothTasksStart) {
 TEST_F(SchedulePageTest, SecondAndLeadGoWithTheListsAndTheArmedLineNamesTheMoment) {
     using namespace std::chrono_literals;
     ScheduleGroup& schedule = *Page().Schedule();
-    EXPECT_EQ(Text(schedule.ArmedStatus()), "");
+    EXPECT_TRUE(SaysLocalZone(schedule)) << Text(schedule.ArmedStatus());
     Choose(schedule.Minute(), "30");
     Choose(schedule.Second(), "15");
     schedule.Lead()->setValue(250);
@@ -108,12 +114,12 @@ TEST_F(SchedulePageTest, SecondAndLeadGoWithTheListsAndTheArmedLineNamesTheMomen
     ASSERT_TRUE(armed);
     EXPECT_EQ(armed->MomentText, "05-20 10:30:15");
     EXPECT_EQ(armed->FiresAt, ToRealTime({{2026, 5, 20, 10, 30, 15}, 0}) - 250ms);
-    EXPECT_TRUE(Text(schedule.ArmedStatus()).starts_with("已定时: 05-20 10:30:15 ("))
+    EXPECT_TRUE(Text(schedule.ArmedStatus()).starts_with("已定时: 05-20 10:30:15 本地时间 ("))
         << Text(schedule.ArmedStatus());
 
     Click(Arm());
     EXPECT_FALSE(ArmedSchedule(State()));
-    EXPECT_EQ(Text(schedule.ArmedStatus()), "");
+    EXPECT_TRUE(SaysLocalZone(schedule)) << Text(schedule.ArmedStatus());
 }
 
 TEST_F(SchedulePageTest, AMomentThatNeverComesIsRefusedAndThePageStaysDisarmed) {
@@ -135,7 +141,88 @@ TEST_F(SchedulePageTest, AMomentThatNeverComesIsRefusedAndThePageStaysDisarmed) 
         EXPECT_EQ(Arm()->text().toStdString(), "开 始 定 时");
         EXPECT_EQ(State().ScheduleToggle.load() % 2, 0);
         EXPECT_FALSE(ArmedSchedule(State()));
-        EXPECT_EQ(Text(schedule.ArmedStatus()), "");
+        EXPECT_TRUE(SaysLocalZone(schedule)) << Text(schedule.ArmedStatus());
+    }
+}
+
+// The page's own clock, moved by the test (only the window thread reads it before arming).
+class MovingClockTest : public SchedulePageTest {
+protected:
+    MovingClockTest() {
+        State().Snipe.LocalClock = [now = now_] { return *now; };
+    }
+    void SetNow(const LocalTime& now) { *now_ = now; }
+    ScheduleGroup& Schedule() { return *Page().Schedule(); }
+    std::string Shown() {
+        const auto text = [](QComboBox* list) { return list->currentText().toStdString(); };
+        return text(Schedule().Month()) + "-" + text(Schedule().Day()) + " " +
+               text(Schedule().Hour()) + ":" + text(Schedule().Minute());
+    }
+
+private:
+    std::shared_ptr<LocalTime> now_ =
+        std::make_shared<LocalTime>(LocalTime{2026, 5, 20, 23, 50, 0});
+};
+
+// Opened in the evening, armed after midnight with only the hour and minute picked: the moment
+// is in the morning ahead, not in the morning gone by.
+TEST_F(MovingClockTest, TheListsFollowTheClockUntilAValueIsPicked) {
+    EXPECT_EQ(Shown(), "05-20 23:50");
+    SetNow({2026, 5, 21, 0, 30, 0});
+    EXPECT_TRUE(WaitFor([&] { return Shown() == "05-21 00:30"; })) << Shown();
+    Choose(Schedule().Hour(), "05");
+    Choose(Schedule().Minute(), "11");
+    SetNow({2026, 5, 21, 0, 31, 0});
+    Page().hide();
+    Page().show();
+    EXPECT_EQ(Shown(), "05-21 05:11") << "a picked value stays";
+
+    Click(Arm());
+    const auto armed = ArmedSchedule(State());
+    ASSERT_TRUE(armed);
+    EXPECT_EQ(armed->MomentText, "05-21 05:11:00");
+    SetNow({2026, 5, 22, 1, 0, 0});
+    Page().hide();
+    Page().show();
+    EXPECT_EQ(Shown(), "05-21 05:11") << "an armed schedule keeps its lists";
+    Click(Arm());
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A moment more than 2 s behind the clock would start at once: the page asks first, 否 (the
+// default) leaves it disarmed.
+TEST_F(MovingClockTest, AMomentAlreadyPastAsksBeforeArming) {
+    struct Case {
+        const char* Name;
+        LocalTime Now;
+        const char* Answer; // nullptr: no question
+        const char* AskedPart;
+    };
+    const Case cases[] = {
+        {"2 s past: now", {2026, 5, 20, 10, 0, 2}, nullptr, ""},
+        {"3 s past, 否", {2026, 5, 20, 10, 0, 3}, "否", "现在是 05-20 10:00:03"},
+        {"a day past, 是", {2026, 5, 21, 10, 0, 0}, "是", "开始时间 05-20 10:00:00 已经过去 1天"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetNow({2026, 5, 20, 10, 0, 0});
+        Choose(Schedule().Month(), "05");
+        Choose(Schedule().Day(), "20");
+        Choose(Schedule().Hour(), "10");
+        Choose(Schedule().Minute(), "00");
+        SetNow(c.Now);
+        QString asked;
+        if (c.Answer != nullptr) {
+            AnswerBox(c.Answer, &asked);
+        }
+        Click(Arm());
+        EXPECT_TRUE(asked.toStdString().find(c.AskedPart) != std::string::npos)
+            << asked.toStdString();
+        const bool armed = c.Answer == nullptr || std::string(c.Answer) == "是";
+        EXPECT_EQ(State().ScheduleToggle.load() % 2, armed ? 1 : 0);
+        if (armed) {
+            Click(Arm());
+        }
     }
 }
 

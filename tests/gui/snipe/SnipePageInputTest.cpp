@@ -126,5 +126,31 @@ TEST_F(SnipePageTest, ATaskWithoutInterfacesShowsAnEmptyListAndNoChoice) {
     EXPECT_EQ(Text(Group(1).EnabledCountValue()), "1");
 }
 
+// An edit on the interface page waits for the reload; the task's reload button says so until
+// it is pressed, and the task's own "启用" choices never count as an edit.
+TEST_F(SnipePageTest, TheReloadButtonTellsWhenTheInterfacePageChangedTheList) {
+    const auto due = [this](int task) { return !Group(task).Reload()->toolTip().isEmpty(); };
+    {
+        std::lock_guard lock(State().InterfacesLock);
+        State().InterfaceList = {Interface("A"), Interface("B")};
+    }
+    SetInterfaces(1, {Interface("A"), Interface("B", false)});
+    SetInterfaces(2, {Interface("A")});
+    Page();
+    EXPECT_FALSE(due(1));
+    EXPECT_TRUE(due(2));
+
+    {
+        std::lock_guard lock(State().InterfacesLock);
+        State().InterfaceList[0].ApiKey = "new";
+    }
+    Page().hide();
+    Page().show();
+    EXPECT_TRUE(due(1));
+    Click(Group(1).Reload());
+    EXPECT_FALSE(due(1));
+    EXPECT_TRUE(due(2)) << "only the task reloaded";
+}
+
 } // namespace
 } // namespace regsniper::test
