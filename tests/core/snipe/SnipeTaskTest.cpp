@@ -290,6 +290,7 @@ TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
     EXPECT_EQ(State().Task1RunId, 2);
     EXPECT_EQ(labels.StartStop->Last(), "停止");
     EXPECT_TRUE(Contains(Log(1), "次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nOK"));
+    ASSERT_TRUE(WaitForMessage("任务1退出")); // said beside the success, in either order
     const auto messages = Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "任务1退出"), 1)
         << "the replaced controller ended, and only it";
