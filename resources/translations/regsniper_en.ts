@@ -131,6 +131,38 @@
         <source>%1/分钟</source>
         <translation>%1/min</translation>
     </message>
+    <message>
+        <source>任务一无法启动线程</source>
+        <translation>Task 1 could not start its thread</translation>
+    </message>
+    <message>
+        <source>任务二无法启动线程</source>
+        <translation>Task 2 could not start its thread</translation>
+    </message>
+    <message>
+        <source>批量注册无法启动线程</source>
+        <translation>The batch could not start its thread</translation>
+    </message>
+    <message>
+        <source>定时启动无法启动线程</source>
+        <translation>The scheduled start could not start its thread</translation>
+    </message>
+    <message>
+        <source>02-29 不存在：该年不是闰年</source>
+        <translation>02-29 does not exist: not a leap year</translation>
+    </message>
+    <message>
+        <source>域名%1格式不正确</source>
+        <translation>&quot;%1&quot; is not a domain name</translation>
+    </message>
+    <message>
+        <source>定时超过 7 天：%1</source>
+        <translation>More than 7 days ahead: %1</translation>
+    </message>
+    <message>
+        <source>历史记录无法打开，本次运行不记录历史：%1</source>
+        <translation>The history cannot be opened; this run is not recorded: %1</translation>
+    </message>
 </context>
 <context>
     <name>GuiMessageSink</name>
@@ -854,6 +886,10 @@ Documentation: %2</translation>
 4. This tool is for the frugal and for long-term domain investors. Paid sniping services catch more, but a good name they catch goes to the highest bidder, and the profit stays with the service.
 [Sniping with this tool: by hand, or submitted as fast as a page reload] [Scheduled start: no more sleepless nights] [A name you catch is yours, no auction to win]</translation>
     </message>
+    <message>
+        <source>%1 有结果未知或处理中的订单，可能已经买下。仍要再次下单吗？</source>
+        <translation>%1 has an order whose outcome is unknown or still pending; it may already be bought. Order it again?</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CTeachVideo</name>
@@ -897,7 +933,7 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>时间</source>
@@ -914,6 +950,18 @@ Documentation: %2</translation>
     <message>
         <source>首字节</source>
         <translation>First byte</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -964,11 +1012,23 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>未知</source>
         <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -1040,6 +1100,22 @@ Documentation: %2</translation>
     <message>
         <source>导出失败：%1</source>
         <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>In progress</translation>
     </message>
 </context>
 <context>
@@ -1196,6 +1272,22 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>Rate limit</translation>
     </message>
     <message>
+        <source> 次</source>
+        <translation> in a row</translation>
+    </message>
+    <message>
+        <source>从不</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>连续这么多次 HTTP 401/403 后本次运行不再使用该接口</source>
+        <translation>After this many HTTP 401/403 replies in a row the run stops using the interface</translation>
+    </message>
+    <message>
+        <source>连续拒绝退出</source>
+        <translation>Leave after refusals</translation>
+    </message>
+    <message>
         <source>预热连接</source>
         <translation>Warm connection</translation>
     </message>
@@ -1204,16 +1296,16 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
     </message>
     <message>
-        <source>每单价格，预算按它计算</source>
-        <translation>price of one order, for the budget</translation>
+        <source>每单价格，如 8.99（计入预算）</source>
+        <translation>Price per order, e.g. 8.99 (counts against the budget)</translation>
     </message>
     <message>
-        <source>注册商名称，核对结果未知的订单时用</source>
-        <translation>registrar&apos;s name, to resolve orders of unknown outcome</translation>
+        <source>注册商名称（查明结果未知的订单时比对）</source>
+        <translation>Registrar name (compared when resolving unclear orders)</translation>
     </message>
     <message>
-        <source>价格 / 注册商</source>
-        <translation>Price / registrar</translation>
+        <source>价格与注册商</source>
+        <translation>Price and registrar</translation>
     </message>
 </context>
 <context>
@@ -1366,6 +1458,10 @@ g</translation>
         <translation>Expected drop: %1 (estimate)</translation>
     </message>
     <message>
+        <source>预计删除: %1 (已过)</source>
+        <translation>Expected drop: %1 (passed)</translation>
+    </message>
+    <message>
         <source>运行中</source>
         <translation>Running</translation>
     </message>
@@ -1403,6 +1499,41 @@ g</translation>
     <message>
         <source>任务%1：空闲</source>
         <translation>Task %1: idle</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::ZoneListsPanel</name>
+    <message>
+        <source>下载</source>
+        <translation>download</translation>
+    </message>
+    <message>
+        <source>整理</source>
+        <translation>reduce</translation>
+    </message>
+    <message>
+        <source>查询删除的域名</source>
+        <translation>checking the names that left</translation>
+    </message>
+    <message>
+        <source>从区域文件更新</source>
+        <translation>Update from the zone files</translation>
+    </message>
+    <message>
+        <source>下载今天的区域文件，找出离开区域、即将删除的域名，写入每日列表</source>
+        <translation>Downloads today&apos;s zone files, finds the names that left and are about to drop, and writes them into the daily lists</translation>
+    </message>
+    <message>
+        <source>连接 CZDS…</source>
+        <translation>Connecting to CZDS…</translation>
+    </message>
+    <message>
+        <source>每日列表已更新</source>
+        <translation>The daily lists are up to date</translation>
+    </message>
+    <message>
+        <source>区域文件更新失败</source>
+        <translation>The zone files could not be updated</translation>
     </message>
 </context>
 </TS>

@@ -142,6 +142,10 @@ std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,
     if (mode == Mode::ReadWrite && !MakeOwnerOnly(path, WhenMissing::Create, result.Error)) {
         return nullptr;
     }
+    if (mode == Mode::ReadOnly) {
+        std::string ignored; // a store that is not ours is still read
+        MakeOwnerOnly(path, WhenMissing::Fail, ignored);
+    }
     sqlite3* db = nullptr;
     int code = OpenConnection(path, mode, db, result.Error);
     if (code != SQLITE_OK && IsDamage(code) && mode == Mode::ReadWrite) {

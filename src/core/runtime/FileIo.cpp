@@ -97,16 +97,44 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::string target = ResolvedTarget(path);
-    std::string temporary = target + kTemporarySuffix + "XXXXXX";
-    const int fd = mkstemp(temporary.data()); // created with mode 0600
+namespace {
+
+// A fresh temporary file beside `target`, created 0600 and locked. Between its creation and the
+// lock another process's RemoveStaleTemporaries may take it for a crashed save's and delete it:
+// a locked file whose name no longer leads to it is given up and another one made.
+int CreateLockedTemporary(const std::string& target, std::string& temporary) {
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        temporary = target + kTemporarySuffix + "XXXXXX";
+        const int fd = mkstemp(temporary.data());
+        if (fd < 0) {
+            return -1;
+        }
+        flock(fd, LOCK_EX);
+        struct stat opened {};
+        struct stat named {};
+        if (fstat(fd, &opened) == 0 && lstat(temporary.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            return fd;
+        }
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
+                         AtLink atLink) {
+    const std::string target = atLink == AtLink::WriteTarget ? ResolvedTarget(path) : path;
+    std::string temporary;
+    // Locked until the rename is done: RemoveStaleTemporaries leaves a locked file alone.
+    const int fd = CreateLockedTemporary(target, temporary);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    // Held until the rename is done: RemoveStaleTemporaries leaves a locked file alone.
-    flock(fd, LOCK_EX);
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     int savedErrno = errno;
     if (ok && rename(temporary.c_str(), target.c_str()) != 0) {

@@ -4,6 +4,7 @@
 #include "core/alerts/WebhookSigning.h"
 #include "support/ChatAlertSettings.h"
 #include "support/FakeChatServices.h"
+#include "support/FakeRegistrar.h"
 #include "support/HistoryEvents.h"
 #include "support/Wait.h"
 
@@ -72,6 +73,19 @@ TEST(AlertDelivery, EachServiceTakesItsDocumentedMessageSignedOrNot) {
         }
         EXPECT_NE(messages[0].RawBody.find("\"verdict\":\"success\""), std::string::npos);
     }
+}
+
+// A webhook behind a private CA is reached once ca_file trusts it, as the registrars are.
+TEST(AlertDelivery, AWebhookTrustsTheExtraCaFile) {
+    FakeRegistrar hook(FakeRegistrar::Tls::Trusted); // trusts the test CA through ca_file's route
+    AlertTarget target;
+    target.Kind = AlertTargetKind::Webhook;
+    target.Name = "webhook";
+    target.Url = hook.Url("/hook");
+    const AlertResult result = DeliverAlert(target, kSuccess, {.Tries = 1});
+    EXPECT_TRUE(result.Delivered) << result.Error;
+    ASSERT_EQ(hook.RequestCount(), 1u);
+    EXPECT_EQ(hook.Requests()[0].Target, "/hook");
 }
 
 TEST(AlertDelivery, ARefusalIsTriedThreeTimesAndReportedInTheServicesWords) {

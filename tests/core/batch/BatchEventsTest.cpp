@@ -7,6 +7,7 @@
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
 #include "support/FreshThreads.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ protected:
     FakeRegistrar registrar;
     ScopedMessageRecorder messages{kBoxHold};
     AppState state;
+    TestJournal journal{state};
     std::shared_ptr<EventRecorder> events = std::make_shared<EventRecorder>();
 };
 

@@ -59,7 +59,8 @@ struct ReplyCase {
 class HttpClient : public FreshThreadsTest {};
 
 TEST_F(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
-    const std::string big = ManyLines(10 * 1024 * 1024);
+    // Lines up to the reply cap, in many pieces.
+    const std::string big = ManyLines(CurrentReplyLimits().PerAttempt - 100);
     std::string bigText;
     for (size_t i = 0; i < big.size(); i += 100) {
         bigText += big.substr(i, 99) + "\r\n";
@@ -75,7 +76,7 @@ TEST_F(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
         {"302 is not followed",
          FakeReply::Text("moved\n").WithStatus(302).WithLocation("/elsewhere"), 0, ""},
         {"500 error page dropped", FakeReply::Text("<h1>error</h1>\n").WithStatus(500), 0, ""},
-        {"10 MB body", FakeReply::Text(big), 0, bigText},
+        {"1 MiB body", FakeReply::Text(big), 0, bigText},
     };
     for (const auto tls : {FakeRegistrar::Tls::None, FakeRegistrar::Tls::Trusted}) {
         FakeRegistrar registrar(tls);

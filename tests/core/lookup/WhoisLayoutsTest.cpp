@@ -45,6 +45,8 @@ const std::vector<LayoutCase>& Layouts() {
          "Example Registrar GmbH ( https://nic.at/registrar/1 )"},
         {"cn.txt", "google.cn", "2003-03-17", "2021-03-17", "厦门易名科技股份有限公司"},
         {"ru.txt", "google.ru", "2004-03-03", "2020-03-04", "RU-CENTER-RU"},
+        {"ca.txt", "google.ca", "2000-10-04", "2020-04-28",
+         "MarkMonitor International Canada Ltd."},
         {"in.txt", "git.in", "2005-02-16", "2020-02-16", "Endurance Domains Technology LLP"},
         {"org.il.txt", "isoc.org.il", "1996-01-11", "2019-01-11",
          "Israel Internet Association ISOC-IL"},

@@ -114,7 +114,9 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     auto task2 = WatchTask(2);
     UseClock(At(2026, 5, 20, 10, 0), 60);
     PressScheduleButton(State(), {"05", "20", "10", "30"});
-    // The two tasks start side by side, in either order.
+    // The two poised tasks start each on its own thread, in either order.
+    ASSERT_TRUE(
+        WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
     ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
     ASSERT_TRUE(WaitUntil([&] { return !task2.StartStop->Texts().empty(); }, 10s));
     // The look that reaches 10:30 ends the wait for the preparation (3 s before); then the timer
@@ -239,8 +241,9 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     EXPECT_EQ(State().ScheduleToggle, 5);
     EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 1; }, 5s)) << "one timer left";
     clock_->Set(At(2026, 5, 20, 10, 30));
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    // Task 1 starts beside task 2, not necessarily before it.
+    // Each task is poised on a thread of its own: either may start first.
+    ASSERT_TRUE(
+        WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
     ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"}) << "fired once";
 }
@@ -304,3 +307,22 @@ TEST_F(ScheduledStartTest, ARefusedTask1DoesNotKeepTask2FromStarting) {
 }
 
 } // namespace
+
+// The rows of the prepared attempts are written while preparing, not at the moment; a disarmed
+// schedule never sends them, and says so in the journal.
+TEST_F(ScheduledStartTest, PreparedOrdersAreJournaledAheadAndNotSentWhenDisarmed) {
+    UseClock(At(2026, 5, 20, 10, 0), 0); // the clock stands still until the test moves it
+    PressScheduleButton(State(), {"05", "20", "10", "30"});
+    clock_->Set({2026, 5, 20, 10, 29, 58}); // inside the preparation, before the moment
+    const auto prepared = [&](OrderState state) {
+        const auto rows = Journal().Rows();
+        return !Journal().Rows("one.com").empty() && !Journal().Rows("two.com").empty() &&
+               std::all_of(rows.begin(), rows.end(), [&](const OrderRow& row) {
+                   return row.State == state && row.Order.PlannedMs > 0;
+               });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return prepared(OrderState::Open); }, 10s));
+    EXPECT_EQ(State().Task1Running, 0) << "the moment has not come";
+    EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30"}), kArmCaption);
+    EXPECT_TRUE(WaitUntil([&] { return prepared(OrderState::NotSent); }, 10s));
+}

@@ -193,7 +193,12 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
     EXPECT_TRUE(Contains(log, "第1次抢注\r\n使用接口:a\r\n失败\r\n"));
     EXPECT_TRUE(Contains(log, "第2次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nresult OK"));
 
-    StartStopTask(State(), 1); // idle again: the button starts it
+    // Idle again, but the journal has the domain's success: it is never ordered twice.
+    StartStopTask(State(), 1);
+    EXPECT_EQ(State().Task1Running, 0);
+    ASSERT_TRUE(WaitForMessage("win.com已注册成功，不再下单"));
+    GiveTask(1, "next.com", {Api("a")}, 1000);
+    StartStopTask(State(), 1); // another domain starts as always
     EXPECT_EQ(State().Task1Running, 1);
     EXPECT_EQ(labels.StartStop->Last(), "停止");
 }

@@ -2,6 +2,7 @@
 // program always was, English complete (the translation tools find nothing untranslated) and
 // applied to the window and to the core's texts the window shows.
 #include "ShellFixture.h"
+#include "core/text/DomainName.h"
 #include "gui/shell/CStatusBar.h"
 #include "gui/shell/CoreTexts.h"
 #include "gui/shell/LanguageMenu.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -43,6 +45,16 @@ TEST_F(ShellTest, TrayMenuShowsTheWindowTellsTheTasksAndQuits) {
     tray->QuitAction()->trigger();
     EXPECT_TRUE(ended);
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The icon is put up even while the desktop has no tray (the offscreen platform has none): it
+// goes into a tray that appears later, so a window kept there can be brought back.
+TEST_F(ShellTest, TheTrayIconIsUpAlsoBeforeATrayExists) {
+    MakeWindow();
+    ASSERT_FALSE(TrayIcon::SystemTrayPresent());
+    auto* icon = window->Tray()->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
 }
 
 // Every text the sources pass through tr() has its English translation in the repository: the
@@ -80,6 +92,7 @@ TEST_F(ShellTest, EnglishReachesTheWindowAndTheCoreTextsChineseStaysAsItWas) {
     EXPECT_EQ(CoreText("域名abc.com已经存在在注册列表中"),
               "abc.com is already in the registration list");
     EXPECT_EQ(CoreText("接口保存失败: disk full"), "Could not save the interfaces: disk full");
+    EXPECT_EQ(CoreText(NotADomainMessage("domain")), "\"domain\" is not a domain name");
 
     InstallUiLanguage("zh_CN");
     for (const char* text : CoreFixedTexts()) {
