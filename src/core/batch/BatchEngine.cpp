@@ -329,7 +329,7 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         const int64_t pause =
             std::max<int64_t>(0, int64_t{state.BatchInterval} + state.Batch.LaunchGap.count());
         next = std::max(next + milliseconds(pause), now);
-        Threads().SleepUntil(next, [&] { return !run->Owned() || state.BatchPaused == 1; });
+        state.Batch.PaceWait(next, [&] { return !run->Owned() || state.BatchPaused == 1; });
         if (Threads().Stopping()) {
             run->Report.LaunchingOver(RunEndReason::Stopped);
             return false;

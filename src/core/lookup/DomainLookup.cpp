@@ -2,7 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/lookup/RdapClient.h"
-#include "core/snipe/Whois.h"
+#include "core/lookup/Whois.h"
 #include "core/text/DomainName.h"
 
 namespace regsniper {

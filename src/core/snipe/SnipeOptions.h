@@ -3,7 +3,7 @@
 // engine thread starts; the program never changes them.
 #pragma once
 #include "core/runtime/LocalTime.h"
-#include "core/shell/PreciseWake.h"
+#include "core/runtime/PreciseWake.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "gui/snipe/CRegOneDomain.h"
 
 #include "app/CMainApp.h"
+#include "core/lookup/Whois.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"
-#include "core/snipe/Whois.h"
 #include "gui/shell/EngineEventRelay.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"

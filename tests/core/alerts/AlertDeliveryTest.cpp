@@ -6,6 +6,7 @@
 #include "support/FakeChatServices.h"
 #include "support/FakeRegistrar.h"
 #include "support/HistoryEvents.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -159,14 +160,10 @@ TEST(AlertSink, ASuccessReachesEveryTargetAndAnEmptyEndOnlyThoseThatAskForIt) {
         sink.OnEvent(e);
     }
     ASSERT_TRUE(fake.WaitFor(6));
-    for (int i = 0; i < 500 &&
-                    [&] {
-                        std::lock_guard lock(mutex);
-                        return tray.size() < 2;
-                    }();
-         ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return tray.size() >= 2;
+    }));
     std::this_thread::sleep_for(50ms); // anything more would arrive now
     const auto messages = fake.Messages();
     ASSERT_EQ(messages.size(), 6u);

@@ -1,8 +1,10 @@
 #include "core/batch/BatchEngine.h"
 
+#include "LaunchSteps.h"
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/Recorders.h"
 #include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
@@ -21,10 +23,9 @@ using namespace regsniper::test;
 
 namespace {
 
-class BatchEngineTest : public ::testing::Test {
+class BatchEngineTest : public FreshThreadsTest {
 protected:
     BatchEngineTest() {
-        Threads().Reset();
         state.PendingView.Set(cells);
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 5; // 5 ms between launches
@@ -290,21 +291,22 @@ TEST_F(BatchEngineTest, FailedExchangesSayWhyInTheirCell) {
 
 TEST_F(BatchEngineTest, VerdictsFollowTheirDomainThroughAnAddAndADelete) {
     registrar.SetScript([](const RecordedRequest& r, size_t) {
-        // The others answer slowly, so gone.com's attempt is in flight when its row goes.
-        return r.Target.ends_with("=win.com") ? FakeReply::Text("OK")
-                                              : FakeReply::Text("taken").WithDelay(200ms);
+        // gone.com's reply waits until its row has gone, so its attempt is in flight then.
+        return r.Target.ends_with("=gone.com")  ? FakeReply::Text("taken").UntilReleased()
+               : r.Target.ends_with("=win.com") ? FakeReply::Text("OK")
+                                                : FakeReply::Text("taken");
     });
     AddInterface("first", "OK", "taken");
     AddInterface("second", "OK", "taken");
     AddPending({"gone.com", "win.com"});
-    state.BatchInterval = 0;
-    state.Batch.LaunchGap = 100ms; // launches 100 ms apart
+    LaunchSteps steps(state);
     StartBatch(state, 3);
     ASSERT_TRUE(registrar.WaitForRequests(1, 10s)); // gone.com's first attempt is in flight
     // gone.com leaves (win.com moves to row 0) and late.com comes in at row 1.
     ASSERT_TRUE(state.PendingDomains.RemoveAt(0));
     ASSERT_TRUE(state.PendingDomains.Append({.Domain = "late.com"}));
-    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }, 20s));
+    registrar.ReleaseHeld();
+    ASSERT_TRUE(steps.RunOneAtATime());
     ASSERT_TRUE(WaitForBatchThreads(state));
 
     EXPECT_EQ(RequestsFor("gone.com"), 1u) << "a removed domain's worker ends";

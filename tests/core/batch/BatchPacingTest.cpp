@@ -8,6 +8,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/RateLimitCheck.h"
 #include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
@@ -26,10 +27,9 @@ namespace {
 // The limits count in short windows here, so a run under them takes a fraction of a second.
 constexpr auto kWindow = 300ms;
 
-class BatchPacingTest : public ::testing::Test {
+class BatchPacingTest : public FreshThreadsTest {
 protected:
     BatchPacingTest() {
-        Threads().Reset();
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 0;
         state.Limiter.SetWindows({kWindow, 10 * kWindow});

@@ -6,6 +6,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,10 @@ private:
 
 } // namespace
 
-TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
+// A program's exit stops every thread: each test starts on a fresh run of the registry.
+class ConfigFile : public regsniper::test::FreshThreadsTest {};
+
+TEST_F(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
     TestWorkDir dir;
     {
         AppState state;
@@ -98,7 +102,7 @@ TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
         << "the editing lock file stays";
 }
 
-TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
+TEST_F(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
     TestWorkDir dir;
     ScopedMessageRecorder messages;
     AppState state;
@@ -118,7 +122,7 @@ TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
 
 // After the conversion to UTF-8 a registrar still gets the bytes the Windows program sent: the
 // Chinese values in GBK, the fixed Content-Type words. Saved, the file says so in its options.
-TEST(ConfigFile, LegacyGbkFileIsConvertedAndSendsTheBytesItsProgramSent) {
+TEST_F(ConfigFile, LegacyGbkFileIsConvertedAndSendsTheBytesItsProgramSent) {
     FakeRegistrar registrar;
     TestWorkDir dir;
     // "测试", "北京" and "张三" in GBK, as the Windows program wrote them.
@@ -156,7 +160,7 @@ TEST(ConfigFile, LegacyGbkFileIsConvertedAndSendsTheBytesItsProgramSent) {
     EXPECT_EQ(again.InterfaceList, state.InterfaceList) << "a UTF-8 file is not converted twice";
 }
 
-TEST(ConfigFile, LargeFileLoadsWhole) {
+TEST_F(ConfigFile, LargeFileLoadsWhole) {
     TestWorkDir dir;
     ApiList written;
     for (int i = 0; i < 200; ++i) {
@@ -176,7 +180,7 @@ TEST(ConfigFile, LargeFileLoadsWhole) {
     EXPECT_EQ(state.SkinIndex, 9);
 }
 
-TEST(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
+TEST_F(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("keep")}, 1);
     dir.Write("system.xml", original);
@@ -195,7 +199,7 @@ TEST(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
     EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
 }
 
-TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
+TEST_F(ConfigFile, FailedWriteKeepsTheOldFile) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("old")}, 4);
     dir.Write("system.xml", original);
@@ -222,7 +226,7 @@ TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(reloaded.InterfaceList.size(), 20u);
 }
 
-TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
+TEST_F(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     const std::string block = "<InterFaceApi(0)>\r\n<InterFaceName>only</InterFaceName>\r\n"
                               "<ApiKey>real-key</ApiKey>\r\n</InterFaceApi(0)>\r\n";
     struct Case {
@@ -264,7 +268,7 @@ TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     }
 }
 
-TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
+TEST_F(ConfigFile, UnreadableFileIsNeverReplaced) {
     TestWorkDir dir;
     std::filesystem::create_directory(dir.File("system.xml"));
     ScopedMessageRecorder messages;
@@ -280,7 +284,7 @@ TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
 
 // A count above the blocks present loads what is there, says so, and keeps the file for the
 // backup before it is overwritten.
-TEST(ConfigFile, DamagedCountLoadsTheBlocksPresentAndSaysSo) {
+TEST_F(ConfigFile, DamagedCountLoadsTheBlocksPresentAndSaysSo) {
     TestWorkDir dir;
     const std::string text = ReplaceAll(WriteConfigText({Named("only")}, 0), "<InterFaceApiNum>1<",
                                         "<InterFaceApiNum>100000<");
@@ -298,7 +302,7 @@ TEST(ConfigFile, DamagedCountLoadsTheBlocksPresentAndSaysSo) {
     EXPECT_EQ(dir.Read("system.xml.bak"), text);
 }
 
-TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
+TEST_F(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
     TestWorkDir dir;
     std::filesystem::create_directory(dir.File("real"));
     dir.Write("real/interfaces.xml", WriteConfigText({}, 0));
@@ -311,7 +315,7 @@ TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
     EXPECT_EQ(FilesIn(dir.File("real")), std::vector<std::string>{"interfaces.xml"});
 }
 
-TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
+TEST_F(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
     TestWorkDir dir;
     dir.Write("system.xml", WriteConfigText({}, 0));
     dir.Write("system.xml.tmp-AbC123", "<ApiKey>left by a crash</ApiKey>");
@@ -326,7 +330,7 @@ TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
                                                              "system.xml.tmp-toolong1"}));
 }
 
-TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
+TEST_F(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("old")}, 0);
     ScopedMessageRecorder messages;
@@ -348,10 +352,9 @@ TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
         ASSERT_EQ(reloaded.InterfaceList.size(), 2u);
         EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
     }
-    Threads().Reset(); // the exits stopped every thread: later tests start afresh
 }
 
-TEST(ConfigFile, APlantedBackupLinkIsReplacedNotFollowed) {
+TEST_F(ConfigFile, APlantedBackupLinkIsReplacedNotFollowed) {
     TestWorkDir dir;
     dir.Write("elsewhere", "the user's own file");
     std::filesystem::create_symlink("elsewhere", dir.File("system.xml.bak"));
@@ -366,7 +369,7 @@ TEST(ConfigFile, APlantedBackupLinkIsReplacedNotFollowed) {
     EXPECT_EQ(dir.Read("system.xml.bak"), damaged);
 }
 
-TEST(ConfigFile, ASaveNeverLosesItsTemporaryFileToAnotherStartsCleanUp) {
+TEST_F(ConfigFile, ASaveNeverLosesItsTemporaryFileToAnotherStartsCleanUp) {
     TestWorkDir dir;
     const std::string path = dir.File("system.xml").string();
     std::atomic<bool> saving{true};

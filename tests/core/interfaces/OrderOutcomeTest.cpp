@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -46,13 +47,15 @@ TEST(OrderOutcome, AReadReplyStandsByItsVerdictAndALostOneByWhetherTheRequestLef
         {"reset before any reply", FakeReply::Reset(), OrderState::Ambiguous},
         {"reset in the middle of the reply", FakeReply::Reset("co"), OrderState::Ambiguous},
         {"the failure marker before a reset", FakeReply::Reset("code=ERR\n"), OrderState::Failure},
-        {"no reply within the receive time-out", FakeReply::Text("OK").WithDelay(20s),
+        {"no reply within the receive time-out", FakeReply::Text("OK").WithDelay(5s),
          OrderState::Ambiguous},
     };
-    // Long enough for a prompt reply on a loaded machine under a sanitizer; the held one is
-    // given up after it.
-    ScopedTimeouts timeouts({.ReceiveQuiet = 2s});
     for (const auto& c : cases) {
+        // Only the reply that never comes meets a short time-out: the others take what they take.
+        std::optional<ScopedTimeouts> timeouts;
+        if (c.Reply.Delay > 0ms) {
+            timeouts.emplace(HttpTimeouts{.ReceiveQuiet = 300ms});
+        }
         FakeRegistrar registrar;
         registrar.SetReply(c.Reply);
         EXPECT_EQ(Attempt(Interface(registrar)), c.Expected) << c.Name;

@@ -211,7 +211,8 @@ TEST_F(MomentStartTest, AWarmInterfaceSendsOnTheConnectionOpenedDuringPreparatio
     ASSERT_EQ(server.TakeArrivals(2, 10s).size(), 2u);
     ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
     EXPECT_EQ(server.Counts().Accepted, 2u) << "the held one, and the cold interface's own";
-    EXPECT_EQ(server.Counts().Open, 0u);
+    // The server notices the closes on its own time.
+    EXPECT_TRUE(WaitUntil([&] { return server.Counts().Open == 0u; })) << server.Counts().Open;
 }
 
 TEST_F(MomentStartTest, AHeldConnectionTheServerDroppedFallsBackAndTheRequestArrivesOnce) {

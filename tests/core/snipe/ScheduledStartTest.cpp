@@ -1,5 +1,6 @@
 #include "core/snipe/ScheduledStart.h"
 #include "SnipeFixture.h"
+#include "core/runtime/Messages.h"
 #include "core/snipe/SnipeTask.h"
 #include "support/FakeWhoisServer.h"
 #include "support/LocalClockWait.h"
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -115,6 +117,8 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     // The two poised tasks start each on its own thread, in either order.
     ASSERT_TRUE(
         WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !task2.StartStop->Texts().empty(); }, 10s));
     // The look that reaches 10:30 ends the wait for the preparation (3 s before); then the timer
     // and each poised task look once more, each finding the moment come.
     EXPECT_TRUE(LastSeenWithin(At(2026, 5, 20, 10, 31), At(2026, 5, 20, 10, 33)));
@@ -240,6 +244,7 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     // Each task is poised on a thread of its own: either may start first.
     ASSERT_TRUE(
         WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"}) << "fired once";
 }
 
@@ -264,16 +269,40 @@ TEST_F(ScheduledStartTest, ArmingLeavesRunningTasksAloneAndTheMomentStartsOnlyId
     EXPECT_TRUE(Messages().empty());
 }
 
+// A message box that stays open until the test closes it (or the tests' wait limit passes).
+class BoxUntilClosed : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override {
+        {
+            std::lock_guard lock(mutex_);
+            texts_.push_back(text);
+        }
+        WaitUntil([&] { return closed_.load(); });
+    }
+    void Close() { closed_ = true; }
+    std::vector<std::string> Texts() const {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+
+private:
+    std::atomic<bool> closed_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+};
+
 TEST_F(ScheduledStartTest, ARefusedTask1DoesNotKeepTask2FromStarting) {
+    // Task 1's refusal stays open until task 2 runs: a start that waited for it never comes.
+    auto box = std::make_shared<BoxUntilClosed>();
+    SetMessageSink(box);
     GiveTask(1, "", {}, 1000);
     UseClock(At(2026, 5, 20, 10, 0), 60);
-    const auto armedAt = std::chrono::steady_clock::now();
     PressScheduleButton(State(), {"05", "20", "10", "01"});
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - armedAt, kBoxHold / 2)
-        << "task 2 started while task 1's refusal was still open";
-    ASSERT_TRUE(WaitUntil([&] { return !Messages().empty(); }, 10s));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"任务一未指定注册域名"});
+    const bool started = WaitUntil([&] { return State().Task2Running == 1; }, 10s);
+    box->Close();
+    ASSERT_TRUE(started) << "task 2 starts while task 1's refusal is still open";
+    ASSERT_TRUE(WaitUntil([&] { return !box->Texts().empty(); }, 10s));
+    EXPECT_EQ(box->Texts(), std::vector<std::string>{"任务一未指定注册域名"});
     EXPECT_EQ(State().Task1Running, 0);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "support/FreshThreads.h"
 #include "support/Recorders.h"
 #include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
@@ -30,7 +31,7 @@ struct TaskLabels {
 };
 TaskLabels WatchTask(AppState& state, int task);
 
-class SnipeFixture : public ::testing::Test {
+class SnipeFixture : public FreshThreadsTest {
 protected:
     SnipeFixture();
     ~SnipeFixture() override;

@@ -1,6 +1,7 @@
-#include "core/shell/PreciseWake.h"
+#include "core/runtime/PreciseWake.h"
 
 #include "core/runtime/ThreadRegistry.h"
+#include "support/FreshThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,13 @@
 
 using namespace regsniper;
 using namespace std::chrono_literals;
+using regsniper::test::FreshThreadsTest;
 
 namespace {
 
 using std::chrono::system_clock;
+
+class PreciseWakeTest : public FreshThreadsTest {};
 
 // Runs a wait for a deadline an hour ahead on its own thread.
 std::future<WakeReason> WaitAnHour(const std::atomic<bool>& disarmed) {
@@ -21,17 +25,17 @@ std::future<WakeReason> WaitAnHour(const std::atomic<bool>& disarmed) {
     });
 }
 
-TEST(PreciseWakeTest, ADeadlineAlreadyPassedIsReachedAtOnce) {
+TEST_F(PreciseWakeTest, ADeadlineAlreadyPassedIsReachedAtOnce) {
     EXPECT_EQ(SleepUntilRealTime(system_clock::now() - 1s), WakeReason::Reached);
     EXPECT_EQ(SleepUntilRealTime(system_clock::now()), WakeReason::Reached);
 }
 
-TEST(PreciseWakeTest, ADisarmedWaitDoesNotReachItsDeadline) {
+TEST_F(PreciseWakeTest, ADisarmedWaitDoesNotReachItsDeadline) {
     EXPECT_EQ(SleepUntilRealTime(system_clock::now() - 1s, [] { return true; }),
               WakeReason::Condition);
 }
 
-TEST(PreciseWakeTest, DisarmWakesALongWait) {
+TEST_F(PreciseWakeTest, DisarmWakesALongWait) {
     std::atomic<bool> disarmed{false};
     auto wait = WaitAnHour(disarmed);
     disarmed = true;
@@ -41,13 +45,12 @@ TEST(PreciseWakeTest, DisarmWakesALongWait) {
     EXPECT_EQ(wait.get(), WakeReason::Condition);
 }
 
-TEST(PreciseWakeTest, StopWakesALongWait) {
+TEST_F(PreciseWakeTest, StopWakesALongWait) {
     std::atomic<bool> disarmed{false};
     auto wait = WaitAnHour(disarmed);
     Threads().StopAll();
     ASSERT_EQ(wait.wait_for(60s), std::future_status::ready);
     EXPECT_EQ(wait.get(), WakeReason::Stopping);
-    Threads().Reset();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/shell/SleepInhibitor.h"
+#include "core/platform/SleepInhibitor.h"
 
 #include <dbus/dbus.h>
 #include <unistd.h>

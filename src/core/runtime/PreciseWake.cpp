@@ -1,4 +1,4 @@
-#include "core/shell/PreciseWake.h"
+#include "core/runtime/PreciseWake.h"
 
 #include "core/runtime/ThreadRegistry.h"
 

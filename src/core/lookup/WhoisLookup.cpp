@@ -1,8 +1,8 @@
 #include "core/app/AppState.h"
 #include "core/lookup/DomainLookup.h"
+#include "core/lookup/Whois.h"
 #include "core/lookup/WhoisReply.h"
 #include "core/runtime/ThreadRegistry.h"
-#include "core/snipe/Whois.h"
 
 namespace regsniper {
 

@@ -1,6 +1,6 @@
+#include "core/lookup/Whois.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/runtime/UniqueFd.h"
-#include "core/snipe/Whois.h"
 
 #include <algorithm>
 #include <cerrno>
