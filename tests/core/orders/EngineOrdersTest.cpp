@@ -4,6 +4,7 @@
 #include "core/batch/BatchEngine.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
@@ -18,10 +19,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class EngineOrdersTest : public ::testing::Test {
+class EngineOrdersTest : public FreshThreadsTest {
 protected:
     EngineOrdersTest() {
-        Threads().Reset();
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 0;
     }

@@ -7,6 +7,7 @@
 #include "core/zones/ZoneStore.h"
 #include "support/FakeCzds.h"
 #include "support/FakeWhoisServer.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -43,7 +44,9 @@ std::string GzipZone(const std::vector<std::string>& names) {
     return out;
 }
 
-TEST(ZoneListsPanel, FetchesChecksAndFillsTheDailyListOffTheWindowThread) {
+using ZoneListsPanelTest = test::FreshThreadsTest;
+
+TEST_F(ZoneListsPanelTest, FetchesChecksAndFillsTheDailyListOffTheWindowThread) {
     test::TestWorkDir dir;
     test::ScopedMessageRecorder messages;
     test::FakeCzds czds("user", "pass");
