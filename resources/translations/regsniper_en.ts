@@ -131,6 +131,38 @@
         <source>%1/分钟</source>
         <translation>%1/min</translation>
     </message>
+    <message>
+        <source>任务一无法启动线程</source>
+        <translation>Task 1 could not start its thread</translation>
+    </message>
+    <message>
+        <source>任务二无法启动线程</source>
+        <translation>Task 2 could not start its thread</translation>
+    </message>
+    <message>
+        <source>批量注册无法启动线程</source>
+        <translation>The batch could not start its thread</translation>
+    </message>
+    <message>
+        <source>定时启动无法启动线程</source>
+        <translation>The scheduled start could not start its thread</translation>
+    </message>
+    <message>
+        <source>02-29 不存在：该年不是闰年</source>
+        <translation>02-29 does not exist: not a leap year</translation>
+    </message>
+    <message>
+        <source>域名%1格式不正确</source>
+        <translation>&quot;%1&quot; is not a domain name</translation>
+    </message>
+    <message>
+        <source>定时超过 7 天：%1</source>
+        <translation>More than 7 days ahead: %1</translation>
+    </message>
+    <message>
+        <source>历史记录无法打开，本次运行不记录历史：%1</source>
+        <translation>The history cannot be opened; this run is not recorded: %1</translation>
+    </message>
 </context>
 <context>
     <name>GuiMessageSink</name>
@@ -897,7 +929,7 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>时间</source>
@@ -914,6 +946,18 @@ Documentation: %2</translation>
     <message>
         <source>首字节</source>
         <translation>First byte</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -964,11 +1008,23 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>未知</source>
         <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -1040,6 +1096,22 @@ Documentation: %2</translation>
     <message>
         <source>导出失败：%1</source>
         <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>In progress</translation>
     </message>
 </context>
 <context>
@@ -1403,6 +1475,41 @@ g</translation>
     <message>
         <source>任务%1：空闲</source>
         <translation>Task %1: idle</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::ZoneListsPanel</name>
+    <message>
+        <source>下载</source>
+        <translation>download</translation>
+    </message>
+    <message>
+        <source>整理</source>
+        <translation>reduce</translation>
+    </message>
+    <message>
+        <source>查询删除的域名</source>
+        <translation>checking the names that left</translation>
+    </message>
+    <message>
+        <source>从区域文件更新</source>
+        <translation>Update from the zone files</translation>
+    </message>
+    <message>
+        <source>下载今天的区域文件，找出离开区域、即将删除的域名，写入每日列表</source>
+        <translation>Downloads today&apos;s zone files, finds the names that left and are about to drop, and writes them into the daily lists</translation>
+    </message>
+    <message>
+        <source>连接 CZDS…</source>
+        <translation>Connecting to CZDS…</translation>
+    </message>
+    <message>
+        <source>每日列表已更新</source>
+        <translation>The daily lists are up to date</translation>
+    </message>
+    <message>
+        <source>区域文件更新失败</source>
+        <translation>The zone files could not be updated</translation>
     </message>
 </context>
 </TS>

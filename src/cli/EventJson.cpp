@@ -38,6 +38,7 @@ json ToJson(const AttemptFinished& e) {
             {"http_status", e.HttpStatus},
             {"error", e.Error},
             {"verdict", AttemptVerdictName(e.Verdict)},
+            {"outcome", OrderStateName(e.Outcome)},
             {"bytes", e.Bytes},
             {"first_byte_ms", e.FirstByteMs},
             {"total_ms", e.TotalMs},

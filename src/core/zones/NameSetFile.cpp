@@ -35,12 +35,10 @@ bool NameSetWriter::Add(std::string_view name) {
     while (shared < limit && last_[shared] == name[shared]) {
         ++shared;
     }
-    const unsigned char lengths[2] = {static_cast<unsigned char>(shared),
-                                      static_cast<unsigned char>(name.size() - shared)};
-    const std::string_view rest = name.substr(shared);
-    if (std::fwrite(lengths, 1, 2, file_) != 2 ||
-        std::fwrite(rest.data(), 1, rest.size(), file_) != rest.size()) {
-        failed_ = true;
+    pending_ += static_cast<char>(shared);
+    pending_ += static_cast<char>(name.size() - shared);
+    pending_.append(name.substr(shared));
+    if (pending_.size() >= kFlushBytes && !Flush()) {
         return false;
     }
     last_.assign(name);
@@ -48,10 +46,19 @@ bool NameSetWriter::Add(std::string_view name) {
     return true;
 }
 
+bool NameSetWriter::Flush() {
+    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) {
+        failed_ = true;
+    }
+    pending_.clear();
+    return !failed_;
+}
+
 bool NameSetWriter::Close() {
     if (file_ == nullptr) {
         return false;
     }
+    Flush();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return closed && !failed_;

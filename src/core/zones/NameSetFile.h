@@ -29,8 +29,12 @@ public:
     uint64_t Count() const { return count_; }
 
 private:
+    static constexpr size_t kFlushBytes = 1 << 20;
+    bool Flush();
+
     std::FILE* file_ = nullptr;
     std::string last_;
+    std::string pending_; // entries not written yet
     uint64_t count_ = 0;
     bool failed_ = false;
 };

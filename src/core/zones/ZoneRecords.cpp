@@ -1,7 +1,5 @@
 #include "core/zones/ZoneRecords.h"
 
-#include <cctype>
-
 namespace regsniper {
 
 namespace {
@@ -25,12 +23,17 @@ std::string_view NextField(std::string_view line, size_t& pos) {
     return line.substr(start, pos - start);
 }
 
+// ASCII only: zone files hold IDNs as punycode, and the C library's tolower is a call a byte.
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool SameWord(std::string_view field, std::string_view word) {
     if (field.size() != word.size()) {
         return false;
     }
     for (size_t i = 0; i < field.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(field[i])) != word[i]) {
+        if (Lower(field[i]) != word[i]) {
             return false;
         }
     }
@@ -49,7 +52,7 @@ bool IsTtl(std::string_view field) {
 void LowerInto(std::string_view text, std::string& out) {
     out.resize(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        out[i] = Lower(text[i]);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "gui/batch/AllDomainsModel.h"
 #include "gui/batch/ClxEdit.h"
 #include "gui/batch/PendingDomainsModel.h"
+#include "gui/batch/ZoneListsPanel.h"
 #include "gui/shell/EngineEventRelay.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/WidgetTargets.h"
@@ -290,6 +291,8 @@ QGroupBox* CRegAllDomain::CreateImportGroup() {
     download->addWidget(dayList_);
     download->addStretch();
     download->addWidget(fetchButton_);
+    zoneLists_ = new ZoneListsPanel(state_, downloadColumn_);
+    download->addWidget(zoneLists_);
 
     auto* layout = new QHBoxLayout(group);
     layout->addLayout(import, 2);
@@ -372,9 +375,12 @@ void CRegAllDomain::CreateMenus() {
                   {QT_TR_NOOP("注册接口设置"), &CRegAllDomain::InterfaceSettingsRequested}});
 }
 
-// The download controls show when a list server is set (the page is made again when it is).
+// The download controls show when a list server is set or the lists come from the zones (the
+// page is made again when the settings change).
 void CRegAllDomain::ShowDownloadControls() {
-    downloadColumn_->setVisible(!state_.Settings.Get("deleted_list_server").empty());
+    zoneLists_->FollowSettings();
+    downloadColumn_->setVisible(!state_.Settings.Get("deleted_list_server").empty() ||
+                                state_.Settings.Get("deleted_list_source") == "zones");
 }
 
 void CRegAllDomain::showEvent(QShowEvent* event) {

@@ -29,6 +29,8 @@ class QTableView;
 
 namespace regsniper {
 
+class ZoneListsPanel;
+
 struct AppState;
 struct CellTarget;
 struct RefreshTarget;
@@ -149,7 +151,8 @@ private:
     // Set while a check runs; shared with its thread, which may outlive the page.
     std::shared_ptr<std::atomic<bool>> cancelCheck_;
 
-    QWidget* downloadColumn_ = nullptr; // the day list's title, the day list and "获取"
+    QWidget* downloadColumn_ = nullptr;   // the day list's title, the day list and "获取"
+    ZoneListsPanel* zoneLists_ = nullptr; // "从区域文件更新", with the lists from the zones
     QComboBox* dayList_ = nullptr;
     QPushButton* fetchButton_ = nullptr;
 };

@@ -38,12 +38,20 @@ constexpr std::array kFixed{
     QT_TRANSLATE_NOOP("CoreTexts", "任务二没有启用的接口"),
     QT_TRANSLATE_NOOP("CoreTexts", "任务1退出"),
     QT_TRANSLATE_NOOP("CoreTexts", "任务2退出"),
+    QT_TRANSLATE_NOOP("CoreTexts", "任务一无法启动线程"),
+    QT_TRANSLATE_NOOP("CoreTexts", "任务二无法启动线程"),
+    QT_TRANSLATE_NOOP("CoreTexts", "批量注册无法启动线程"),
+    QT_TRANSLATE_NOOP("CoreTexts", "定时启动无法启动线程"),
+    QT_TRANSLATE_NOOP("CoreTexts", "02-29 不存在：该年不是闰年"),
 };
 
 constexpr std::array kWithValue{
     QT_TRANSLATE_NOOP("CoreTexts", "域名%1已经存在在注册列表中"),
     QT_TRANSLATE_NOOP("CoreTexts", "接口保存失败: %1"),
     QT_TRANSLATE_NOOP("CoreTexts", "%1/分钟"),
+    QT_TRANSLATE_NOOP("CoreTexts", "域名%1格式不正确"),
+    QT_TRANSLATE_NOOP("CoreTexts", "定时超过 7 天：%1"),
+    QT_TRANSLATE_NOOP("CoreTexts", "历史记录无法打开，本次运行不记录历史：%1"),
 };
 } // namespace
 

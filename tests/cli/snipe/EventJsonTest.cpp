@@ -65,6 +65,7 @@ TEST(EventJson, ASnipeRunAsJsonLines) {
     const json& caught = lines[4];
     EXPECT_EQ(caught["attempt"], 2);
     EXPECT_EQ(caught["verdict"], "success");
+    EXPECT_EQ(caught["outcome"], "success");
     EXPECT_EQ(caught["http_status"], 200);
     EXPECT_EQ(caught["error"], "");
     EXPECT_EQ(caught["reply_head"], "registered\r\n");
@@ -163,6 +164,7 @@ TEST(EventJson, PendingRepliesAndAnInterfaceTakenOutOfTheRun) {
     EXPECT_EQ(lines[6]["domain"], "two.com") << "the refused interface is not tried again";
     EXPECT_EQ(lines[6]["interface"], "b");
     EXPECT_EQ(lines[5]["verdict"], "pending");
+    EXPECT_EQ(lines[5]["outcome"], "queued") << "the order journal's word beside the verdict";
     EXPECT_EQ(lines[7]["verdict"], "pending");
     EXPECT_EQ(lines[8]["reason"], "passes_done");
 

@@ -113,7 +113,7 @@ TEST(HistoryStore, EventsWhoseCompanionsWereLostStillLand) {
     auto recorder = StartRecorder();
     ASSERT_NE(recorder, nullptr);
     // No start of run 3, and attempt 2 arrives without its launch; an unfinished one stays
-    // pending; run numbers restart with the next program run, so run 3 of before is not reused.
+    // open; run numbers restart with the next program run, so run 3 of before is not reused.
     const SampleAttempt a{"a.com", "x", AttemptVerdict::Unknown, kNow, 5, 50, 200, "", "?"};
     recorder->OnEvent(Launched(3, 1, a));
     recorder->OnEvent(Finished(3, 2, a));
@@ -124,7 +124,7 @@ TEST(HistoryStore, EventsWhoseCompanionsWereLostStillLand) {
     // Both launched at kNow: the later row comes first.
     EXPECT_EQ(rows[0].Verdict, "unknown");
     EXPECT_EQ(rows[0].LaunchMs, kNow);
-    EXPECT_EQ(rows[1].Verdict, "pending");
+    EXPECT_EQ(rows[1].Verdict, "open");
     EXPECT_EQ(rows[0].RunId, rows[1].RunId);
     recorder->Stop();
 

@@ -101,7 +101,7 @@ TEST_F(ProgramHistory, OldAttemptsArePrunedAndARunCutShortByTheExitStillEnds) {
     const auto attempts = StoredAttempts();
     ASSERT_EQ(attempts.size(), 1u) << "the 91-day-old attempt is gone";
     EXPECT_EQ(attempts[0].Domain, "held.com");
-    EXPECT_NE(attempts[0].Verdict, "pending") << "the cut attempt's end is recorded";
+    EXPECT_NE(attempts[0].Verdict, "open") << "the cut attempt's end is recorded";
     EXPECT_NE(attempts[0].Error, "");
     const auto run = StoredRun(attempts[0].RunId);
     ASSERT_TRUE(run.has_value());

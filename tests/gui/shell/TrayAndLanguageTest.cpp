@@ -2,6 +2,7 @@
 // program always was, English complete (the translation tools find nothing untranslated) and
 // applied to the window and to the core's texts the window shows.
 #include "ShellFixture.h"
+#include "core/text/DomainName.h"
 #include "gui/shell/CStatusBar.h"
 #include "gui/shell/CoreTexts.h"
 #include "gui/shell/LanguageMenu.h"
@@ -80,6 +81,7 @@ TEST_F(ShellTest, EnglishReachesTheWindowAndTheCoreTextsChineseStaysAsItWas) {
     EXPECT_EQ(CoreText("域名abc.com已经存在在注册列表中"),
               "abc.com is already in the registration list");
     EXPECT_EQ(CoreText("接口保存失败: disk full"), "Could not save the interfaces: disk full");
+    EXPECT_EQ(CoreText(NotADomainMessage("domain")), "\"domain\" is not a domain name");
 
     InstallUiLanguage("zh_CN");
     for (const char* text : CoreFixedTexts()) {
