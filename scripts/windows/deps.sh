@@ -58,9 +58,10 @@ source_of() {
     local name version
     name=$(dpkg-query -W -f='${source:Package}' "$1")
     version=$(dpkg-query -W -f='${source:Version}' "$1")
-    if ! apt-cache showsrc "$name" 2>/dev/null | grep -qx "Version: $version"; then
-        local newest
-        newest=$(apt-cache showsrc "$name" | sed -n 's/^Version: //p' | sort -V | tail -1)
+    local available newest
+    available=$(apt-cache showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p')
+    if ! grep -qxF "$version" <<<"$available"; then
+        newest=$(sort -V <<<"$available" | tail -1)
         echo "!! $name $version is no longer on the mirror; building $newest" >&2
         version=$newest
     fi

@@ -2,7 +2,7 @@
 
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/FileIo.h"
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/OwnerOnlyFile.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <nlohmann/json.hpp>
