@@ -127,9 +127,11 @@ build_sqlite() {
     step sqlite "$spec"
     dir=$(fetch "$spec") || exit 1
     mkdir -p "$dir/build-win"
-    (cd "$dir/build-win" && ../configure --host=$host --prefix="$prefix" --disable-shared \
-        --enable-static --disable-tcl --disable-readline --enable-threadsafe >/dev/null &&
-        make -j"$jobs" libsqlite3.la >/dev/null &&
+    # Its build runs tools of its own (mksourceid, lemon): those are made for this machine, and
+    # named as its programs are (configure takes the target's .exe for theirs).
+    (cd "$dir/build-win" && BUILD_CC=gcc ../configure --host=$host --prefix="$prefix" \
+        --disable-shared --enable-static --disable-tcl --disable-readline --enable-threadsafe >/dev/null &&
+        make -j"$jobs" BEXE= libsqlite3.la >/dev/null &&
         make install-libLTLIBRARIES install-includeHEADERS install-pkgconfigDATA >/dev/null)
     mark sqlite "$spec"
 }

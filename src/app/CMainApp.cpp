@@ -5,7 +5,7 @@
 #include "core/history/HistoryRecorder.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/HttpClient.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "cli/SecretMask.h"
 #include "core/interfaces/ApiInfoFields.h"
 #include "core/interfaces/RequestOptionTags.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/SecretMask.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/settings/ImplementerSettings.h"
 #include "core/settings/SettingsWriter.h"
 

@@ -1,7 +1,7 @@
 #include "core/zones/CzdsClient.h"
 
 #include "core/interfaces/HttpClient.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/platform/OwnerOnlyFile.h"
 #include "core/runtime/ThreadRegistry.h"
 

@@ -1,7 +1,7 @@
 #include "core/interfaces/ConfigFile.h"
 #include "app/CMainApp.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "support/FreshThreads.h"
