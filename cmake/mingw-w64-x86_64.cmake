@@ -32,6 +32,7 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # The libraries are static: the programs start without DLLs beside them, also under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Test programs run under Wine when it is there.
 find_program(REGSNIPER_WINE NAMES wine64 wine)
