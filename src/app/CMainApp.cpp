@@ -6,7 +6,7 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/orders/OrderJournal.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "core/lookup/DropEstimate.h"
 #include "core/lookup/ListCheck.h"
 #include "core/lookup/RegistryDate.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/LocalTime.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Encoding.h"

@@ -7,7 +7,7 @@
 #include "core/interfaces/ApiInfoFields.h"
 #include "core/interfaces/Credentials.h"
 #include "core/interfaces/RequestOptionTags.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 
 #include <algorithm>
 #include <cstdio>

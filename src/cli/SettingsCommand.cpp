@@ -6,7 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "core/interfaces/Credentials.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/settings/ImplementerSettings.h"
 #include "core/settings/SettingsWriter.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/interfaces/ConfigText.h"
 #include "core/interfaces/Registration.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/FileLock.h"
 #include "core/runtime/Messages.h"
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/OwnerOnlyFile.h"
 #include "core/text/Digests.h"
 #include "core/text/Encoding.h"
 #include "core/text/Strings.h"

@@ -4,7 +4,7 @@
 #include "core/orders/OrderSql.h"
 #include "core/orders/ProcessOwner.h"
 #include "core/runtime/EventBus.h"
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/settings/Settings.h"
 

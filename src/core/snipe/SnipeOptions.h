@@ -3,7 +3,7 @@
 // engine thread starts; the program never changes them.
 #pragma once
 #include "core/runtime/LocalTime.h"
-#include "core/runtime/PreciseWake.h"
+#include "core/platform/PreciseWake.h"
 
 #include <chrono>
 #include <cstddef>

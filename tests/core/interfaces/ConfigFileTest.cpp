@@ -2,7 +2,7 @@
 #include "app/CMainApp.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/interfaces/Registration.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "support/FakeRegistrar.h"

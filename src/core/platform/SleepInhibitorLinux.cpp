@@ -76,16 +76,16 @@ int TakeInhibitor(const std::string& why, std::string& error) {
 
 SleepInhibitor::SleepInhibitor(const std::string& why, std::atomic<bool>& warned) {
     std::string error;
-    fd_ = TakeInhibitor(why, error);
-    if (fd_ < 0 && !warned.exchange(true)) {
+    token_ = TakeInhibitor(why, error);
+    if (token_ < 0 && !warned.exchange(true)) {
         warning_ = "the machine may suspend: " + error;
     }
 }
 
 SleepInhibitor::~SleepInhibitor() {
     // Closing the descriptor is what releases a logind inhibitor.
-    if (fd_ >= 0) {
-        close(fd_);
+    if (token_ >= 0) {
+        close(static_cast<int>(token_));
     }
 }
 

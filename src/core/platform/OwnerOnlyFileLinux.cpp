@@ -1,4 +1,4 @@
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/OwnerOnlyFile.h"
 
 #include "core/runtime/UniqueFd.h"
 

@@ -1,4 +1,6 @@
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
+
+#include "core/platform/FileDescriptors.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,38 +65,20 @@ std::string ResolvedTarget(const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> ReadToEnd(int fd, size_t maxBytes) {
-    std::string bytes;
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        if (static_cast<size_t>(got) > maxBytes - bytes.size()) {
-            errno = EFBIG;
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+int OpenForReading(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    auto bytes = ReadToEnd(fd);
-    const int savedErrno = errno;
+long ReadSome(int fd, char* buffer, size_t size) {
+    ssize_t got;
+    do {
+        got = read(fd, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
+void CloseDescriptor(int fd) {
     close(fd);
-    errno = savedErrno;
-    return bytes;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/runtime/PreciseWake.h"
+#include "core/platform/PreciseWake.h"
 
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FreshThreads.h"
