@@ -29,9 +29,8 @@ SingleOrder ReportedOrderOnce(EventBus& events, const Journal& journal, const Ap
     report.Started(domain, 1, {api.InterFaceName});
     const int64_t attempt = report.Launched(domain, api.InterFaceName);
     const SingleOrder order = OrderOnce(journal, api, domain, report.Run(), attempt);
-    report.Finished(
-        AttemptFinishedEvent(domain, api, attempt, order.Reply, order.Verdict),
-        order.Verdict == AttemptVerdict::Success);
+    report.Finished(AttemptFinishedEvent(domain, api, attempt, order.Reply, order.Verdict),
+                    order.Verdict == AttemptVerdict::Success);
     report.LaunchingOver(Threads().Stopping() ? RunEndReason::Stopped : RunEndReason::LimitReached);
     return order;
 }

@@ -15,7 +15,8 @@ class EventBus;
 struct SingleOrder {
     RegistrationReply Reply; // when nothing was sent, Reason says why
     AttemptVerdict Verdict = AttemptVerdict::Unknown;
-    std::string Why = {}; // what kept a rule from reading the reply (JudgeReply), empty when nothing
+    std::string Why =
+        {}; // what kept a rule from reading the reply (JudgeReply), empty when nothing
 };
 
 // `run` and `attempt` as the events number them (0 when there are none).

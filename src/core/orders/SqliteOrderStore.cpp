@@ -3,8 +3,8 @@
 #include "core/history/HistoryStatement.h"
 #include "core/orders/OrderSql.h"
 #include "core/orders/ProcessOwner.h"
-#include "core/runtime/EventBus.h"
 #include "core/platform/OwnerOnlyFile.h"
+#include "core/runtime/EventBus.h"
 
 #include <sqlite3.h>
 

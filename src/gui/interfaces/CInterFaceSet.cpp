@@ -600,21 +600,21 @@ void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ReadEdits(api);
     // A test is an order like any other: journaled (not sent without a journal), a run of its own
     // in the history, alerted.
-    Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain),
-                     &state = App().State] {
-        const SingleOrder order = ReportedOrderOnce(state.Events, state.Orders, api, domain);
-        const RegistrationReply& reply = order.Reply;
-        const AttemptVerdict verdict = order.Verdict;
-        PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
-            QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
-                            VerdictText(verdict, api, reply), QMessageBox::Ok, &page);
-            box.setObjectName("TestResult");
-            box.setTextFormat(Qt::PlainText);
-            box.setInformativeText(tr("服务器回复："));
-            box.setDetailedText(Q(reply.Text));
-            box.exec();
+    Threads().Start(
+        [self = QPointer<CInterFaceSet>(this), api, domain = S(domain), &state = App().State] {
+            const SingleOrder order = ReportedOrderOnce(state.Events, state.Orders, api, domain);
+            const RegistrationReply& reply = order.Reply;
+            const AttemptVerdict verdict = order.Verdict;
+            PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
+                QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
+                                VerdictText(verdict, api, reply), QMessageBox::Ok, &page);
+                box.setObjectName("TestResult");
+                box.setTextFormat(Qt::PlainText);
+                box.setInformativeText(tr("服务器回复："));
+                box.setDetailedText(Q(reply.Text));
+                box.exec();
+            });
         });
-    });
 }
 
 void CInterFaceSet::PreviewRequest() {

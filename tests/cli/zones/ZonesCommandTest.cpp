@@ -5,6 +5,7 @@
 #include "support/FakeCzds.h"
 #include "support/FakeRegistrar.h"
 #include "support/FakeWhoisServer.h"
+#include "support/GzipText.h"
 #include "support/ProgramDir.h"
 #include "support/TestCertificates.h"
 
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <zlib.h>
 
 using namespace regsniper::test;
 
@@ -24,19 +24,7 @@ std::string GzipZone(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         text += name + ".\t172800\tin\tns\tns1.example.net.\n";
     }
-    const std::string path = "zone.gz";
-    gzFile out = gzopen(path.c_str(), "wb");
-    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
-    gzclose(out);
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    std::string bytes;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
-        bytes.append(buffer, got);
-    }
-    std::fclose(in);
-    std::remove(path.c_str());
-    return bytes;
+    return GzipText(text);
 }
 
 std::vector<std::string> With(const FakeCzds& czds, std::vector<std::string> command) {
