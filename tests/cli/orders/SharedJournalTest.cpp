@@ -87,7 +87,8 @@ TEST_F(SharedJournal, TwoProcessesWithOneListOrderEachDomainOnce) {
         }));
     }
     // Each run lasts longer than the other's start takes: they overlap, and the domains the
-    // other holds are passed over as being ordered elsewhere.
+    // other holds are passed over as being ordered elsewhere: claimed by it at that moment, or
+    // with its order already written and in flight.
     std::string outputs;
     for (auto& run : runs) {
         const ProgramResult result = run.get();
@@ -95,7 +96,9 @@ TEST_F(SharedJournal, TwoProcessesWithOneListOrderEachDomainOnce) {
         EXPECT_EQ(result.Err, "") << "the journal's server says nothing to the user";
         outputs += result.Out;
     }
-    EXPECT_NE(outputs.find("正由另一个进程下单"), std::string::npos) << outputs;
+    EXPECT_TRUE(outputs.find("正由另一个进程下单") != std::string::npos ||
+                outputs.find("的订单仍在进行中") != std::string::npos)
+        << outputs;
 
     const auto orders = Orders();
     EXPECT_EQ(orders.size(), size_t{kDomains});
