@@ -367,10 +367,12 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
         const curl_off_t heldUs =
             std::chrono::duration_cast<std::chrono::microseconds>(hold->EndedAt() - startedAt)
                 .count();
-        outcome.TotalUs = std::max<curl_off_t>(0, outcome.TotalUs - heldUs);
         if (outcome.FirstByteUs > 0) {
             outcome.FirstByteUs = std::max<curl_off_t>(1, outcome.FirstByteUs - heldUs);
         }
+        // Clocks read apart may put the release after the first byte: the whole never comes out
+        // shorter than its first byte.
+        outcome.TotalUs = std::max<curl_off_t>(outcome.TotalUs - heldUs, outcome.FirstByteUs);
     }
     // The held connection's own pre-request callback lets the request go or not.
     outcome.MayHaveSent = hold != nullptr ? hold->Result() == ConnectionHold::Ending::Released

@@ -1,5 +1,6 @@
 #include "core/orders/SqliteOrderStore.h"
 
+#include "core/history/HistoryDb.h"
 #include "core/history/HistoryStatement.h"
 #include "core/orders/OrderSql.h"
 #include "core/orders/ProcessOwner.h"
@@ -351,10 +352,12 @@ std::unique_ptr<OrderStore> OpenSqliteOrderStore(const std::string& path, Journa
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // NORMAL keeps every committed row through a crash of the process; only a power loss
         // can take the last ones, and an fsync per order would cost the moment milliseconds.
-        code = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
-                            nullptr, nullptr);
+        // Several programs may open the journal at the same moment (a sharded batch, a CLI run
+        // beside the desktop): each waits for the others to set it up.
+        code = ExecWaitingForOthers(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                                    kBusyTimeoutMs);
         if (code == SQLITE_OK) {
-            code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+            code = ExecWaitingForOthers(db, kSchema, kBusyTimeoutMs);
         }
     }
     if (code != SQLITE_OK) {
