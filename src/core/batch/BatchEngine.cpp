@@ -309,7 +309,7 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         }
         const Clock::time_point now = Clock::now();
         run->Report.BeginWork();
-        const BatchPlace place{pass + 1, row + 1,
+        const BatchPlace place{pass + 1, static_cast<int64_t>(row) + 1,
                                static_cast<int64_t>(state.PendingDomains.Size())};
         if (!StartBatchThread(state, [run, domain = record->Domain, place] {
                 BatchWorker(run, domain, place);
