@@ -204,9 +204,9 @@ TEST(RegisterCommand, DryRunPrintsTheRequestWithSecretsMaskedAndSendsNothing) {
     EXPECT_EQ(result.Err, "");
     const std::string& out = result.Out;
     EXPECT_EQ(out.rfind("POST " + registrar.Url("/v1/register?key=********") + "\n", 0), 0u) << out;
-    for (const char* line :
-         {"\nContent-Type: application/json;charset=UTF-8\n", "\nPragma: no-cache\n",
-          "\nAuthorization: Bearer ********\n", "\n\n{\"domain\":\"abc.com\",\"years\":1,\"ts\":"}) {
+    for (const char* line : {"\nContent-Type: application/json;charset=UTF-8\n",
+                             "\nPragma: no-cache\n", "\nAuthorization: Bearer ********\n",
+                             "\n\n{\"domain\":\"abc.com\",\"years\":1,\"ts\":"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
     }
     EXPECT_EQ(out.find("TOKEN-123"), std::string::npos);

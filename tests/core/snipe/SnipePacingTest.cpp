@@ -209,10 +209,10 @@ TEST_F(SnipePacingTest, NoRefusalTakesAnInterfaceOutInTheGrace) {
     for (const auto& c : cases) {
         const size_t before = registrar_.RequestCount();
         RunReport report(State().Events, EngineKind::Snipe, 1);
-        SendPacing pacing(State().Limiter, report,
-                          std::make_shared<RunOrders>(State().Orders, EngineKind::Snipe,
-                                                      BudgetLimits{}),
-                          SendPacing::Backlog::Queue, PacingRulesOf(State().Settings, c.Moment));
+        SendPacing pacing(
+            State().Limiter, report,
+            std::make_shared<RunOrders>(State().Orders, EngineKind::Snipe, BudgetLimits{}),
+            SendPacing::Backlog::Queue, PacingRulesOf(State().Settings, c.Moment));
         for (int attempt = 1; attempt <= 3; ++attempt) {
             pacing.Submit(api, "a.com", attempt, [](const std::string&) {});
         }
