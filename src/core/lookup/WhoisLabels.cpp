@@ -93,6 +93,7 @@ constexpr std::array kLabels = std::to_array<WhoisLabel>({
     {"Domain Name Commencement Date:", Created},
     {"Registrar Handle:", Registrar},
     {"Nombre de registrador:", Registrar},
+    {"registrar-name:", Registrar},
 });
 
 constexpr std::array<std::string_view, 4> kRegistrarNameLabels{
