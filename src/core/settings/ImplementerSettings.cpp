@@ -68,7 +68,7 @@ constexpr SettingDefinition kDefinitions[] = {
     {"alert_telegram_token", "", "Telegram bot token"},
     {"alert_telegram_chat_id", "", "Telegram chat to send to"},
     {"ui_language", "zh_CN", "language of the desktop program: zh_CN, en, or auto (system locale)"},
-    {"help_url", "https://regsniper.example/README.md#desktop",
+    {"help_url", "https://regsniper.example/docs/desktop.md",
      "page the desktop program's help opens in the browser"},
     {"journal_url", "",
      "PostgreSQL order journal shared by many machines, postgresql://user@host/db (empty: "
