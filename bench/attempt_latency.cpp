@@ -1,12 +1,17 @@
 // Time per registration attempt against the fake registrar on 127.0.0.1, over HTTP and HTTPS:
 // SubmitRegistration and its verdict, next to a bare libcurl easy-handle loop in this process
 // (the floor) and to the curl command line run once per attempt (a do-it-yourself sniper
-// script). The three take turns so that a busy machine slows them alike.
+// script), and to the same attempt as an order of the journal (its row written before the send
+// and its outcome after, in orders.db of a fresh folder): what the journal costs an attempt,
+// against the floor. The four take turns so that a busy machine slows them alike.
 //
 //   attempt_latency [ATTEMPTS]      (default 500)
 #include "core/interfaces/HttpClient.h"
 #include "core/interfaces/Registration.h"
+#include "core/orders/OrderJournal.h"
+#include "core/orders/SingleOrder.h"
 #include "support/FakeRegistrar.h"
+#include "support/TestWorkDir.h"
 
 #include <curl/curl.h>
 
@@ -115,6 +120,10 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
     api.SuccessValue = "OK";
     api.FailureValue = "ERR";
     const std::string url = registrar.Url("/reg?name=abc.com&years=1");
+    TestWorkDir folder;
+    Journal journal;
+    JournalResult opened;
+    journal.Set(OpenOrderJournal({folder.Path().string()}, opened));
 
     Series series[] = {
         {"SubmitRegistration",
@@ -123,15 +132,17 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
          }},
         {"bare libcurl loop", [&] { return BareLibcurl(url); }},
         {"curl command line", [&] { return CurlCommandLine(url); }},
+        {"journaled order",
+         [&] { return OrderOnce(journal, api, "abc.com").Verdict == AttemptVerdict::Success; }},
     };
     for (int i = 0; i < 5; ++i) { // warm-up: caches, lazy library set-up
         for (auto& s : series) {
             s.Attempt();
         }
     }
-    // The rounds go through every order of the three, so each follows each other (a curl
+    // The rounds go through every order of the four, so each follows each other (a curl
     // process in particular, which leaves cold caches behind) equally often.
-    int order[] = {0, 1, 2};
+    int order[] = {0, 1, 2, 3};
     for (int i = 0; i < attempts; ++i) {
         for (const int k : order) {
             series[k].Run();
@@ -150,8 +161,23 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
     const double vsCli = ours / series[2].Quantile(0.5);
     std::printf("  median vs floor: %.2fx (target <= 1.20x: %s)\n", vsFloor,
                 vsFloor <= 1.2 ? "met" : "MISSED");
-    std::printf("  median vs curl command line: %.2fx (target <= 0.20x: %s)\n\n", vsCli,
+    std::printf("  median vs curl command line: %.2fx (target <= 0.20x: %s)\n", vsCli,
                 vsCli <= 0.2 ? "met" : "MISSED");
+    // The journal's row before the send and its outcome after, both counted; then the row
+    // alone, which is all that stands between a paced attempt's launch and its first byte.
+    const double floor = series[1].Quantile(0.5);
+    const double journalCost = (series[3].Quantile(0.5) - ours) / floor;
+    std::printf("  journal per order, row and outcome: %+.1f%% of the floor\n", journalCost * 100);
+    Series row("row before the send", [&] {
+        int64_t id = 0;
+        return journal.Store()->WriteOpen({.Domain = "abc.com", .Interface = "bench"}, id).Ok();
+    });
+    for (int i = 0; i < attempts; ++i) {
+        row.Run();
+    }
+    const double rowCost = row.Quantile(0.5) / floor;
+    std::printf("  row before the send: %.3f ms, %.1f%% of the floor (target <= 5%%: %s)\n\n",
+                row.Quantile(0.5), rowCost * 100, rowCost <= 0.05 ? "met" : "MISSED");
 }
 
 } // namespace

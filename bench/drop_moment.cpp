@@ -85,7 +85,7 @@ std::vector<double> Handshakes(FirstByteServer& server, int rounds) {
 // all send to one server, task 2 empty (its refusal is not a figure).
 class ArmedProgram {
 public:
-    ArmedProgram() : app_(std::make_unique<CMainApp>()) {}
+    ArmedProgram() : app_(std::make_unique<CMainApp>()) { app_->OpenJournal(); }
     AppState& State() { return app_->State; }
 
     // Arms for `moment` and hands over the arrivals of the run's `attempts` requests. `warm`:

@@ -1,6 +1,7 @@
 // The attempt history at a million attempts: how fast the writer stores them, how long the
-// queries of the CLI and the desktop tab take on that store, and what an engine pays per event
-// when the writer keeps up and when its queue is full (events dropped and counted).
+// queries of the CLI and the desktop tab take on that store, what an engine pays per event
+// when the writer keeps up and when its queue is full (events dropped and counted), and how long
+// the retention's longest step holds the store against another program's writer.
 //
 //   history_store [ATTEMPTS]
 #include "core/history/HistoryQuery.h"
@@ -130,6 +131,25 @@ int main(int argc, char** argv) {
                     query.Stats(0, stats, error);
                 }));
     db.reset();
+
+    // The retention deleting everything, step by step as the writer does between its writes.
+    auto store = HistoryDb::Open(kHistoryFileName, HistoryDb::Mode::ReadWrite, opened);
+    const int stepRows = HistoryRecorderOptions{}.PruneStepRows;
+    double longestMs = 0;
+    int steps = 0;
+    const auto pruneStart = Clock::now();
+    while (true) {
+        const auto stepStart = Clock::now();
+        const auto step = store->PruneSome(kStartMs + attempts * 10 + 1, stepRows, error);
+        longestMs = std::max(longestMs, Seconds(Clock::now() - stepStart) * 1000);
+        if (step != HistoryDb::PruneStep::Deleted) {
+            break;
+        }
+        ++steps;
+    }
+    std::printf("prune all, %d rows a step:       %.2f s in %d steps, longest step %.1f ms\n",
+                stepRows, Seconds(Clock::now() - pruneStart), steps, longestMs);
+    store.reset();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     return error.empty() ? 0 : 1;

@@ -4,8 +4,8 @@
 //
 //   list_check [NAMES] [RATE]      (defaults 1000 names, 100 queries a second per server)
 #include "core/lookup/ListCheck.h"
+#include "core/lookup/Whois.h"
 #include "core/lookup/WhoisReply.h"
-#include "core/snipe/Whois.h"
 #include "support/FakeWhoisServer.h"
 
 #include <chrono>

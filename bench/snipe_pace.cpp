@@ -162,6 +162,7 @@ bool PacePart(bool blockedConsumer) {
     });
     TestWorkDir dir;
     auto app = std::make_unique<CMainApp>();
+    app->OpenJournal();
     auto counter = std::make_shared<FlightCounter>();
     Prepare(app->State, HeldApi(registrar), 1000, kLaunches, counter);
     auto consumer = std::make_shared<BlockedConsumer>();
@@ -211,6 +212,7 @@ bool ExitPart() {
     registrar.SetReply(FakeReply::Text("held").WithDelay(120s));
     TestWorkDir dir;
     auto app = std::make_unique<CMainApp>();
+    app->OpenJournal();
     auto counter = std::make_shared<FlightCounter>();
     app->State.Snipe.LaunchGap = 2ms;
     Prepare(app->State, HeldApi(registrar), 0, kInFlight, counter);

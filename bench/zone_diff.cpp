@@ -114,7 +114,34 @@ double LoadAverage() {
 
 } // namespace
 
+// Two days of a zone of `count` names: the second without 0.3 % of the first's names and with
+// as many new ones.
+void GenerateDays(size_t count, const std::string& day1, const std::string& day2) {
+    std::vector<std::string> names = Names(count, 1);
+    WriteZone(day1, names);
+    // The next day: 0.3 % leave, 0.3 % arrive.
+    std::mt19937_64 rng(2);
+    std::vector<std::string> next;
+    next.reserve(names.size());
+    std::uniform_int_distribution<int> permille(0, 999);
+    for (std::string& name : names) {
+        if (permille(rng) >= 3) {
+            next.push_back(std::move(name));
+        }
+    }
+    for (std::string& name : Names(names.size() * 3 / 1000, 3)) {
+        next.push_back("new-" + name);
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    WriteZone(day2, next);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--generate") {
+        GenerateDays(std::strtoull(argv[2], nullptr, 10), argv[3], argv[4]);
+        return 0;
+    }
     if (argc >= 2 && std::string(argv[1]) == "--reduce") {
         return ReduceZoneFile(argv[2], "com", argv[3]).Status == ZoneReduceStatus::Ok ? 0 : 1;
     }
@@ -135,24 +162,9 @@ int main(int argc, char** argv) {
     const std::string day2 = (folder / "day2.zone.gz").string();
     if (!fs::exists(day1) || !fs::exists(day2)) {
         std::printf("generating two days of %zu names in %s ...\n", count, folder.c_str());
-        std::vector<std::string> names = Names(count, 1);
-        WriteZone(day1, names);
-        // The next day: 0.3 % leave, 0.3 % arrive.
-        std::mt19937_64 rng(2);
-        std::vector<std::string> next;
-        next.reserve(names.size());
-        std::uniform_int_distribution<int> permille(0, 999);
-        for (std::string& name : names) {
-            if (permille(rng) >= 3) {
-                next.push_back(std::move(name));
-            }
-        }
-        for (std::string& name : Names(names.size() * 3 / 1000, 3)) {
-            next.push_back("new-" + name);
-        }
-        std::sort(next.begin(), next.end());
-        next.erase(std::unique(next.begin(), next.end()), next.end());
-        WriteZone(day2, next);
+        // In a child of its own, so that this process stays small: a step's peak memory would
+        // otherwise count this one's.
+        Child({argv[0], "--generate", std::to_string(count), day1, day2});
     }
     const double gzMb = static_cast<double>(fs::file_size(day1)) / 1e6;
     std::printf("zone of %zu names, %.1f MB compressed; load average %.2f, %ld cores\n", count,

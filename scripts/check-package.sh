@@ -9,6 +9,7 @@ dir=${1:-build}
 deb=$(scripts/package.sh "$dir")
 cmake --build "$dir" --target serve_fake_registrar >/dev/null
 fake="$PWD/$dir/tests/support/serve_fake_registrar"
+source scripts/fake-registrar.sh
 
 fail() {
     echo "check-package: $*" >&2
@@ -59,24 +60,12 @@ errors=$("$cli" settings 2>&1 >/dev/null) || fail "settings failed: $errors"
 workdir="$HOME/.local/share/regsniper"
 [ "$(stat -c %a "$workdir")" = 700 ] || fail "$workdir is not private"
 
-# The fake prints its address first, and what it was asked once its input ends.
-mkfifo "$root/fake.in"
-"$fake" "result=ok" <"$root/fake.in" >"$root/fake.out" &
-fake_pid=$!
-exec {to_fake}>"$root/fake.in"
-for _ in $(seq 100); do
-    [ -s "$root/fake.out" ] && break
-    sleep 0.1
-done
-url=$(head -n 1 "$root/fake.out")
-[ -n "$url" ] || fail "the fake registrar did not start"
-"$cli" interfaces add fake --url "$url/reg?domain=\$DOMAIN\$" --success result=ok \
+start_fake_registrar "$fake" "$root" "result=ok"
+"$cli" interfaces add fake --url "$fake_url/reg?domain=\$DOMAIN\$" --success result=ok \
     --failure taken || fail "interfaces add failed"
 reply=$("$cli" register --interface fake example.com) || fail "register failed"
-exec {to_fake}>&-
-wait "$fake_pid"
-requests=$(tail -n +2 "$root/fake.out")
+stop_fake_registrar
 grep -q '^\*成功\*$' <<<"$reply" || fail "register did not succeed: $reply"
-[ "$requests" = "/reg?domain=example.com" ] || fail "the registrar saw: $requests"
+[ "$fake_requests" = "/reg?domain=example.com" ] || fail "the registrar saw: $fake_requests"
 [ -z "$(ls -A "$root/elsewhere")" ] || fail "the CLI left files in the folder it ran in"
 echo "check-package: $deb is fine"

@@ -886,6 +886,10 @@ Documentation: %2</translation>
 4. This tool is for the frugal and for long-term domain investors. Paid sniping services catch more, but a good name they catch goes to the highest bidder, and the profit stays with the service.
 [Sniping with this tool: by hand, or submitted as fast as a page reload] [Scheduled start: no more sleepless nights] [A name you catch is yours, no auction to win]</translation>
     </message>
+    <message>
+        <source>%1 有结果未知或处理中的订单，可能已经买下。仍要再次下单吗？</source>
+        <translation>%1 has an order whose outcome is unknown or still pending; it may already be bought. Order it again?</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CTeachVideo</name>
@@ -929,7 +933,7 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>时间</source>
@@ -946,6 +950,18 @@ Documentation: %2</translation>
     <message>
         <source>首字节</source>
         <translation>First byte</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -996,11 +1012,23 @@ Documentation: %2</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>Pending</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>未知</source>
         <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
     </message>
 </context>
 <context>
@@ -1072,6 +1100,22 @@ Documentation: %2</translation>
     <message>
         <source>导出失败：%1</source>
         <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>未发送</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>In progress</translation>
     </message>
 </context>
 <context>
@@ -1228,6 +1272,22 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>Rate limit</translation>
     </message>
     <message>
+        <source> 次</source>
+        <translation> in a row</translation>
+    </message>
+    <message>
+        <source>从不</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>连续这么多次 HTTP 401/403 后本次运行不再使用该接口</source>
+        <translation>After this many HTTP 401/403 replies in a row the run stops using the interface</translation>
+    </message>
+    <message>
+        <source>连续拒绝退出</source>
+        <translation>Leave after refusals</translation>
+    </message>
+    <message>
         <source>预热连接</source>
         <translation>Warm connection</translation>
     </message>
@@ -1236,16 +1296,16 @@ HTTP status: 200,201 or 200-299</translation>
         <translation>For a scheduled moment the connection (TCP and TLS handshakes) is made ahead; at the moment only the request goes out</translation>
     </message>
     <message>
-        <source>每单价格，预算按它计算</source>
-        <translation>price of one order, for the budget</translation>
+        <source>每单价格，如 8.99（计入预算）</source>
+        <translation>Price per order, e.g. 8.99 (counts against the budget)</translation>
     </message>
     <message>
-        <source>注册商名称，核对结果未知的订单时用</source>
-        <translation>registrar&apos;s name, to resolve orders of unknown outcome</translation>
+        <source>注册商名称（查明结果未知的订单时比对）</source>
+        <translation>Registrar name (compared when resolving unclear orders)</translation>
     </message>
     <message>
-        <source>价格 / 注册商</source>
-        <translation>Price / registrar</translation>
+        <source>价格与注册商</source>
+        <translation>Price and registrar</translation>
     </message>
 </context>
 <context>
@@ -1396,6 +1456,10 @@ g</translation>
     <message>
         <source>预计删除: %1 (估计)</source>
         <translation>Expected drop: %1 (estimate)</translation>
+    </message>
+    <message>
+        <source>预计删除: %1 (已过)</source>
+        <translation>Expected drop: %1 (passed)</translation>
     </message>
     <message>
         <source>运行中</source>

@@ -5,7 +5,8 @@
 #include "core/history/HistoryRecorder.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/HttpClient.h"
-#include "core/runtime/FileIo.h"
+#include "core/orders/OrderJournal.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <atomic>
@@ -69,6 +70,10 @@ void CMainApp::RecordRunsAndAlert() {
     State.Events.AddSink(alerts_);
 }
 
+JournalResult CMainApp::OpenJournal() {
+    return UseOrderJournal(State);
+}
+
 void CMainApp::WaitForAlerts(const std::function<bool()>& giveUp) {
     if (alerts_ == nullptr) {
         return;
@@ -86,6 +91,8 @@ void UseNetworkSettings(const AppState& state) {
     if (!caFile.empty()) {
         SetProcessCaFile(caFile);
     }
+    SetReplyLimits(ReplyLimitsFrom(state.Settings.GetNumber("reply_cap_kb"),
+                                   state.Settings.GetNumber("reply_memory_mb")));
 }
 
 CMainApp& App() {

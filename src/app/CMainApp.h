@@ -35,6 +35,10 @@ public:
     // alerts to the engines' events, once the settings are loaded; runs once. A store that
     // cannot be opened is reported once and the program goes on without it.
     void RecordRunsAndAlert();
+    // Opens the order journal (orders.db, or the `journal_url` database) for the engines, once
+    // the settings are loaded. One that cannot be opened leaves every order refused; its reason
+    // comes back for the front end to say.
+    JournalResult OpenJournal();
     // Waits until the alerts already sent off are delivered or given up, or `giveUp()` turns
     // true (checked on every wake of the thread registry); for a program about to end, which
     // would otherwise cut them short.
@@ -50,7 +54,8 @@ private:
     int saveResult_ = 0;
 };
 
-// Makes the network settings of `state` (the `ca_file` setting, when not empty) the process's:
+// Makes the network settings of `state` (the `ca_file` setting, when not empty, and the reply
+// caps `reply_cap_kb` and `reply_memory_mb`) the process's:
 // run by the entry points once the settings are loaded and overridden.
 void UseNetworkSettings(const AppState& state);
 

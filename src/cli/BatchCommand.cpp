@@ -8,6 +8,7 @@
 #include "cli/CliSession.h"
 #include "cli/DomainListCli.h"
 #include "cli/Interrupt.h"
+#include "cli/OrderOptions.h"
 #include "cli/PrintQueue.h"
 #include "cli/RunWatch.h"
 #include "cli/ShardOption.h"
@@ -71,10 +72,10 @@ void FillPendingList(AppState& state, const std::optional<BatchShard>& shard) {
         if (shard && !InShard(record.Domain, *shard)) {
             continue;
         }
-        if (IsRegistrableName(record.Domain)) {
-            AddPendingDomain(state, record);
-        } else {
+        if (!IsRegistrableName(record.Domain)) {
             ++skipped;
+        } else if (!SkippedByJournal(state, record.Domain)) {
+            AddPendingDomain(state, record);
         }
     }
     if (skipped != 0) {
@@ -90,6 +91,7 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     const auto interval = args.TakeNumber("--interval");
     const auto shard = TakeShardOption(args);
     const bool json = args.TakeFlag("--json");
+    const OrderChoices choices = TakeOrderOptions(args);
     const std::string argument = TakeImportArgument(args, "batch");
     args.ExpectEmpty();
 
@@ -97,6 +99,7 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     const auto out = PrintQueue::Make();
     CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
+    UseOrderChoices(state, choices);
     if (!ImportArgument(state, argument)) {
         return 1;
     }
@@ -150,6 +153,8 @@ const RegisterCommand registration({
         Number("--interval", "MS", {0, kLongestCliInterval},
                "the gap between two domains, plus 100 ms; BatchInterval by default"),
         ShardOption(),
+        AgainOption(),
+        BudgetOption(),
         Flag("--json", "print one JSON object per engine event instead of the cell writes"),
     },
     RunBatch,

@@ -4,9 +4,11 @@
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
 #include "cli/SourceOption.h"
+#include "core/lookup/DropEstimate.h"
 #include "core/lookup/ListCheck.h"
 #include "core/lookup/RegistryDate.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
+#include "core/runtime/LocalTime.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Encoding.h"
 
@@ -70,21 +72,23 @@ void PrintResult(const std::string& domain, const LookupResult& result, bool jso
     const std::string word = StatusWord(result.Facts);
     const std::string status = result.Facts.Answered ? word : kStatusFailed;
     if (json) {
-        nlohmann::ordered_json line{{"Domain", domain},
-                                    {"Status", status},
-                                    {"RegisteredDate", record.RegisteredDate},
-                                    {"ExpiryDate", record.ExpiryDate},
-                                    {"Registrar", result.Facts.Registrar},
-                                    {"DomainStatus", record.DomainStatus},
-                                    {"DropDate", record.DropDate},
-                                    {"Source", result.Source},
-                                    {"Error", result.Facts.Error}};
+        nlohmann::ordered_json line{
+            {"Domain", domain},
+            {"Status", status},
+            {"RegisteredDate", record.RegisteredDate},
+            {"ExpiryDate", record.ExpiryDate},
+            {"Registrar", result.Facts.Registrar},
+            {"DomainStatus", record.DomainStatus},
+            {"DropDate", record.DropDate},
+            {"DropDatePassed", DropDatePassed(record.DropDate, CurrentLocalTime())},
+            {"Source", result.Source},
+            {"Error", result.Facts.Error}};
         std::printf("%s\n",
                     line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     } else {
         std::printf("%s\t%s\t%s\t%s\t%s\n", domain.c_str(), status.c_str(),
                     Day(record.RegisteredDate).c_str(), Day(record.ExpiryDate).c_str(),
-                    record.DropDate.c_str());
+                    ShownDropDate(record.DropDate, CurrentLocalTime()).c_str());
         if (!result.Facts.Answered) {
             std::fprintf(stderr, "%s: %s\n", domain.c_str(), result.Facts.Error.c_str());
         }

@@ -6,21 +6,25 @@
 #include "core/settings/Settings.h"
 #include "core/shell/WorkDirLocation.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace regsniper::cli {
 
-CliSession::CliSession(const GlobalOptions& options, EngineRuns runs) : runs_(runs) {
-    if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) {
-        throw std::runtime_error(options.WorkDir + ": " + std::strerror(errno));
+CliSession::CliSession(const GlobalOptions& options, EngineRuns runs, InterfaceAccess access)
+    : runs_(runs) {
+    // The program's files are in the working directory (--workdir, or the user's folder of an
+    // installed program); the current directory stays where the user is, so that the names of
+    // list files mean what they say.
+    const std::string workDir = ResolveWorkDir(options.WorkDir);
+    if (access == InterfaceAccess::Edit) {
+        // Not held (a folder we may not write) is no reason to stop here: Save says why.
+        editing_ = std::make_unique<FileLock>(
+            (workDir.empty() ? std::filesystem::current_path().string() : workDir) + "/" +
+            kConfigFileName);
     }
-    // An installed program keeps its files in the user's folder; the current directory stays
-    // where the user is, so that the names of list files mean what they say.
-    app_ = std::make_unique<CMainApp>(options.WorkDir.empty() ? ResolveWorkDir({}) : std::string(),
-                                      SaveAtExit::No);
+    app_ = std::make_unique<CMainApp>(workDir, SaveAtExit::No);
     settingsResult_ = LoadSettings(app_->State);
     for (const auto& [key, value] : options.Sets) {
         app_->State.Settings.Set(key, value);
@@ -28,6 +32,10 @@ CliSession::CliSession(const GlobalOptions& options, EngineRuns runs) : runs_(ru
     UseNetworkSettings(app_->State);
     if (runs == EngineRuns::Recorded) {
         app_->RecordRunsAndAlert();
+        // Said at once; every order of the command is then refused with the same reason.
+        if (const JournalResult journal = app_->OpenJournal(); !journal.Ok()) {
+            std::fprintf(stderr, "regsniper-cli: %s\n", NoJournalText(journal.Error).c_str());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include "app/CMainApp.h"
 #include "cli/CliCommand.h"
+#include "core/runtime/FileLock.h"
 
 #include <memory>
 
@@ -15,9 +16,14 @@ namespace regsniper::cli {
 // Whether a command runs the engines (snipe, batch, register).
 enum class EngineRuns { None, Recorded };
 
+// Whether a command changes the interfaces: an editing command holds system.xml's editing lock
+// from before the load until the session ends, so no other editor saves in between.
+enum class InterfaceAccess { Read, Edit };
+
 class CliSession {
 public:
-    explicit CliSession(const GlobalOptions& options, EngineRuns runs = EngineRuns::None);
+    explicit CliSession(const GlobalOptions& options, EngineRuns runs = EngineRuns::None,
+                        InterfaceAccess access = InterfaceAccess::Read);
     ~CliSession();
 
     AppState& State() { return app_->State; }
@@ -29,8 +35,12 @@ public:
     void Exit();
     // Writes the interfaces to system.xml; 1 on success. For commands that change them.
     int Save();
+    // Opens the order journal for a command that reads or resolves it (the commands that order
+    // have it opened already).
+    JournalResult OpenJournal() { return app_->OpenJournal(); }
 
 private:
+    std::unique_ptr<FileLock> editing_; // before app_: released after the program object ends
     std::unique_ptr<CMainApp> app_;
     EngineRuns runs_;
     int settingsResult_ = 0;

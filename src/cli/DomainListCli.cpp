@@ -2,7 +2,7 @@
 
 #include "core/batch/ExportedFields.h"
 #include "core/batch/ImportBox.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 
 #include <nlohmann/json.hpp>

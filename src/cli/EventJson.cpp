@@ -38,6 +38,7 @@ json ToJson(const AttemptFinished& e) {
             {"http_status", e.HttpStatus},
             {"error", e.Error},
             {"verdict", AttemptVerdictName(e.Verdict)},
+            {"outcome", OrderStateName(e.Outcome)},
             {"bytes", e.Bytes},
             {"first_byte_ms", e.FirstByteMs},
             {"total_ms", e.TotalMs},
@@ -60,13 +61,22 @@ json ToJson(const InterfaceHeld& e) {
             {"domain", e.Domain},        {"interface", e.Interface},
             {"attempt", e.Attempt},      {"kind", HoldKindName(e.Kind)},
             {"wait_ms", e.WaitMs},       {"http_status", e.HttpStatus},
-            {"wall_ms", e.WallMs}};
+            {"refusals", e.Refusals},    {"wall_ms", e.WallMs}};
 }
 
 } // namespace
 
 std::string EventJsonLine(const EngineEvent& event) {
     const json object = std::visit([](const auto& e) { return ToJson(e); }, event);
+    return object.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string NoteJsonLine(int task, std::string_view text, int64_t wallMs) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    const json object = {
+        {"event", "note"}, {"task", task}, {"text", std::string(text)}, {"wall_ms", wallMs}};
     return object.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

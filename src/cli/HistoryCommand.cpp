@@ -14,6 +14,15 @@ namespace regsniper::cli {
 
 namespace {
 
+// The history's verdict words joined by `separator`.
+std::string VerdictWords(const char* separator) {
+    std::string words;
+    for (const OrderState verdict : kHistoryVerdicts) {
+        words += (words.empty() ? "" : separator) + std::string(OrderStateName(verdict));
+    }
+    return words;
+}
+
 int64_t SinceMs(CliArgs& args) {
     const auto start = args.TakeParsed("--since", [](const std::string& day, std::string& error) {
         error = "--since takes a date YYYY-MM-DD: " + day;
@@ -68,6 +77,24 @@ std::unique_ptr<HistoryDb> OpenForReading(CliSession& session, bool& failed) {
     return db;
 }
 
+// One interface's figures. The columns of before keep their places; the verdicts they did not
+// tell apart follow them.
+nlohmann::ordered_json StatsRow(const InterfaceStats& row) {
+    nlohmann::ordered_json out;
+    out["interface"] = row.Interface;
+    out["attempts"] = row.Attempts;
+    out["successes"] = row.Of(OrderState::Success);
+    out["failures"] = row.Of(OrderState::Failure);
+    out["unknown"] = row.Of(OrderState::Unknown);
+    out["median_first_byte_ms"] = OptionalNumber(row.MedianFirstByteMs);
+    out["p95_first_byte_ms"] = OptionalNumber(row.P95FirstByteMs);
+    for (const OrderState later :
+         {OrderState::Queued, OrderState::Ambiguous, OrderState::NotSent, OrderState::Open}) {
+        out[OrderStateName(later)] = row.Of(later);
+    }
+    return out;
+}
+
 int RunStats(const GlobalOptions& options, int64_t since, bool json) {
     CliSession session(options);
     bool failed = false;
@@ -79,27 +106,32 @@ int RunStats(const GlobalOptions& options, int64_t since, bool json) {
         return 1;
     }
     if (!json) {
-        std::printf("interface\tattempts\tsuccesses\tfailures\tunknown\tmedian_first_byte_ms\t"
-                    "p95_first_byte_ms\n");
+        // The header is the keys of a row: text and JSON can never disagree on the columns.
+        std::string header;
+        const auto columns = StatsRow({});
+        for (const auto& [name, value] : columns.items()) {
+            header += (header.empty() ? "" : "\t") + name;
+        }
+        std::printf("%s\n", header.c_str());
     }
     for (const auto& row : stats) {
+        const auto out = StatsRow(row);
         if (json) {
-            nlohmann::ordered_json out;
-            out["interface"] = row.Interface;
-            out["attempts"] = row.Attempts;
-            out["successes"] = row.Successes;
-            out["failures"] = row.Failures;
-            out["unknown"] = row.Unknown;
-            out["median_first_byte_ms"] = OptionalNumber(row.MedianFirstByteMs);
-            out["p95_first_byte_ms"] = OptionalNumber(row.P95FirstByteMs);
             std::printf("%s\n", JsonLine(out).c_str());
-        } else {
-            std::printf("%s\t%lld\t%lld\t%lld\t%lld\t%s\t%s\n", row.Interface.c_str(),
-                        static_cast<long long>(row.Attempts), static_cast<long long>(row.Successes),
-                        static_cast<long long>(row.Failures), static_cast<long long>(row.Unknown),
-                        MillisecondsText(row.MedianFirstByteMs).c_str(),
-                        MillisecondsText(row.P95FirstByteMs).c_str());
+            continue;
         }
+        std::string line;
+        for (const auto& [name, value] : out.items()) {
+            line += line.empty() ? "" : "\t";
+            if (value.is_string()) {
+                line += value.get<std::string>();
+            } else if (name.ends_with("_ms")) {
+                line += value.is_null() ? "" : MillisecondsText(value.get<double>());
+            } else {
+                line += std::to_string(value.get<int64_t>());
+            }
+        }
+        std::printf("%s\n", line.c_str());
     }
     return failed ? 1 : 0;
 }
@@ -111,9 +143,8 @@ int RunHistory(const GlobalOptions& options, CliArgs& args) {
     filter.Interface = args.TakeOption("--interface").value_or("");
     filter.SinceMs = SinceMs(args);
     filter.Verdict = args.TakeOption("--verdict").value_or("");
-    if (!filter.Verdict.empty() && filter.Verdict != "success" && filter.Verdict != "failure" &&
-        filter.Verdict != "unknown") {
-        throw UsageError("--verdict takes success, failure or unknown: " + filter.Verdict);
+    if (!filter.Verdict.empty() && !OrderStateFromName(filter.Verdict)) {
+        throw UsageError("--verdict takes " + VerdictWords(", ") + ": " + filter.Verdict);
     }
     const std::optional<int64_t> given = args.TakeNumber("--limit");
     int64_t limit = given.value_or(100);
@@ -169,7 +200,8 @@ const RegisterCommand registration({
         Value("--domain", "D", "only this domain's attempts"),
         Value("--interface", "NAME", "only this interface's attempts"),
         Value("--since", "YYYY-MM-DD", "only attempts from that day on"),
-        Value("--verdict", "success|failure|unknown", "only attempts with this verdict"),
+        Value("--verdict", "success|failure|queued|unknown|ambiguous|not_sent|open",
+              "only attempts with this verdict"),
         Number("--limit", "N", {0, INT64_MAX}, "rows at most, 100 by default; 0 for all"),
         Flag("--json", "one JSON object a line"),
         Flag("--csv", "CSV with a header line"),

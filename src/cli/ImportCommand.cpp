@@ -22,6 +22,10 @@ std::optional<std::vector<size_t>> TakeSuffixes(CliArgs& args) {
     if (!list) {
         return std::nullopt;
     }
+    if (list->empty()) {
+        // No box at all would show nothing, as if the list held no domain.
+        throw UsageError("--suffix takes " + SuffixCaptions() + ": (empty)");
+    }
     std::vector<size_t> boxes;
     std::stringstream in(*list);
     for (std::string name; std::getline(in, name, ',');) {

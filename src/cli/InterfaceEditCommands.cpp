@@ -199,7 +199,7 @@ int RunInterfacesAdd(const GlobalOptions& options, CliArgs& args) {
     }
     api.InterFaceName = name;
     record.ApplyTo(api);
-    CliSession session(options);
+    CliSession session(options, EngineRuns::None, InterfaceAccess::Edit);
     const int code =
         FinishEdit(session.State(), AddInterface(session.State(), api, EditChecks::Refuse));
     if (code == 0 && preset != nullptr) {
@@ -220,7 +220,7 @@ int RunInterfacesSet(const GlobalOptions& options, CliArgs& args) {
     const RecordOptions record = TakeRecordOptions(args);
     const auto rename = args.TakeOption("--rename");
     const std::string name = TakeInterfaceName(args, "set");
-    CliSession session(options);
+    CliSession session(options, EngineRuns::None, InterfaceAccess::Edit);
     AppState& state = session.State();
     const auto edit = [&](ApiInfo& api) {
         record.ApplyTo(api);
@@ -234,7 +234,7 @@ int RunInterfacesSet(const GlobalOptions& options, CliArgs& args) {
 
 int RunInterfacesDelete(const GlobalOptions& options, CliArgs& args) {
     const std::string name = TakeInterfaceName(args, "delete");
-    CliSession session(options);
+    CliSession session(options, EngineRuns::None, InterfaceAccess::Edit);
     return FinishEdit(session.State(), DeleteInterface(session.State(), name));
 }
 

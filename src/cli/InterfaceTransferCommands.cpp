@@ -1,13 +1,15 @@
 // interfaces show | export | import: one interface printed (its secrets masked), the whole list
-// written to a JSON file, or the interfaces of such a file added to the list.
+// written to a JSON file (masked unless revealed), or the interfaces of such a file added to the
+// list (a file with masked secrets is refused).
 #include "cli/CliSession.h"
 #include "cli/InterfaceActions.h"
 #include "cli/InterfaceJson.h"
-#include "cli/SecretMask.h"
 #include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/RequestOptionTags.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -30,6 +32,17 @@ void PrintFields(const ApiInfo& record) {
     }
 }
 
+bool HoldsMask(const ApiInfo& record) {
+    const auto masked = [](const std::string& text) {
+        return text.find(kSecretMask) != std::string::npos;
+    };
+    return std::any_of(kApiInfoFields.begin(), kApiInfoFields.end(),
+                       [&](const ApiInfoField& field) {
+                           return field.Text != nullptr && masked(record.*field.Text);
+                       }) ||
+           std::any_of(record.Options.Headers.begin(), record.Options.Headers.end(), masked);
+}
+
 // FILE as the user meant it: relative to the directory the command was started in, also when
 // --workdir moves the program elsewhere.
 std::string TakeFileArgument(CliArgs& args, const std::string& action) {
@@ -50,7 +63,7 @@ int RunInterfacesShow(const GlobalOptions& options, CliArgs& args) {
         return FinishEdit(session.State(), found);
     }
     if (!reveal) {
-        record = MaskSecrets(record);
+        record = MaskCredentials(record);
     }
     if (json) {
         std::printf("%s\n", InterfaceToJson(record)
@@ -64,6 +77,7 @@ int RunInterfacesShow(const GlobalOptions& options, CliArgs& args) {
 
 int RunInterfacesExport(const GlobalOptions& options, CliArgs& args) {
     const std::string file = TakeFileArgument(args, "export");
+    const bool reveal = args.TakeFlag("--reveal");
     args.ExpectEmpty();
     CliSession session(options);
     auto out = nlohmann::ordered_json::array();
@@ -71,7 +85,7 @@ int RunInterfacesExport(const GlobalOptions& options, CliArgs& args) {
         AppState& state = session.State();
         std::lock_guard lock(state.InterfacesLock);
         for (const ApiInfo& record : state.InterfaceList) {
-            out.push_back(InterfaceToJson(record));
+            out.push_back(InterfaceToJson(reveal ? record : MaskCredentials(record)));
         }
     }
     // Strict: a byte that JSON cannot carry must not turn an API key into something else.
@@ -102,7 +116,14 @@ int RunInterfacesImport(const GlobalOptions& options, CliArgs& args) {
     } catch (const std::exception& error) {
         throw std::runtime_error(file + ": " + error.what());
     }
-    CliSession session(options);
+    for (const ApiInfo& record : records) {
+        // A listing or an export made without --reveal: its masks are no keys to store.
+        if (HoldsMask(record)) {
+            throw std::runtime_error(file + ": interface " + record.InterFaceName +
+                                     " holds masked secrets (export with --reveal)");
+        }
+    }
+    CliSession session(options, EngineRuns::None, InterfaceAccess::Edit);
     return FinishEdit(session.State(), ImportInterfaces(session.State(), records, replace));
 }
 

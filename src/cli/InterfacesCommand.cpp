@@ -1,10 +1,12 @@
-// regsniper-cli interfaces [--json] | interfaces resave: the interfaces as the program loads them
-// from system.xml, or a load followed by a save; and the declarations of the command's other
-// actions (add, set, delete, show, export, import), which InterfaceActions.h runs.
+// regsniper-cli interfaces [--json] [--reveal] | interfaces resave: the interfaces as the program
+// loads them from system.xml (credentials masked unless revealed), or a load followed by a save;
+// and the declarations of the command's other actions (add, set, delete, show, export, import),
+// which InterfaceActions.h runs.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/InterfaceActions.h"
 #include "cli/InterfaceJson.h"
+#include "core/interfaces/Credentials.h"
 
 #include <cstdio>
 #include <mutex>
@@ -23,11 +25,16 @@ const char* MethodOf(const ApiInfo& record) {
     return record.IsGet ? "GET" : "-";
 }
 
-int PrintInterfaces(AppState& state, bool json) {
+int PrintInterfaces(AppState& state, bool json, bool reveal) {
     ApiList interfaces;
     {
         std::lock_guard lock(state.InterfacesLock);
         interfaces = state.InterfaceList;
+    }
+    if (!reveal) {
+        for (ApiInfo& record : interfaces) {
+            record = MaskCredentials(record);
+        }
     }
     if (json) {
         nlohmann::ordered_json out;
@@ -50,23 +57,25 @@ int PrintInterfaces(AppState& state, bool json) {
 
 int RunInterfaces(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
+    const bool reveal = args.TakeFlag("--reveal");
     args.ExpectEmpty();
     CliSession session(options);
-    return PrintInterfaces(session.State(), json);
+    return PrintInterfaces(session.State(), json, reveal);
 }
 
 int RunInterfacesResave(const GlobalOptions& options, CliArgs& args) {
     args.ExpectEmpty();
-    CliSession session(options);
+    CliSession session(options, EngineRuns::None, InterfaceAccess::Edit);
     return session.Save() ? 0 : 1;
 }
 
 const OptionSpec kJson = Flag("--json", "print JSON");
+const OptionSpec kReveal = Flag("--reveal", "print the secrets as they are");
 
 const RegisterCommand list({
     "interfaces",
-    "prints the interfaces of system.xml as the program loads them",
-    {kJson},
+    "prints the interfaces of system.xml as the program loads them, their secrets masked",
+    {kJson, kReveal},
     RunInterfaces,
 });
 const RegisterCommand resave({
@@ -99,14 +108,15 @@ const RegisterCommand show({
     {
         Operand("NAME", "the first interface with this name"),
         kJson,
-        Flag("--reveal", "print the secrets as they are"),
+        kReveal,
     },
     RunInterfacesShow,
 });
 const RegisterCommand exportTo({
     "interfaces export",
-    "writes every interface to a JSON file readable by its owner only",
-    {Operand("FILE.json", "the file to write")},
+    "writes every interface to a JSON file readable by its owner only, secrets masked",
+    {Operand("FILE.json", "the file to write"),
+     Flag("--reveal", "write the secrets as they are (for a file to import)")},
     RunInterfacesExport,
 });
 const RegisterCommand importFrom({

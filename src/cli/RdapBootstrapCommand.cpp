@@ -4,7 +4,7 @@
 #include "cli/CliSession.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/lookup/RdapBootstrap.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 
 #include <cstdio>
 

@@ -6,9 +6,11 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Interrupt.h"
+#include "cli/PrintedText.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/Registration.h"
-#include "core/interfaces/ReportedRegistration.h"
 #include "core/interfaces/RequestBuilder.h"
+#include "core/orders/SingleOrder.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <cstdio>
@@ -42,18 +44,21 @@ int RunRegister(const GlobalOptions& options, CliArgs& args) {
     }
     if (dryRun) {
         const HttpRequestInfo request = RegistrationRequest(*api, domain, NewAttemptContext());
-        std::fputs(DescribeRequest(request, api->Options.Encoding, SecretsOf(*api)).c_str(),
-                   stdout);
+        std::fputs(
+            DescribeRequest(request, api->Options.Encoding, CredentialValuesOf(*api)).c_str(),
+            stdout);
         return 0;
     }
     // Ctrl-C ends a reply that keeps us waiting; the attempt then counts as failed.
     OnInterrupt([] { Threads().StopAll(); });
-    const auto [reply, verdict] = RegisterOnce(session.State().Events, *api, domain);
-    std::fwrite(reply.Text.data(), 1, reply.Text.size(), stdout);
+    const auto [reply, verdict, why] =
+        ReportedOrderOnce(session.State().Events, session.State().Orders, *api, domain);
+    const std::string printed = PrintedReplyText(reply.Text);
+    std::fwrite(printed.data(), 1, printed.size(), stdout);
     std::printf("%s\n", VerdictWord(verdict));
-    if (!reply.Completed()) {
+    if (const std::string reason = AttemptReason(reply, why); !reason.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "regsniper-cli: %s\n", reply.Reason.c_str());
+        std::fprintf(stderr, "regsniper-cli: %s\n", reason.c_str());
     }
     return 0;
 }

@@ -5,8 +5,8 @@
 // removed; VALUE "-" is read from the standard input, so a secret need not go on a command line.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
-#include "cli/SecretMask.h"
-#include "core/runtime/FileIo.h"
+#include "core/interfaces/Credentials.h"
+#include "core/platform/FileIo.h"
 #include "core/settings/ImplementerSettings.h"
 #include "core/settings/SettingsWriter.h"
 

@@ -4,9 +4,13 @@
 // limit reached, Ctrl-C).
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
+#include "cli/EventJson.h"
 #include "cli/Interrupt.h"
+#include "cli/OrderOptions.h"
 #include "cli/PrintQueue.h"
+#include "cli/PrintedText.h"
 #include "cli/RunWatch.h"
+#include "core/runtime/EventBus.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
@@ -37,17 +41,24 @@ struct SnipeRequest {
     std::string ArmedLine; // "armed for MM-DD HH:MM:SS[.mmm], lead N ms"
     std::optional<int32_t> MaxAttempts;
     bool Json = false;
+    OrderChoices Orders;
 };
 
-// "MM-DD HH:MM[:SS[.mmm]]" and the lead into the texts of the scheduled start's lists. A moment
-// that can never fire from now, or a lead out of range, is a usage error.
+// "MM-DD HH:MM[:SS[.mmm]]" (local time unless a zone follows) and the lead into the texts of the
+// scheduled start's lists, in local time. A moment that can never fire from now or has passed,
+// or a lead out of range, is a usage error.
 ScheduleTexts ParseMoment(const std::string& text, const std::string& leadText,
                           std::string& armedLine) {
     std::string error;
-    const auto moment = ParseDropMoment(text, error);
-    if (!moment || !PlaceDropMoment(*moment, CurrentLocalTime(), error)) {
+    const auto now = std::chrono::system_clock::now();
+    const auto resolved = ResolveDropMoment(text, now, error);
+    if (resolved) {
+        error = PastMomentError(*resolved, now);
+    }
+    if (!error.empty()) {
         throw UsageError("--at: " + error);
     }
+    const DropMoment* moment = &resolved->Local;
     const auto lead = ParseLead(leadText, error);
     if (!lead) {
         throw UsageError("--lead: " + error);
@@ -76,6 +87,7 @@ SnipeRequest ParseRequest(CliArgs& args) {
         request.At = ParseMoment(*at, lead.value_or("0"), request.ArmedLine);
     }
     request.MaxAttempts = args.TakeNumber("--max-attempts");
+    request.Orders = TakeOrderOptions(args);
     args.ExpectEmpty();
     if (!IsRegistrableName(request.Domain)) {
         throw UsageError("--domain takes a domain name (letters, digits, hyphens, dots): " +
@@ -105,15 +117,28 @@ void ChooseInterfaces(AppState& state, const SnipeRequest& request) {
 class LogPrinter : public TextTarget {
 public:
     explicit LogPrinter(std::shared_ptr<PrintQueue> out) : out_(std::move(out)) {}
-    void SetText(const std::string& entry) override { out_->Print(entry); }
+    void SetText(const std::string& entry) override { out_->Print(PrintedReplyText(entry)); }
 
 private:
     std::shared_ptr<PrintQueue> out_;
 };
 
-std::atomic<bool>& Interrupted() {
-    static std::atomic<bool> interrupted{false};
-    return interrupted;
+// With --json the log is not printed: the task's notes go out as JSON lines of their own.
+class NotePrinter : public TextTarget {
+public:
+    NotePrinter(std::shared_ptr<PrintQueue> out, int task) : out_(std::move(out)), task_(task) {}
+    void SetText(const std::string& note) override {
+        out_->Print(NoteJsonLine(task_, note, WallClockMs()) + "\n");
+    }
+
+private:
+    std::shared_ptr<PrintQueue> out_;
+    int task_;
+};
+
+std::atomic<int>& Interrupts() {
+    static std::atomic<int> interrupts{0};
+    return interrupts;
 }
 
 int RunSnipe(const GlobalOptions& options, CliArgs& args) {
@@ -122,6 +147,11 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     const auto out = PrintQueue::Make();
     CliSession session(options, EngineRuns::Recorded);
     AppState& state = session.State();
+    UseOrderChoices(state, request.Orders);
+    // Bought already, or unclear: nothing to do, as after a success.
+    if (SkippedByJournal(state, request.Domain)) {
+        return 0;
+    }
     ChooseInterfaces(state, request);
     TaskSlot slot = state.Task(request.Task);
     {
@@ -137,11 +167,13 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
     auto watch =
         std::make_shared<RunWatch>(EngineKind::Snipe, request.Task, request.Json ? out : nullptr);
     state.Events.AddSink(watch);
-    if (!request.Json) {
+    if (request.Json) {
+        slot.NoteFeed.Set(std::make_shared<NotePrinter>(out, request.Task));
+    } else {
         slot.LogFeed.Set(std::make_shared<LogPrinter>(out));
     }
     OnInterrupt([] {
-        Interrupted() = true;
+        ++Interrupts();
         Threads().WakeAll();
     });
 
@@ -158,14 +190,18 @@ int RunSnipe(const GlobalOptions& options, CliArgs& args) {
         StartStopTask(state, request.Task);
     }
     // Runs until the run has ended, Ctrl-C, or every thread has ended without a run (a schedule
-    // that expired). Attempts still in flight after a success are of no use.
+    // that expired).
     const auto finished = [&] {
-        return Interrupted() || watch->EndReason() || Threads().Live() == 0;
+        return Interrupts() >= 1 || watch->EndReason() || Threads().Live() == 0;
     };
     while (!finished()) {
         Threads().SleepFor(200ms, finished);
     }
-    session.Exit(); // attempts still in flight are cut short; their events still come
+    // Orders already sent may have bought the domain: they finish and are journaled before the
+    // command ends. A second Ctrl-C cuts them short; their orders then stay ambiguous.
+    StopTask(state, request.Task);
+    WaitForOrdersInFlight(state.Orders, [] { return Interrupts() >= 2; });
+    session.Exit();
     out->Finish(WasInterrupted);
     return watch->EndReason() == RunEndReason::Success ? 0 : 1;
 }
@@ -180,11 +216,14 @@ const RegisterCommand registration({
             .Repeatable(),
         Number("--interval", "MS", {kShortestInterval, kLongestCliInterval},
                "the gap between two launches, plus 100 ms; 6000 by default"),
-        Value("--at", "\"MM-DD HH:MM[:SS[.mmm]]\"",
-              "arm the scheduled start for that moment instead"),
+        Value("--at", "\"MM-DD HH:MM[:SS[.mmm]][ZONE]\"",
+              "arm the scheduled start for that moment instead: local time, or in the zone "
+              "written after it (Z, +08:00)"),
         Value("--lead", "MS", "with --at: fire that many milliseconds (0-5000) before the moment"),
         Number("--max-attempts", "N", {1, INT32_MAX}, "stop after the N-th launch"),
         Flag("--json", "print one JSON object per engine event instead of the log entries"),
+        AgainOption(),
+        BudgetOption(),
     },
     RunSnipe,
 });

@@ -5,7 +5,9 @@
 #include "cli/CliSession.h"
 #include "cli/SourceOption.h"
 #include "core/lookup/DomainLookup.h"
+#include "core/lookup/DropEstimate.h"
 #include "core/lookup/RegistryDate.h"
+#include "core/runtime/LocalTime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,9 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
     const auto source = TakeSourceOption(args);
     const std::string domain = args.TakeOperand("whois needs a domain");
+    if (domain.find_first_not_of(" \t") == std::string::npos) {
+        throw UsageError("whois needs a domain");
+    }
     args.ExpectEmpty();
     CliSession session(options);
     DomainInfo record;
@@ -32,6 +37,7 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
     }
     const std::string expiryDay = NormalisedDate(record.ExpiryDate);
     const std::string createdDay = NormalisedDate(record.RegisteredDate);
+    const bool dropPassed = DropDatePassed(record.DropDate, CurrentLocalTime());
     const std::pair<const char*, const std::string*> facts[] = {
         {"RegStatus", &record.RegStatus},
         {"Status", &record.Status},
@@ -48,12 +54,14 @@ int RunWhois(const GlobalOptions& options, CliArgs& args) {
         for (const auto& [name, value] : facts) {
             out[name] = *value;
         }
+        out["DropDatePassed"] = dropPassed;
         std::printf("%s\n",
                     out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return 0;
     }
     for (const auto& [name, value] : facts) {
-        std::printf("%s:%s\n", name, value->c_str());
+        const bool passedDrop = value == &record.DropDate && dropPassed;
+        std::printf("%s:%s%s\n", name, value->c_str(), passedDrop ? "（已过）" : "");
     }
     return 0;
 }

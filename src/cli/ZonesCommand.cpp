@@ -60,14 +60,13 @@ int RunZonesFetch(const GlobalOptions& options, CliArgs& args) {
     CliSession session(options);
     OnInterrupt([] { Threads().WakeAll(); });
     int64_t lastShown = -1;
-    fetch.Progress = [&](const std::string& zone, const std::string& what, int64_t done,
-                         int64_t total) {
+    fetch.Progress = [&](const std::string& zone, ZoneStage stage, int64_t done, int64_t total) {
         // A line every 64 MiB and at the end, on stderr, so stdout stays the list of results.
         if (done / (int64_t{64} << 20) == lastShown / (int64_t{64} << 20) && total < 0) {
             return;
         }
         lastShown = done;
-        std::fprintf(stderr, "%s: %s %lld MiB%s\n", zone.c_str(), what.c_str(),
+        std::fprintf(stderr, "%s: %s %lld MiB%s\n", zone.c_str(), ZoneStageWord(stage),
                      static_cast<long long>(done >> 20), total >= 0 ? " (done)" : "");
     };
     CzdsResult overall;

@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
             CMainDlg dialog;
             // Once the window has loaded the settings (the history's keeping time, the alerts).
             app.RecordRunsAndAlert();
+            if (const JournalResult journal = app.OpenJournal(); !journal.Ok()) {
+                ShowMessage(NoJournalText(journal.Error));
+            }
             QObject::connect(&dialog, &CMainDlg::Ending, [&app] { EndDesktopProgram(app); });
             RunMainWindow(dialog);
         }

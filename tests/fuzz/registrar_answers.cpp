@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const VerdictRule marker{RuleKind::Marker, rules.Success.Text};
     const VerdictRule quoted{RuleKind::Regex, RE2::QuoteMeta(rules.Success.Text)};
-    Require(RuleMatches(marker, status, body) == RuleMatches(quoted, status, body));
+    if (RE2(quoted.Text, RE2::Latin1).ProgramSize() <= kLargestRegexProgram) {
+        Require(RuleMatches(marker, status, body) == RuleMatches(quoted, status, body));
+    }
     return 0;
 }

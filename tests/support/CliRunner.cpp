@@ -50,7 +50,8 @@ struct Pipe {
 } // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::milliseconds limit, const InterruptWhen& interruptWhen) {
+                         std::chrono::milliseconds limit, const InterruptWhen& interruptWhen,
+                         int interruptSignal) {
     Pipe out;
     Pipe err;
     posix_spawn_file_actions_t actions;
@@ -110,7 +111,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
             }
         }
         if (interruptWhen && !interrupted && interruptWhen(result)) {
-            kill(pid, SIGINT);
+            kill(pid, interruptSignal);
             interrupted = true;
         }
     }

@@ -2,6 +2,7 @@
 // exit code, standard output and standard error.
 #pragma once
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -15,14 +16,15 @@ struct ProgramResult {
     std::string Err;
 };
 
-// Tells, from the output so far, when to send the program SIGINT (as Ctrl-C does); once.
+// Tells, from the output so far (or anything else the test watches), when to send the program
+// SIGINT (as Ctrl-C does), or the signal given; once.
 using InterruptWhen = std::function<bool(const ProgramResult& soFar)>;
 
 // Runs `program` with `args`, standard input empty; kills it when it is still running after
 // `limit`.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          std::chrono::milliseconds limit = std::chrono::seconds(60),
-                         const InterruptWhen& interruptWhen = {});
+                         const InterruptWhen& interruptWhen = {}, int interruptSignal = SIGINT);
 
 // A program started with its standard output on a descriptor of the test's (a pipe it reads
 // when it chooses, or never) and its standard error kept in a file of the current directory.
@@ -46,8 +48,8 @@ private:
 #ifdef REGSNIPER_CLI_PATH
 inline ProgramResult RunCli(const std::vector<std::string>& args,
                             std::chrono::milliseconds limit = std::chrono::seconds(60),
-                            const InterruptWhen& interruptWhen = {}) {
-    return RunProgram(REGSNIPER_CLI_PATH, args, limit, interruptWhen);
+                            const InterruptWhen& interruptWhen = {}, int interruptSignal = SIGINT) {
+    return RunProgram(REGSNIPER_CLI_PATH, args, limit, interruptWhen, interruptSignal);
 }
 #endif
 

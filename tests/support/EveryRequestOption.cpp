@@ -16,6 +16,7 @@ RequestOptions EveryRequestOption() {
     o.KeepErrorReply = true;
     o.MaxPerSecond = 2;
     o.MaxPerMinute = 60;
+    o.AuthFailLimit = 3;
     o.WarmConnection = true;
     o.Price = "8.99";
     o.RegistrarName = "Example Registrar, Inc.";

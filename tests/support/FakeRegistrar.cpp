@@ -1,6 +1,7 @@
 #include "support/FakeRegistrar.h"
 
 #include "core/interfaces/HttpClient.h"
+#include "support/Wait.h"
 
 #include <httplib.h>
 
@@ -58,13 +59,12 @@ void ResetConnection(int port, const httplib::Request& request) {
     if (fd < 0) {
         return;
     }
-    for (int i = 0; i < 200; ++i) {
-        int unacknowledged = 0;
-        if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) {
-            break;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    WaitUntil(
+        [fd] {
+            int unacknowledged = 0;
+            return ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0;
+        },
+        1s);
     sockaddr unspecified{};
     unspecified.sa_family = AF_UNSPEC;
     connect(fd, &unspecified, sizeof unspecified);
@@ -126,6 +126,12 @@ FakeReply FakeReply::WithRetryAfter(std::string value) const {
     return reply;
 }
 
+FakeReply FakeReply::UntilReleased() const {
+    FakeReply reply = *this;
+    reply.Gated = true;
+    return reply;
+}
+
 FakeReply FakeReply::WithDelay(std::chrono::milliseconds delay) const {
     FakeReply reply = *this;
     reply.Delay = delay;
@@ -177,9 +183,7 @@ FakeRegistrar::FakeRegistrar(Tls tls) : tls_(tls), server_(MakeServer(tls)) {
         listen(fd, kBacklog); // listening again only changes the backlog
     }
     listener_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_->is_running(); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    WaitUntil([this] { return server_->is_running(); }, 5s);
     // Even before is_running() turns true the bound socket queues connections, so a slow start
     // only delays the first request.
 }
@@ -227,6 +231,14 @@ bool FakeRegistrar::WaitForRequests(size_t count, std::chrono::milliseconds limi
     return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
+void FakeRegistrar::ReleaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    closing_.notify_all();
+}
+
 bool FakeRegistrar::Hold(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
     return !closing_.wait_for(lock, duration, [this] { return closed_; });
@@ -250,6 +262,10 @@ void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& r
         }
     }
     arrived_.notify_all();
+    if (reply.Gated) {
+        std::unique_lock lock(mutex_);
+        closing_.wait(lock, [this] { return closed_ || released_; });
+    }
     if (reply.Do == FakeReply::Action::Hang) {
         Hold(std::chrono::hours(24));
         ResetConnection(port_, request);

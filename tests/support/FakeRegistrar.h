@@ -57,7 +57,8 @@ struct RecordedRequest {
 };
 
 // One scripted reply, made with the shorthands:
-//   FakeReply::Text("ok\n").WithStatus(500).WithDelay(30s), FakeReply::Reset(), FakeReply::Hang()
+//   FakeReply::Text("ok\n").WithStatus(500).WithDelay(30s), FakeReply::Reset(), FakeReply::Hang(),
+//   FakeReply::Text("late").UntilReleased()
 struct FakeReply {
     enum class Action {
         Answer, // status, headers and body
@@ -70,6 +71,7 @@ struct FakeReply {
     std::string Location;   // sent as the Location header when not empty (for 302)
     std::string RetryAfter; // sent as the Retry-After header when not empty (for 429, 503)
     std::chrono::milliseconds Delay{0};
+    bool Gated = false; // held until the test calls ReleaseHeld (or the registrar goes away)
     Action Do = Action::Answer;
 
     static FakeReply Text(std::string body);
@@ -79,6 +81,7 @@ struct FakeReply {
     FakeReply WithLocation(std::string location) const;
     FakeReply WithRetryAfter(std::string value) const;
     FakeReply WithDelay(std::chrono::milliseconds delay) const;
+    FakeReply UntilReleased() const;
 };
 
 class FakeRegistrar {
@@ -106,6 +109,8 @@ public:
     size_t RequestCount() const;
     // Waits until at least `count` requests have arrived, at most `limit`; false on time-out.
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
+    // Lets every reply made UntilReleased go, those held now and those to come.
+    void ReleaseHeld();
 
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
@@ -121,6 +126,7 @@ private:
     std::condition_variable closing_;
     mutable std::condition_variable arrived_;
     bool closed_ = false;
+    bool released_ = false;
     Script script_;
     std::vector<RecordedRequest> requests_;
 };

@@ -1,5 +1,7 @@
 #include "support/HistoryEvents.h"
 
+#include "core/interfaces/Registration.h"
+
 #include <algorithm>
 
 namespace regsniper::test {
@@ -17,6 +19,10 @@ AttemptFinished Finished(uint64_t run, int64_t attempt, const SampleAttempt& sam
     finished.HttpStatus = sample.HttpStatus;
     finished.Error = sample.Error;
     finished.Verdict = sample.Verdict;
+    RegistrationReply reply;
+    reply.Exchanged = sample.HttpStatus != 0;
+    reply.Facts.MayHaveSent = sample.MayHaveSent;
+    finished.Outcome = OrderOutcomeOf(reply, sample.Verdict);
     finished.Bytes = static_cast<int64_t>(sample.Reply.size());
     finished.FirstByteMs = sample.FirstByteMs;
     finished.TotalMs = sample.TotalMs;

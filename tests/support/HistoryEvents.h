@@ -18,9 +18,11 @@ struct SampleAttempt {
     int HttpStatus = 0;
     std::string Error;
     std::string Reply;
+    bool MayHaveSent = true; // of an attempt without a reply: whether the request may have left
 };
 
 AttemptLaunched Launched(uint64_t run, int64_t attempt, const SampleAttempt& sample);
+// Its outcome is read from the verdict and the reply as an engine's attempt reads it.
 AttemptFinished Finished(uint64_t run, int64_t attempt, const SampleAttempt& sample);
 
 // A snipe run of task 1 on `domain`: its start, each attempt launched and finished in order,

@@ -2,8 +2,8 @@
 // once LocalClock (read at each look, about every millisecond) shows it, whatever the real-time
 // clock says. Tests that move LocalClock by hand use it so the timer follows their clock.
 #pragma once
+#include "core/platform/PreciseWake.h"
 #include "core/runtime/ThreadRegistry.h"
-#include "core/shell/PreciseWake.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/SnipeOptions.h"
 

@@ -6,7 +6,9 @@
 #include "core/interfaces/ApiInfo.h"
 #include "support/TestWorkDir.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace regsniper::test {
 
@@ -20,6 +22,11 @@ public:
 
 // For a ProgramDir whose system.xml lists no interface.
 inline const ApiList kNoInterfaces;
+
+// One machine's working directory `name` inside `root`, as a ProgramDir holds it, for tests that
+// run several programs side by side (each with --workdir): its path.
+std::filesystem::path MachineDir(const TestWorkDir& root, const std::string& name,
+                                 const ApiList& interfaces);
 
 // A CMainApp started in a ProgramDir with `interfaces`. Messages of the start-up are not
 // recorded: install a recorder after it when a test reads them.

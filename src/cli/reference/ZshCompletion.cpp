@@ -83,11 +83,13 @@ std::string Action(const CompletedValue& value) {
     return " ";
 }
 
-// The _arguments specifications of a command's options and operands.
+// The _arguments lines of a command's options and operands.
 std::string Specs(const std::vector<OptionSpec>& declared, const std::vector<std::string>& actions,
                   bool withHelp) {
     std::string specs;
-    auto add = [&](const std::string& spec) { specs += "        " + SingleQuoted(spec) + " \\\n"; };
+    auto add = [&](const std::string& argument) {
+        specs += "        " + SingleQuoted(argument) + " \\\n";
+    };
     size_t position = 0;
     if (!actions.empty()) {
         CompletedValue value{ValueKind::Words, actions, {}};

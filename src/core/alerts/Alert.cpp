@@ -6,8 +6,9 @@
 namespace regsniper {
 
 namespace {
-constexpr EnumNames<AlertKind, 3> kVerdictNames{{"success", "failure", "test"}};
-constexpr EnumNames<AlertKind, 3> kTitles{{"抢注成功", "任务结束，未抢注成功", "提醒测试"}};
+constexpr EnumNames<AlertKind, 4> kVerdictNames{{"success", "failure", "test", "ambiguous"}};
+constexpr EnumNames<AlertKind, 4> kTitles{
+    {"抢注成功", "任务结束，未抢注成功", "提醒测试", "结果未知"}};
 } // namespace
 
 const char* AlertVerdictName(AlertKind kind) {

@@ -11,6 +11,7 @@ enum class AlertKind {
     Success,    // an attempt's reply said the domain is ours
     EndedEmpty, // a run ended without a success
     Test,       // regsniper-cli alert test, the settings group's test button
+    Unclear,    // an order may have reached the registrar, but no reply told its outcome
 };
 
 struct Alert {
@@ -20,7 +21,7 @@ struct Alert {
     int64_t WallMs = 0;
 };
 
-// "success", "failure" or "test": the verdict word of JSON payloads.
+// "success", "failure", "test" or "ambiguous": the verdict word of JSON payloads.
 const char* AlertVerdictName(AlertKind kind);
 // The one-line message the chat services and the desktop show.
 std::string AlertTitle(const Alert& alert);

@@ -2,6 +2,7 @@
 
 #include "core/alerts/DesktopNotification.h"
 #include "core/alerts/WebhookRequest.h"
+#include "core/interfaces/HttpClient.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <curl/curl.h>
@@ -56,6 +57,11 @@ bool PostOnce(const AlertTarget& target, const Alert& alert, const AlertDelivery
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.Body.c_str());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.Body.size()));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // The CA the registrars' exchanges trust beside the system store (a private CA, a proxy's).
+    const std::string caFile = ExtraCaFile();
+    if (!caFile.empty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+    }
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.Timeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, KeepReply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);

@@ -2,6 +2,8 @@
 
 #include "core/runtime/ThreadRegistry.h"
 
+#include <utility>
+
 namespace regsniper {
 
 namespace {
@@ -61,6 +63,10 @@ void AlertSink::OnEvent(const EngineEvent& event) {
         if (finished->Verdict == AttemptVerdict::Success) {
             runs_[finished->Run].Succeeded = true;
             Send({AlertKind::Success, finished->Domain, finished->Interface, finished->WallMs});
+        } else if (finished->Outcome == OrderState::Ambiguous &&
+                   !std::exchange(runs_[finished->Run].Unclear, true)) {
+            // Once a run: the order may have bought the domain, and someone must find out.
+            Send({AlertKind::Unclear, finished->Domain, finished->Interface, finished->WallMs});
         }
     } else if (const auto* ended = std::get_if<RunEnded>(&event)) {
         auto it = runs_.find(ended->Run);

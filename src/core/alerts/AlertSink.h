@@ -31,6 +31,7 @@ private:
         std::string Domain;
         std::string Interfaces;
         bool Succeeded = false;
+        bool Unclear = false; // its first ambiguous order was alerted
     };
     void Send(const Alert& alert);
 

@@ -34,33 +34,13 @@ AppState::AppState() : WorkDir(CurrentDirectory()) {
 
 TaskSlot AppState::Task(int number) {
     if (number == 2) {
-        return {2,
-                Task2Running,
-                Task2Interval,
-                Task2Interfaces,
-                Task2Domain,
-                Task2Log,
-                Task2CountLabel,
-                Task2StartLabel,
-                Task2LogFeed,
-                Task2RunId,
-                Task2LogSizes,
-                Task2SuccessRun,
-                Task2EndedBySuccessRun};
+        return {2,          Task2Running,    Task2Interval,   Task2Interfaces,       Task2Domain,
+                Task2Log,   Task2CountLabel, Task2StartLabel, Task2LogFeed,          Task2NoteFeed,
+                Task2RunId, Task2LogSizes,   Task2SuccessRun, Task2EndedBySuccessRun};
     }
-    return {1,
-            Task1Running,
-            Task1Interval,
-            Task1Interfaces,
-            Task1Domain,
-            Task1Log,
-            Task1CountLabel,
-            Task1StartLabel,
-            Task1LogFeed,
-            Task1RunId,
-            Task1LogSizes,
-            Task1SuccessRun,
-            Task1EndedBySuccessRun};
+    return {1,          Task1Running,    Task1Interval,   Task1Interfaces,       Task1Domain,
+            Task1Log,   Task1CountLabel, Task1StartLabel, Task1LogFeed,          Task1NoteFeed,
+            Task1RunId, Task1LogSizes,   Task1SuccessRun, Task1EndedBySuccessRun};
 }
 
 std::string AppState::PathInWorkDir(const std::string& name) const {

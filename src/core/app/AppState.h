@@ -11,7 +11,9 @@
 #include "core/batch/DomainTable.h"
 #include "core/batch/PendingList.h"
 #include "core/interfaces/ApiInfo.h"
+#include "core/interfaces/ConfigMerge.h"
 #include "core/interfaces/RateLimiter.h"
+#include "core/orders/Journal.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/Ports.h"
 #include "core/settings/ImplementerSettings.h"
@@ -56,6 +58,7 @@ struct TaskSlot {
     Port<TextTarget>& CountLabel;
     Port<TextTarget>& StartLabel;
     Port<TextTarget>& LogFeed;
+    Port<TextTarget>& NoteFeed;
     Int32Flag& RunId;
     std::deque<size_t>& LogSizes; // guarded by AppState::TasksLock
     Int32Flag& SuccessRun;        // written under AppState::TasksLock
@@ -88,6 +91,10 @@ struct AppState {
     // TasksLock, so it must not block on another thread or call into the engine.
     Port<TextTarget> Task1LogFeed;
     Port<TextTarget> Task2LogFeed;
+    // Receives each note of a task (the clock check, the keep-awake warning) as it is appended,
+    // for a consumer that reads events instead of the log; called like the log feed.
+    Port<TextTarget> Task1NoteFeed;
+    Port<TextTarget> Task2NoteFeed;
 
     // --- settings database and update check (window thread and the update thread)
     std::string DatabasePath;
@@ -129,6 +136,8 @@ struct AppState {
     ApiList InterfaceList;
     ApiList Task1Interfaces;
     ApiList Task2Interfaces;
+    // system.xml as this program last loaded or saved it, for merging with another editor's save.
+    ConfigSnapshot LoadedConfig;
 
     // --- snipe tasks: domains and logs guarded by TasksLock
     mutable std::mutex TasksLock;
@@ -186,6 +195,9 @@ struct AppState {
     // The rate limits and registrar pauses of every interface, shared by both snipe tasks and
     // the batch, so that together they never send an interface faster than its limit.
     RateLimiter Limiter;
+
+    // The order journal every engine orders through (opened by the front end).
+    Journal Orders;
 
     // Where both engines report their runs and attempts (the pages, the CLI's --json, the
     // history). Last, so it is gone (its delivery ended) before anything it might be told about.

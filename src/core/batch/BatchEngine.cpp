@@ -28,10 +28,15 @@ constexpr const char* kNoThreadMessage = "批量注册无法启动线程";
 class BatchRun {
 public:
     BatchRun(AppState& state, uint32_t generation, int32_t passes)
-        : State(state), Generation(generation), Passes(passes),
+        : State(state), Generation(generation), Passes(passes), Stops(state.BatchStops.load()),
           Report(state.Events, EngineKind::Batch, 0),
-          Pacing(state.Limiter, Report, SendPacing::Backlog::Queue,
-                 [&state, stops = state.BatchStops.load()] { return state.BatchStops != stops; }) {}
+          Orders(std::make_shared<RunOrders>(state.Orders, EngineKind::Batch,
+                                             BudgetOf(state.Settings, state.Orders))),
+          Pacing(state.Limiter, Report, Orders, SendPacing::Backlog::Queue,
+                 PacingRulesOf(state.Settings, std::nullopt),
+                 [&state, stops = state.BatchStops.load()] { return state.BatchStops != stops; }) {
+        Orders->SetRun(Report.Run());
+    }
 
     bool HasSucceeded(const std::string& domain) const {
         std::lock_guard lock(mutex_);
@@ -57,10 +62,42 @@ public:
     // The run is still the active one (no stop, and no newer run started after a stop).
     bool Owned() const { return State.BatchRunning == 1 && State.BatchGeneration == Generation; }
 
+    // A worker of a later pass waits while one of an earlier pass still orders the same domain:
+    // that order's outcome decides whether the domain may be ordered again. False when the run
+    // was stopped or the program stops meanwhile.
+    bool TakeDomain(const std::string& domain) {
+        const auto free = [&] {
+            std::lock_guard lock(mutex_);
+            return ordering_.count(domain) == 0;
+        };
+        const auto over = [&] { return State.BatchStops != Stops || Threads().Stopping(); };
+        while (true) {
+            {
+                std::lock_guard lock(mutex_);
+                if (ordering_.insert(domain).second) {
+                    return true;
+                }
+            }
+            Threads().SleepFor(std::chrono::hours(1), [&] { return free() || over(); });
+            if (over()) {
+                return false;
+            }
+        }
+    }
+    void GiveDomainBack(const std::string& domain) {
+        {
+            std::lock_guard lock(mutex_);
+            ordering_.erase(domain);
+        }
+        Threads().WakeAll();
+    }
+
     AppState& State;
     const uint32_t Generation;
     const int32_t Passes;
+    const uint32_t Stops; // StopBatch counts up
     RunReport Report;
+    std::shared_ptr<RunOrders> Orders;
     SendPacing Pacing;
 
 private:
@@ -79,6 +116,7 @@ private:
 
     mutable std::mutex mutex_;
     std::unordered_set<std::string> succeeded_;
+    std::unordered_set<std::string> ordering_; // domains a worker of the run orders now
 };
 
 // Every batch thread is counted, so that a caller can wait for the last one.
@@ -95,12 +133,16 @@ bool StartBatchThread(AppState& state, std::function<void()> body) {
     return started;
 }
 
-// The domain is the one at the row when the controller launched the worker: rows may move
-// before the worker gets to write, its cells go with the domain. `place` is where the controller
-// stood at the launch, for the events.
-void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain,
+// The worker's orders of `domain`, one interface after another, once it has the domain.
+void OrderDomain(const std::shared_ptr<BatchRun>& run, const std::string& domain,
                  const BatchPlace& place) {
     AppState& state = run->State;
+    const bool again = state.Orders.Again;
+    // Every pass asks the journal again: an order of an earlier pass may have been unclear.
+    if (const Admitted admitted = run->Orders->Admit(domain, again); !admitted.Go()) {
+        run->WriteCell(kPendingColumnStatus, "|" + domain + "|" + admitted.Text + "|", domain);
+        return;
+    }
     if (!run->WriteCell(kPendingColumnStatus, "开始", domain)) {
         return;
     }
@@ -125,7 +167,7 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
         const RegistrationReply& reply = sent.Reply;
         std::string why;
         const AttemptVerdict verdict = JudgeReply(interfaces[i], reply, &why);
-        run->Report.Finished(AttemptFinishedEvent(domain, name, attempt, reply, verdict));
+        run->Report.Finished(AttemptFinishedEvent(domain, interfaces[i], attempt, reply, verdict));
         if (!sent.Message.empty()) {
             ShowMessage(sent.Message);
         }
@@ -138,7 +180,26 @@ void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain
         if (!run->WriteCell(kPendingColumnStatus, line, domain)) {
             return;
         }
+        // A refused send ends the run (the controller says why); an order that may have bought
+        // the domain is not followed by another one through the next interface.
+        const OrderState outcome = OrderOutcomeOf(reply, verdict);
+        if (sent.Refused != RunOrders::Refusal::None ||
+            (!again && (outcome == OrderState::Ambiguous || outcome == OrderState::Queued))) {
+            return;
+        }
     }
+}
+
+// The domain is the one at the row when the controller launched the worker: rows may move
+// before the worker gets to write, its cells go with the domain. `place` is where the controller
+// stood at the launch, for the events.
+void BatchWorker(const std::shared_ptr<BatchRun>& run, const std::string& domain,
+                 const BatchPlace& place) {
+    if (!run->TakeDomain(domain)) {
+        return;
+    }
+    OrderDomain(run, domain, place);
+    run->GiveDomainBack(domain);
 }
 
 std::vector<std::string> InterfaceNames(AppState& state) {
@@ -175,15 +236,41 @@ bool WaitWhileHeld(BatchRun& run) {
     return true;
 }
 
+// The first domain of the live list not yet walked in this pass, looked for from `row` on. Rows
+// removed above the walk since its last step moved untried domains above `row`: the look first
+// steps back over them (rows are only ever added at the tail). The row and the record.
+std::optional<std::pair<size_t, DomainInfo>>
+NextInPass(const PendingList& list, const std::unordered_set<std::string>& walked, size_t row) {
+    row = std::min(row, list.Size());
+    while (row > 0) {
+        const auto above = list.At(row - 1);
+        if (above && walked.count(above->Domain) != 0) {
+            break;
+        }
+        --row;
+    }
+    for (;; ++row) {
+        auto record = list.At(row);
+        if (!record) {
+            return std::nullopt;
+        }
+        if (walked.count(record->Domain) == 0) {
+            return std::pair{row, std::move(*record)};
+        }
+    }
+}
+
 // Launches the workers of one pass over the live list. False when the run is over (stopped,
 // or the program is stopping); `launched` tells whether any worker started.
 bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_point& next,
              bool& launched) {
     AppState& state = run->State;
     launched = false;
-    // The walk reads the live list row by row, after any pause: rows removed meanwhile end the
-    // pass earlier, and no reference into the list is kept across a wait.
-    for (int row = 0;; ++row) {
+    // The walk goes by domain over the live list, after any pause: a domain removed meanwhile is
+    // not tried, a removed row never moves an untried domain out of the pass, and no reference
+    // into the list is kept across a wait.
+    std::unordered_set<std::string> walked;
+    for (size_t from = 0;;) {
         const bool paused = Held(*run);
         if (!WaitWhileHeld(*run)) {
             return false;
@@ -191,12 +278,23 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         if (paused) {
             next = Clock::now(); // a resumed run goes on at once, not with a burst of launches
         }
-        const auto record = state.PendingDomains.At(static_cast<size_t>(row));
-        if (!record) {
+        const auto found = NextInPass(state.PendingDomains, walked, from);
+        if (!found) {
             return true;
         }
+        const size_t row = found->first;
+        const DomainInfo* record = &found->second;
+        walked.insert(record->Domain);
+        from = row + 1;
         if (run->HasSucceeded(record->Domain)) {
             continue;
+        }
+        if (const RunOrders::Halt halt = run->Orders->Halted();
+            halt.Why != RunOrders::Refusal::None) {
+            EndRun(*run);
+            run->Report.LaunchingOver(RunOrders::EndReasonOf(halt.Why), halt.Text);
+            ShowMessage(halt.Text);
+            return false;
         }
         if (!run->Owned()) {
             run->Report.LaunchingOver(RunEndReason::Stopped, "退出");
@@ -211,7 +309,7 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         }
         const Clock::time_point now = Clock::now();
         run->Report.BeginWork();
-        const BatchPlace place{pass + 1, row + 1,
+        const BatchPlace place{pass + 1, static_cast<int64_t>(row) + 1,
                                static_cast<int64_t>(state.PendingDomains.Size())};
         if (!StartBatchThread(state, [run, domain = record->Domain, place] {
                 BatchWorker(run, domain, place);
@@ -231,7 +329,7 @@ bool RunPass(const std::shared_ptr<BatchRun>& run, int32_t pass, Clock::time_poi
         const int64_t pause =
             std::max<int64_t>(0, int64_t{state.BatchInterval} + state.Batch.LaunchGap.count());
         next = std::max(next + milliseconds(pause), now);
-        Threads().SleepUntil(next, [&] { return !run->Owned() || state.BatchPaused == 1; });
+        state.Batch.PaceWait(next, [&] { return !run->Owned() || state.BatchPaused == 1; });
         if (Threads().Stopping()) {
             run->Report.LaunchingOver(RunEndReason::Stopped);
             return false;
@@ -243,10 +341,15 @@ void BatchController(const std::shared_ptr<BatchRun>& run) {
     AppState& state = run->State;
     std::vector<std::string> names = InterfaceNames(state);
     const size_t pending = state.PendingDomains.Size();
-    // A refused run is idle again before the refusal is said.
-    if (names.empty() || pending == 0) {
+    // A refused run is idle again before the refusal is said. Without a journal nothing may be
+    // ordered at all.
+    const std::string refusal = names.empty()  ? std::string("没有接口")
+                                : pending == 0 ? std::string("域名")
+                                : !state.Orders.Store()
+                                    ? NoJournalText(state.Orders.UnavailableReason())
+                                    : std::string();
+    if (!refusal.empty()) {
         EndRun(*run);
-        const char* refusal = names.empty() ? "没有接口" : "域名";
         run->Report.LaunchingOver(RunEndReason::Refused, refusal);
         ShowMessage(refusal);
         return;

@@ -4,7 +4,7 @@
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainImport.h"
 #include "core/interfaces/HttpClient.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Encoding.h"

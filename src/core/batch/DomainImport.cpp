@@ -2,7 +2,7 @@
 
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/ExportedFields.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/UniqueFd.h"
 #include "core/text/Encoding.h"

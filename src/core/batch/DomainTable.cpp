@@ -1,19 +1,27 @@
 #include "core/batch/DomainTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
 
 namespace regsniper {
 
 namespace {
-// Blocks of 4 MiB on 2 MiB boundaries: where the system offers huge pages, a block costs two
-// page faults instead of a thousand, which is most of the time of a big import.
+// Blocks grow from 64 KiB, doubling, to 4 MiB on 2 MiB boundaries: a pasted handful of domains
+// costs a small allocation, and in a big import, where the system offers huge pages, a block
+// costs two page faults instead of a thousand, which is most of the time of such an import.
+constexpr size_t kFirstBlockSize = size_t{64} << 10;
 constexpr size_t kBlockSize = size_t{4} << 20;
+constexpr size_t kGrowingBlocks = 6; // 64 KiB << 6 = 4 MiB
 constexpr size_t kBlockAlignment = size_t{2} << 20;
+constexpr size_t kFirstStarts = kFirstBlockSize / sizeof(uint64_t);
 constexpr size_t kStartsPerBlock = kBlockSize / sizeof(uint64_t);
+// The record starts held by the blocks that double, and so where the full-size blocks begin.
+constexpr size_t kGrowingStarts = kFirstStarts * ((size_t{1} << kGrowingBlocks) - 1);
 constexpr int kOffsetBits = 40;
 constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
 constexpr size_t kMaxLengthBytes = 10; // a 64-bit varint
@@ -51,6 +59,28 @@ size_t ReadLength(const char*& p) {
     }
 }
 
+size_t BlockSizeAt(size_t index, size_t firstSize, size_t fullSize) {
+    return index < kGrowingBlocks ? firstSize << index : fullSize;
+}
+
+// The start block holding record `position` and its place there.
+std::pair<size_t, size_t> StartPlace(size_t position) {
+    if (position < kGrowingStarts) {
+        const size_t block = std::bit_width(position / kFirstStarts + 1) - 1;
+        return {block, position - kFirstStarts * ((size_t{1} << block) - 1)};
+    }
+    const size_t rest = position - kGrowingStarts;
+    return {kGrowingBlocks + rest / kStartsPerBlock, rest % kStartsPerBlock};
+}
+
+// The record starts `blocks` start blocks hold.
+size_t StartsCapacity(size_t blocks) {
+    if (blocks <= kGrowingBlocks) {
+        return kFirstStarts * ((size_t{1} << blocks) - 1);
+    }
+    return kGrowingStarts + (blocks - kGrowingBlocks) * kStartsPerBlock;
+}
+
 // The twelve fields of a record in DomainField order (const or not).
 template <class Record> auto FieldsOf(Record& r) {
     return std::array{&r.Domain,   &r.BaiduIndexed, &r.BaiduBacklinks, &r.BaiduWeight,
@@ -64,25 +94,32 @@ void DomainTable::FreeBlock::operator()(void* block) const {
 }
 
 template <class T> DomainTable::Block<T> DomainTable::NewBlock(size_t count) {
-    const size_t bytes =
-        (count * sizeof(T) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-    void* block = std::aligned_alloc(kBlockAlignment, bytes);
+    size_t bytes = count * sizeof(T);
+    const bool huge = bytes >= kBlockAlignment;
+    if (huge) {
+        bytes = (bytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    }
+    void* block = huge ? std::aligned_alloc(kBlockAlignment, bytes) : std::malloc(bytes);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
 #ifdef MADV_HUGEPAGE
-    madvise(block, bytes, MADV_HUGEPAGE);
+    if (huge) {
+        madvise(block, bytes, MADV_HUGEPAGE);
+    }
 #endif
     // Left uninitialised: pages that are never written cost no memory.
     return Block<T>(static_cast<T*>(block));
 }
 
 uint64_t& DomainTable::StartAt(size_t position) {
-    return startBlocks_[position / kStartsPerBlock][position % kStartsPerBlock];
+    const auto [block, offset] = StartPlace(position);
+    return startBlocks_[block][offset];
 }
 
 const uint64_t& DomainTable::StartAt(size_t position) const {
-    return startBlocks_[position / kStartsPerBlock][position % kStartsPerBlock];
+    const auto [block, offset] = StartPlace(position);
+    return startBlocks_[block][offset];
 }
 
 void DomainTable::clear() {
@@ -93,7 +130,7 @@ void DomainTable::clear() {
 
 char* DomainTable::Room(size_t bytes) {
     if (blocks_.empty() || lastSize_ - lastUsed_ < bytes) {
-        lastSize_ = std::max(kBlockSize, bytes);
+        lastSize_ = std::max(BlockSizeAt(blocks_.size(), kFirstBlockSize, kBlockSize), bytes);
         blocks_.push_back(NewBlock<char>(lastSize_));
         lastUsed_ = 0;
     }
@@ -101,8 +138,9 @@ char* DomainTable::Room(size_t bytes) {
 }
 
 size_t DomainTable::Commit(size_t bytes) {
-    if (size_ == startBlocks_.size() * kStartsPerBlock) {
-        startBlocks_.push_back(NewBlock<uint64_t>(kStartsPerBlock));
+    if (size_ == StartsCapacity(startBlocks_.size())) {
+        startBlocks_.push_back(
+            NewBlock<uint64_t>(BlockSizeAt(startBlocks_.size(), kFirstStarts, kStartsPerBlock)));
     }
     StartAt(size_) = (uint64_t{blocks_.size() - 1} << kOffsetBits) | lastUsed_;
     lastUsed_ += bytes;

@@ -1,7 +1,7 @@
 #include "core/history/HistoryDb.h"
 
 #include "core/history/HistoryStatement.h"
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 
@@ -83,22 +83,6 @@ bool MoveAside(const std::string& path, std::string& movedTo, std::string& error
     return true;
 }
 
-// Runs `sql`, trying again while another connection holds the store, for up to the busy
-// timeout. SQLite skips its busy wait where waiting could deadlock (two programs making a new
-// store WAL at the same moment): the statements here are safe to repeat, so this waits instead.
-int ExecWaitingForOthers(sqlite3* db, const char* sql) {
-    constexpr int kPauseMs = 10;
-    int code = SQLITE_BUSY;
-    for (int waited = 0; waited <= kBusyTimeoutMs; waited += kPauseMs) {
-        code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (!IsStoreBusy(code)) {
-            break;
-        }
-        sqlite3_sleep(kPauseMs);
-    }
-    return code;
-}
-
 // Opens and prepares one connection; the SQLite result code of the first failure, with `error`.
 int OpenConnection(const std::string& path, HistoryDb::Mode mode, sqlite3*& db,
                    std::string& error) {
@@ -111,9 +95,9 @@ int OpenConnection(const std::string& path, HistoryDb::Mode mode, sqlite3*& db,
         const char* setup = mode == HistoryDb::Mode::ReadOnly
                                 ? "SELECT count(*) FROM sqlite_master;"
                                 : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
-        code = ExecWaitingForOthers(db, setup);
+        code = ExecWaitingForOthers(db, setup, kBusyTimeoutMs);
         if (code == SQLITE_OK && mode == HistoryDb::Mode::ReadWrite) {
-            code = ExecWaitingForOthers(db, kSchema);
+            code = ExecWaitingForOthers(db, kSchema, kBusyTimeoutMs);
         }
     }
     if (code != SQLITE_OK) {
@@ -141,6 +125,10 @@ std::unique_ptr<HistoryDb> HistoryDb::Open(const std::string& path, Mode mode,
     // lies readable for others; SQLite gives its -wal and -shm files the same mode.
     if (mode == Mode::ReadWrite && !MakeOwnerOnly(path, WhenMissing::Create, result.Error)) {
         return nullptr;
+    }
+    if (mode == Mode::ReadOnly) {
+        std::string ignored; // a store that is not ours is still read
+        MakeOwnerOnly(path, WhenMissing::Fail, ignored);
     }
     sqlite3* db = nullptr;
     int code = OpenConnection(path, mode, db, result.Error);
@@ -206,6 +194,19 @@ bool IsStoreBusy(int sqliteCode) {
 
 int64_t RetentionCutoffMs(int keepDays, int64_t nowMs) {
     return keepDays > 0 ? nowMs - int64_t{keepDays} * 86400000 : 0;
+}
+
+int ExecWaitingForOthers(sqlite3* db, const char* sql, int timeoutMs) {
+    constexpr int kPauseMs = 10;
+    int code = SQLITE_BUSY;
+    for (int waited = 0; waited <= timeoutMs; waited += kPauseMs) {
+        code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (!IsStoreBusy(code)) {
+            break;
+        }
+        sqlite3_sleep(kPauseMs);
+    }
+    return code;
 }
 
 } // namespace regsniper

@@ -60,6 +60,11 @@ private:
 // succeed later).
 bool IsStoreBusy(int sqliteCode);
 
+// Runs `sql`, trying again while another connection holds the store, for up to `timeoutMs`.
+// SQLite skips its busy wait where waiting could deadlock (two programs making a new store WAL
+// at the same moment): for statements safe to repeat (setting a store up), this waits instead.
+int ExecWaitingForOthers(sqlite3* db, const char* sql, int timeoutMs);
+
 // The cut-off of the retention setting: `keepDays` days before `nowMs`; 0 (keep everything)
 // when keepDays is not positive.
 int64_t RetentionCutoffMs(int keepDays, int64_t nowMs);

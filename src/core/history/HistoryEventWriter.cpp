@@ -25,7 +25,7 @@ HistoryEventWriter::HistoryEventWriter(HistoryDb& db)
                   "UPDATE runs SET dropped_events = dropped_events + ?2 WHERE id = ?1"),
       insertAttempt_(db.Handle(),
                      "INSERT INTO attempts(run_id, domain, interface, attempt, launch_ms, verdict) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, 'pending')"),
+                     "VALUES(?1, ?2, ?3, ?4, ?5, 'open')"),
       finishAttempt_(db.Handle(),
                      "UPDATE attempts SET first_byte_ms = ?2, total_ms = ?3, http_status = ?4, "
                      "error = ?5, verdict = ?6, bytes = ?7, reply_head = ?8 WHERE id = ?1") {}
@@ -104,7 +104,7 @@ void HistoryEventWriter::Apply(const AttemptFinished& event) {
     finishAttempt_.Bind(3, event.TotalMs);
     finishAttempt_.Bind(4, int64_t{event.HttpStatus});
     finishAttempt_.Bind(5, event.Error);
-    finishAttempt_.Bind(6, std::string_view(AttemptVerdictName(event.Verdict)));
+    finishAttempt_.Bind(6, std::string_view(OrderStateName(event.Outcome)));
     finishAttempt_.Bind(7, event.Bytes);
     finishAttempt_.BindBlob(8, std::string_view(event.ReplyHead).substr(0, 512));
     Check(finishAttempt_.Step());

@@ -25,6 +25,19 @@ template <typename Record> struct Column {
     ColumnField<Record> Field;
 };
 
+// An attempt's verdict word, with the words of stores written before the journal's words read
+// as those (see kHistoryVerdicts).
+constexpr std::string_view kVerdictWord =
+    "CASE WHEN verdict = 'pending' THEN CASE WHEN total_ms IS NULL THEN 'open' ELSE 'queued' END "
+    "WHEN verdict = 'unknown' AND http_status = 0 THEN 'ambiguous' ELSE verdict END";
+
+// The place of `verdict` in kHistoryVerdicts, which lists every OrderState.
+size_t VerdictPlace(OrderState verdict) {
+    return static_cast<size_t>(
+        std::find(kHistoryVerdicts.begin(), kHistoryVerdicts.end(), verdict) -
+        kHistoryVerdicts.begin());
+}
+
 constexpr std::array<Column<AttemptRecord>, 13> kAttemptColumns{{
     {"id", &AttemptRecord::Id},
     {"run_id", &AttemptRecord::RunId},
@@ -36,7 +49,7 @@ constexpr std::array<Column<AttemptRecord>, 13> kAttemptColumns{{
     {"total_ms", &AttemptRecord::TotalMs},
     {"http_status", &AttemptRecord::HttpStatus},
     {"error", &AttemptRecord::Error},
-    {"verdict", &AttemptRecord::Verdict},
+    {kVerdictWord, &AttemptRecord::Verdict},
     {"bytes", &AttemptRecord::Bytes},
     {"reply_head", &AttemptRecord::ReplyHead},
 }};
@@ -93,7 +106,7 @@ Record ReadRow(const HistoryStatement& row, const std::array<Column<Record>, N>&
 // The filter as a WHERE clause with numbered parameters ?1..?6 and, for paging, ?7 and ?8.
 std::string WhereClause(const HistoryFilter& filter, bool paged) {
     std::string where;
-    auto add = [&where](const char* condition) {
+    auto add = [&where](std::string_view condition) {
         where += where.empty() ? " WHERE " : " AND ";
         where += condition;
     };
@@ -104,7 +117,7 @@ std::string WhereClause(const HistoryFilter& filter, bool paged) {
         add("interface = ?2");
     }
     if (!filter.Verdict.empty()) {
-        add("verdict = ?3");
+        add("(" + std::string(kVerdictWord) + ") = ?3");
     }
     if (filter.SinceMs > 0) {
         add("launch_ms >= ?4");
@@ -230,19 +243,16 @@ bool HistoryQuery::Stats(int64_t sinceMs, std::vector<InterfaceStats>& out,
     // having the store sort every row.
     std::map<std::string, std::pair<InterfaceStats, std::vector<double>>> byName;
     const bool read = ReadRows(
-        db_, "SELECT interface, verdict, first_byte_ms FROM attempts WHERE launch_ms >= ?1",
+        db_,
+        "SELECT interface, " + std::string(kVerdictWord) +
+            ", first_byte_ms FROM attempts WHERE launch_ms >= ?1",
         [&](HistoryStatement& statement) { statement.Bind(1, sinceMs); },
         [&](const HistoryStatement& row) {
             auto& [stats, times] = byName[row.Text(0)];
             ++stats.Attempts;
-            const std::string verdict = row.Text(1);
-            if (verdict == "success") {
-                ++stats.Successes;
-            } else if (verdict == "failure") {
-                ++stats.Failures;
-            } else {
-                ++stats.Unknown;
-            }
+            // A word of no verdict (a store of a later program) counts as unknown.
+            const auto verdict = OrderStateFromName(row.Text(1)).value_or(OrderState::Unknown);
+            ++stats.ByVerdict[VerdictPlace(verdict)];
             if (auto firstByte = row.Real(2)) {
                 times.push_back(*firstByte);
             }
@@ -257,6 +267,10 @@ bool HistoryQuery::Stats(int64_t sinceMs, std::vector<InterfaceStats>& out,
         out.push_back(std::move(stats));
     }
     return read;
+}
+
+int64_t InterfaceStats::Of(OrderState verdict) const {
+    return ByVerdict[VerdictPlace(verdict)];
 }
 
 bool HistoryQuery::Run(int64_t runId, std::optional<RunRecord>& out, std::string& error) const {

@@ -3,7 +3,9 @@
 // at row 1,000,000), their count, and the per-interface figures.
 #pragma once
 #include "core/history/HistoryDb.h"
+#include "core/runtime/OrderOutcome.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,10 +14,20 @@
 
 namespace regsniper {
 
+// The verdict words of the history, in the order the program lists them: where each attempt's
+// order stands, in the order journal's own words ("open" for an attempt not finished, or whose
+// program ended before it did). Stores written before these words read as them: an old
+// "pending" row is "queued" when it finished and "open" when it did not, and an old "unknown"
+// row without an HTTP reply is "ambiguous" (it may have reached the registrar).
+inline constexpr std::array<OrderState, 7> kHistoryVerdicts = {
+    OrderState::Success,   OrderState::Failure, OrderState::Queued, OrderState::Unknown,
+    OrderState::Ambiguous, OrderState::NotSent, OrderState::Open,
+};
+
 struct HistoryFilter {
     std::string Domain;    // exact; empty: any
     std::string Interface; // exact; empty: any
-    std::string Verdict;   // "success", "failure", "unknown", "pending"; empty: any
+    std::string Verdict;   // one of the words of kHistoryVerdicts; empty: any
     int64_t SinceMs = 0;   // launched at or after; 0: no lower bound
     int64_t UntilMs = 0;   // launched before; 0: no upper bound
     int64_t RunId = 0;     // one run; 0: any
@@ -46,9 +58,9 @@ struct AttemptCursor {
 struct InterfaceStats {
     std::string Interface;
     int64_t Attempts = 0;
-    int64_t Successes = 0;
-    int64_t Failures = 0;
-    int64_t Unknown = 0; // unknown and still pending
+    // Attempts by verdict, in the order of kHistoryVerdicts.
+    std::array<int64_t, kHistoryVerdicts.size()> ByVerdict{};
+    int64_t Of(OrderState verdict) const;
     std::optional<double> MedianFirstByteMs;
     std::optional<double> P95FirstByteMs;
 };

@@ -134,12 +134,13 @@ void HistoryRecorder::State::PruneStep() {
     case HistoryDb::PruneStep::Failed:
         Report(HistoryWriteFailedText(error));
         [[fallthrough]];
-    case HistoryDb::PruneStep::Done:
+    case HistoryDb::PruneStep::Done: {
         PruneCutoff = 0;
         std::lock_guard lock(Mutex);
         Pruning = false;
         Written.notify_all();
         return;
+    }
     }
 }
 

@@ -307,21 +307,16 @@ ConfigContents ReadConfigText(std::string_view text) {
         return contents;
     }
 
-    const int32_t written = ReadNumber(Between(text, "<InterFaceApiNum>", "</InterFaceApiNum>"));
-    // More blocks than the cap load whole; only a count beyond both is taken as damaged.
-    const int32_t cap = std::max(kMaxConfigInterfaces, static_cast<int32_t>(present.size()));
-    const int32_t count = std::clamp(written, 0, cap);
-    contents.CountCapped = written > cap;
-    contents.Clean = !contents.CountCapped && static_cast<size_t>(count) == present.size() &&
-                     (present.empty() || present.back() == count - 1);
-    for (int32_t k = 0; k < count; ++k) {
-        const auto block = BlockOf(k);
-        contents.Interfaces.push_back(block ? ReadBlock(text, index, *block) : ApiInfo{});
-        if (!block) {
-            // A missing block gives an empty record with both flags clear.
-            contents.Interfaces.back().IsGet = false;
+    const int32_t count =
+        std::max(ReadNumber(Between(text, "<InterFaceApiNum>", "</InterFaceApiNum>")), 0);
+    for (int32_t k : present) {
+        if (k >= count) {
+            break; // blocks at or above the count are not the file's
         }
+        contents.Interfaces.push_back(ReadBlock(text, index, *BlockOf(k)));
     }
+    contents.MissingBlocks = count - static_cast<int32_t>(contents.Interfaces.size());
+    contents.Clean = contents.MissingBlocks == 0 && contents.Interfaces.size() == present.size();
     return contents;
 }
 

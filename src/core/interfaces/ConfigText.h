@@ -16,21 +16,20 @@ struct ConfigContents {
     // count disagrees with the blocks present. Saving over such a file would lose what the
     // reader could not place.
     bool Clean = true;
-    // The count asked for more records than the cap and the blocks present allow.
-    bool CountCapped = false;
+    // Blocks below the header's count that the file does not hold; no record is made up for
+    // them.
+    int32_t MissingBlocks = 0;
 };
 
 // Interface blocks numbered from 0 in list order, then the SkinIndex and count header; every
 // line ends in CR LF and values are written verbatim.
 std::string WriteConfigText(const ApiList& interfaces, int32_t skinIndex);
 
-// Reads text as it arrives from the file (CR LF already turned into LF). The count comes from
-// <InterFaceApiNum>; a block below the count that is missing gives an empty record. Without the
-// count every complete block loads, in number order. Linear in the text's size on any input.
+// Reads text as it arrives from the file (CR LF already turned into LF). The blocks numbered
+// below the count of <InterFaceApiNum> load, in number order; a block missing below the count
+// gives no record (MissingBlocks counts it), so a damaged count never makes blank interfaces.
+// Without the count every complete block loads, in number order. Linear in the text's size on
+// any input.
 ConfigContents ReadConfigText(std::string_view text);
-
-// The most records a count may ask for beyond the blocks the file holds: a damaged count must
-// not exhaust memory at start-up, while a file of more blocks than this still loads whole.
-inline constexpr int32_t kMaxConfigInterfaces = 10000;
 
 } // namespace regsniper

@@ -67,11 +67,6 @@ HttpTimeouts Timeouts() {
     return processTimeouts;
 }
 
-std::string ExtraCaFile() {
-    std::lock_guard lock(processLock);
-    return processCaFile;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -354,6 +349,7 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
     QuietWatch watch(transfer, static_cast<curl_off_t>(exchange.Post ? exchange.Body.size() : 0),
                      timeouts, hold);
     std::string ownError;
+    const auto startedAt = std::chrono::steady_clock::now();
     outcome.Code = Drive(easy.get(), watch, ownError);
     if (outcome.Code == CURLE_WRITE_ERROR && transfer.EndedBySink) {
         outcome.Code = CURLE_OK;
@@ -366,6 +362,18 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
         curl_easy_getinfo(easy.get(), CURLINFO_STARTTRANSFER_TIME_T, &outcome.FirstByteUs);
     }
     curl_easy_getinfo(easy.get(), CURLINFO_TOTAL_TIME_T, &outcome.TotalUs);
+    if (hold != nullptr && hold->Result() == ConnectionHold::Ending::Released) {
+        // A held request's times count from its release, not from the handshakes made ahead.
+        const curl_off_t heldUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(hold->EndedAt() - startedAt)
+                .count();
+        if (outcome.FirstByteUs > 0) {
+            outcome.FirstByteUs = std::max<curl_off_t>(1, outcome.FirstByteUs - heldUs);
+        }
+        // Clocks read apart may put the release after the first byte: the whole never comes out
+        // shorter than its first byte.
+        outcome.TotalUs = std::max<curl_off_t>(outcome.TotalUs - heldUs, outcome.FirstByteUs);
+    }
     // The held connection's own pre-request callback lets the request go or not.
     outcome.MayHaveSent = hold != nullptr ? hold->Result() == ConnectionHold::Ending::Released
                                           : transfer.RequestStarted;
@@ -551,6 +559,11 @@ void HttpGlobalInit() {
     });
 }
 
+std::string ExtraCaFile() {
+    std::lock_guard lock(processLock);
+    return processCaFile;
+}
+
 void SetProcessCaFile(const std::string& path) {
     std::lock_guard lock(processLock);
     processCaFile = path;
@@ -564,16 +577,31 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts) {
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason,
                     HttpExchangeFacts* facts) {
     ReplyLineWriter lines(reply);
+    const size_t cap = CurrentReplyLimits().PerAttempt;
     size_t kept = 0;
+    ReplyCut cut = ReplyCut::None;
     const Outcome outcome = Send(request, [&](long status, std::string_view chunk) {
         if (!IsSuccessStatus(status) && !request.KeepErrorReply) {
             return false; // completed; the reply stays empty
         }
-        chunk = chunk.substr(0, kLongestReply - kept);
-        kept += chunk.size();
-        lines.Add(chunk);
-        return kept < kLongestReply;
+        size_t wanted = std::min(chunk.size(), cap - kept);
+        if (wanted < chunk.size()) {
+            cut = ReplyCut::AttemptCap;
+        }
+        if (request.Budget != nullptr) {
+            const size_t granted = request.Budget->Take(wanted);
+            if (granted < wanted) {
+                cut = ReplyCut::RunMemory;
+            }
+            wanted = granted;
+        }
+        kept += wanted;
+        lines.Add(chunk.substr(0, wanted));
+        return cut == ReplyCut::None;
     });
+    if (request.Budget != nullptr) {
+        request.Budget->Give(kept);
+    }
     std::string why;
     int result = 0;
     if (outcome.Code != CURLE_OK || outcome.Status == 0) {
@@ -598,6 +626,8 @@ int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::str
         facts->RetryAfter = outcome.RetryAfter;
         facts->Warm = outcome.Warm;
         facts->MayHaveSent = outcome.MayHaveSent;
+        facts->Cut = cut;
+        facts->Kept = kept;
     }
     return result;
 }

@@ -1,5 +1,7 @@
 // HTTP and HTTPS exchanges on libcurl: one easy handle per call, nothing shared between calls.
 #pragma once
+#include "core/interfaces/ReplyBudget.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,8 @@ void HttpGlobalInit();
 // The entry points set it from the `ca_file` setting (UseNetworkSettings); tests set it to their
 // own CA. Empty: the system store alone.
 void SetProcessCaFile(const std::string& path);
+// That file, for the program's other HTTPS clients (the alerts); empty when none is set.
+std::string ExtraCaFile();
 
 // The fixed time-outs of every exchange, process-wide (tests shorten them). Connect covers the
 // name look-up, the TCP connect and the TLS handshake, and a connection that fails within it is
@@ -46,11 +50,11 @@ struct HttpRequestInfo {
     // The connection opened for this request ahead of a scheduled moment (HoldConnection): the
     // request is written there. Empty: a fresh connection when it is sent.
     std::shared_ptr<HeldConnection> Held = {};
+    // The budget of the run the request belongs to; null: only the attempt's own cap. A reply is
+    // kept up to CurrentReplyLimits().PerAttempt bytes and while its run's budget lasts; the
+    // transfer ends there and the reply is judged on what was kept.
+    ReplyBudget* Budget = nullptr;
 };
-
-// The most reply body bytes one registration exchange keeps; the transfer ends there and the
-// reply is judged on what was kept.
-inline constexpr size_t kLongestReply = size_t{16} << 20;
 
 // What one exchange measured, of the try that got through (a connect failure is retried).
 struct HttpExchangeFacts {
@@ -64,6 +68,8 @@ struct HttpExchangeFacts {
     // received it. False means not one byte of the request left: the name could not be found,
     // the connection was refused or not made in time, or the exchange was stopped before.
     bool MayHaveSent = false;
+    ReplyCut Cut = ReplyCut::None; // where the reply body was cut, if it was
+    size_t Kept = 0;               // reply body bytes kept
 };
 
 // One registration exchange. Appends the reply (as CR LF terminated lines) to `reply`.

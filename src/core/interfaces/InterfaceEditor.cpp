@@ -1,5 +1,6 @@
 #include "core/interfaces/InterfaceEditor.h"
 
+#include "core/interfaces/ApiInfoFields.h"
 #include "core/interfaces/ComputedPlaceholders.h"
 #include "core/runtime/EnumNames.h"
 
@@ -58,10 +59,32 @@ const char* InterfaceEditMessage(InterfaceEditStatus status) {
 }
 
 std::optional<std::string> FindRecordError(const ApiInfo& record) {
-    const auto in = [](const char* where, std::optional<std::string> error) {
-        return error ? std::optional<std::string>(std::string("[") + where + "] " + *error)
+    const auto in = [](std::string_view where, std::optional<std::string> error) {
+        return error ? std::optional<std::string>("[" + std::string(where) + "] " + *error)
                      : std::nullopt;
     };
+    const auto tooLong = [](const std::string& value) -> std::optional<std::string> {
+        if (value.size() <= kLongestFieldValue) {
+            return std::nullopt;
+        }
+        return "内容超过 " + std::to_string(kLongestFieldValue >> 10) + " KiB";
+    };
+    for (const ApiInfoField& field : kApiInfoFields) {
+        if (field.Text == nullptr) {
+            continue;
+        }
+        if (auto error = in(field.Name, tooLong(record.*field.Text))) {
+            return error;
+        }
+    }
+    for (const std::string& line : record.Options.Headers) {
+        if (auto error = in("请求头", tooLong(line))) {
+            return error;
+        }
+    }
+    if (auto error = in("处理中规则", tooLong(record.Options.Pending.Text))) {
+        return error;
+    }
     if (auto error = in("网址", FindTemplateError(record.CommonUrl))) {
         return error;
     }

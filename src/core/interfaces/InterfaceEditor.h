@@ -43,8 +43,13 @@ struct InterfaceEditResult {
     bool Ok() const { return Status == InterfaceEditStatus::Ok; }
 };
 
-// The first template, header line or option of the record that cannot work as written, as the
-// message to show ("[网址] 未知的函数：${md4:x}"); nothing when the record is sound.
+// The most bytes one field, header line or pending rule of a record may hold: more is no
+// registrar's value, and a template that pulls in many such values must stay a sane request.
+inline constexpr size_t kLongestFieldValue = 64 * 1024;
+
+// The first field too long to store (by its tag name: "[ApiKey] 内容超过 64 KiB"), or template,
+// header line or option of the record that cannot work as written, as the message to show
+// ("[网址] 未知的函数：${md4:x}"); nothing when the record is sound.
 std::optional<std::string> FindRecordError(const ApiInfo& record);
 
 enum class HttpMethod { Get, Post };

@@ -16,14 +16,15 @@ milliseconds Until(RateLimiter::Clock::time_point from, RateLimiter::Clock::time
 
 RateLimiter::RateLimiter(Now now) : now_(std::move(now)) {}
 
-milliseconds RateLimiter::Reserve(const std::string& interfaceName, RateLimits limits) {
+milliseconds RateLimiter::Reserve(const std::string& interfaceName, RateLimits limits,
+                                  Clock::time_point notBefore) {
     const Clock::time_point now = now_();
-    const std::lock_guard lock(mutex_);
-    Lane& lane = lanes_[interfaceName];
-    Clock::time_point slot = std::max(now, lane.PausedUntil);
+    Clock::time_point slot = std::max(now, notBefore);
     if (limits.PerSecond <= 0 && limits.PerMinute <= 0) {
         return Until(now, slot);
     }
+    const std::lock_guard lock(mutex_);
+    Lane& lane = lanes_[interfaceName];
 
     // Sends more than a minute old can no longer bind anything, and only the last N matter.
     while (!lane.Sends.empty() && lane.Sends.front() + windows_.Minute <= now) {
@@ -49,20 +50,6 @@ milliseconds RateLimiter::Reserve(const std::string& interfaceName, RateLimits l
     bind(limits.PerMinute, windows_.Minute);
     lane.Sends.push_back(slot);
     return Until(now, slot);
-}
-
-void RateLimiter::Pause(const std::string& interfaceName, milliseconds pause) {
-    const Clock::time_point now = now_();
-    const std::lock_guard lock(mutex_);
-    Lane& lane = lanes_[interfaceName];
-    lane.PausedUntil = std::max(lane.PausedUntil, now + pause);
-}
-
-milliseconds RateLimiter::PauseLeft(const std::string& interfaceName) const {
-    const Clock::time_point now = now_();
-    const std::lock_guard lock(mutex_);
-    const auto it = lanes_.find(interfaceName);
-    return it == lanes_.end() ? milliseconds(0) : Until(now, it->second.PausedUntil);
 }
 
 void RateLimiter::SetWindows(RateWindows windows) {

@@ -1,6 +1,7 @@
 // Rate limits per interface: at most N sends a second and M a minute, counted across every
-// caller (both snipe tasks and the batch share one limiter), and a pause after a registrar asked
-// for one (429/503 with Retry-After). The limiter never sleeps: it books a send slot and tells
+// caller (both snipe tasks and the batch share one limiter). A pause a registrar asked for belongs
+// to the run that got it and is handed in as the earliest slot. The limiter never sleeps: it
+// books a send slot and tells
 // the caller how long to wait, so the caller waits on its own stop-aware timer and an interface
 // under a limit never holds up another one.
 #pragma once
@@ -33,23 +34,20 @@ public:
 
     explicit RateLimiter(Now now = Clock::now);
 
-    // Books the next send of the interface and returns how long the caller must wait before it
-    // sends (zero: at once). Slots are handed out in booking order; a booked slot counts even if
-    // the caller then gives up, which errs on the side of the registrar's limit.
-    std::chrono::milliseconds Reserve(const std::string& interfaceName, RateLimits limits);
+    // Books the next send of the interface, not before `notBefore`, and returns how long the
+    // caller must wait before it sends (zero: at once). Slots are handed out in booking order; a
+    // booked slot counts even if the caller then gives up, which errs on the side of the
+    // registrar's limit.
+    std::chrono::milliseconds Reserve(const std::string& interfaceName, RateLimits limits,
+                                      Clock::time_point notBefore = {});
 
-    // No send of the interface before now + pause; a shorter pause never cuts a longer one.
-    void Pause(const std::string& interfaceName, std::chrono::milliseconds pause);
-
-    // What is left of the interface's pause (zero when none), for the log and the page.
-    std::chrono::milliseconds PauseLeft(const std::string& interfaceName) const;
+    Clock::time_point Current() const { return now_(); }
 
     void SetWindows(RateWindows windows);
 
 private:
     struct Lane {
         std::deque<Clock::time_point> Sends; // booked slots, oldest first
-        Clock::time_point PausedUntil{};
     };
 
     Now now_;

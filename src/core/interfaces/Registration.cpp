@@ -4,6 +4,7 @@
 #include "core/runtime/EnumNames.h"
 #include "core/text/Strings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace regsniper {
@@ -11,8 +12,9 @@ namespace regsniper {
 namespace {
 
 // Every registrar request carries this block, for GET and POST alike.
-constexpr std::string_view kRegistrationHeaders =
-    "Content-Type: application/x-www-form-urlencoded;charset=UTF-8\r\n"
+const std::string kRegistrationHeaders =
+    std::string(kFixedContentType) +
+    "\r\n"
     "Pragma: no-cache\r\n"
     "User-Agent: Mozilla/5.0 (Windows NT 5.1; rv:30.0) Gecko/20100101 Firefox/30.0\r\n";
 
@@ -21,9 +23,8 @@ struct Placeholder {
     const std::string ApiInfo::*Field; // null: the domain of the attempt
 };
 
-// The replacement order matters: a value may hold a placeholder of a later step and then gets
-// expanded by it. "$FIRSRNAME$" is spelled as the stored templates have always spelled it, and
-// City has no placeholder.
+// "$FIRSRNAME$" is spelled as the stored templates have always spelled it, and City has no
+// placeholder.
 constexpr std::array<Placeholder, 15> kPlaceholders{{
     {"$APINAME$", &ApiInfo::ApiName},
     {"$APIKEY$", &ApiInfo::ApiKey},
@@ -49,12 +50,24 @@ constexpr EnumNames<AttemptVerdict, 4> kVerdictWords{
 } // namespace
 
 std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::string_view domain) {
-    std::string result(text);
-    for (const auto& placeholder : kPlaceholders) {
-        const std::string_view value =
-            placeholder.Field == nullptr ? domain : std::string_view(api.*placeholder.Field);
-        result = ReplaceAll(result, placeholder.Text, value);
+    std::string result;
+    result.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find('$'); at != std::string_view::npos; at = text.find('$', from)) {
+        result.append(text.substr(from, at - from));
+        const std::string_view rest = text.substr(at);
+        const auto placeholder =
+            std::find_if(kPlaceholders.begin(), kPlaceholders.end(),
+                         [&](const Placeholder& p) { return rest.starts_with(p.Text); });
+        if (placeholder == kPlaceholders.end()) {
+            result += '$';
+            from = at + 1;
+            continue;
+        }
+        result.append(placeholder->Field == nullptr ? domain : api.*placeholder->Field);
+        from = at + placeholder->Text.size();
     }
+    result.append(text.substr(std::min(from, text.size())));
     return result;
 }
 
@@ -78,11 +91,30 @@ AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply, st
                          VerdictRulesOf(api.Options, api.SuccessValue, api.FailureValue), why);
 }
 
-std::string AttemptReason(const RegistrationReply& reply, const std::string& why) {
-    if (reply.Reason.empty() || why.empty()) {
-        return reply.Reason + why;
+std::string ReplyCutText(const HttpExchangeFacts& facts) {
+    const ReplyLimits limits = CurrentReplyLimits();
+    const std::string kept = "只按前 " + std::to_string(facts.Kept) + " 字节判断";
+    switch (facts.Cut) {
+    case ReplyCut::None:
+        return {};
+    case ReplyCut::AttemptCap:
+        return "回复超过 " + std::to_string(limits.PerAttempt >> 10) + " KiB（reply_cap_kb），" +
+               kept;
+    case ReplyCut::RunMemory:
+        return "本次运行收到的回复超过 " + std::to_string(limits.PerRun >> 20) +
+               " MiB（reply_memory_mb），此回复" + kept;
     }
-    return reply.Reason + "；" + why;
+    return {};
+}
+
+std::string AttemptReason(const RegistrationReply& reply, const std::string& why) {
+    std::string reason;
+    for (const std::string& part : {reply.Reason, ReplyCutText(reply.Facts), why}) {
+        if (!part.empty()) {
+            reason.append(reason.empty() ? "" : "；").append(part);
+        }
+    }
+    return reason;
 }
 
 OrderState OrderOutcomeOf(const RegistrationReply& reply, AttemptVerdict verdict) {

@@ -12,7 +12,14 @@
 
 namespace regsniper {
 
-// The fifteen field placeholders replaced verbatim, in their fixed order.
+// The Content-Type line of the fixed header block every registrar request carries (without
+// CR LF): the words the Windows program sent, whatever the bytes of its parameters.
+inline constexpr std::string_view kFixedContentType =
+    "Content-Type: application/x-www-form-urlencoded;charset=UTF-8";
+
+// The fifteen field placeholders replaced verbatim, in one pass from left to right: a value is
+// inserted as it is and never searched for placeholders again, so no value can grow the text
+// beyond the sum of what it holds.
 std::string ExpandPlaceholders(std::string_view text, const ApiInfo& api, std::string_view domain);
 
 // The request one attempt sends (and a dry run shows): the fixed header block every registrar
@@ -50,8 +57,11 @@ RegistrationReply SendRegistration(const HttpRequestInfo& request);
 AttemptVerdict JudgeReply(const ApiInfo& api, const RegistrationReply& reply,
                           std::string* why = nullptr);
 
-// What an attempt's log says of it beside the reply: why no 2xx reply was had, then what kept a
-// rule from reading it (JudgeReply's `why`); empty when both are.
+// The note of a reply cut at its cap or its run's memory budget; empty for a whole reply.
+std::string ReplyCutText(const HttpExchangeFacts& facts);
+
+// What an attempt's log says of it beside the reply: why no 2xx reply was had, where the reply
+// was cut, then what kept a rule from reading it (JudgeReply's `why`); empty when none is.
 std::string AttemptReason(const RegistrationReply& reply, const std::string& why);
 
 // Where the attempt's order stands once the attempt is over, the one reading of an attempt's

@@ -1,6 +1,7 @@
 #include "core/interfaces/RequestBuilder.h"
 
 #include "core/interfaces/ApiInfoFields.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/HeaderLines.h"
 #include "core/interfaces/Registration.h"
 #include "core/text/CharsetOut.h"
@@ -11,8 +12,6 @@
 namespace regsniper {
 
 namespace {
-
-constexpr std::string_view kMask = "****";
 
 std::string ToWire(std::string text, ParameterEncoding encoding) {
     return encoding == ParameterEncoding::Gbk ? Utf8ToGbk(text) : text;
@@ -57,36 +56,6 @@ private:
     ParameterEncoding encoding_;
 };
 
-std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets) {
-    for (const std::string& secret : secrets) {
-        if (secret.size() < 3) {
-            continue;
-        }
-        for (const std::string& form :
-             {secret, PercentEncode(secret), PercentEncode(Utf8ToGbk(secret))}) {
-            text = ReplaceAll(text, form, kMask);
-        }
-    }
-    return text;
-}
-
-// "Authorization: Basic abc" -> "Authorization: Basic ****"; the scheme word stays readable.
-std::string MaskCredential(const std::string& line) {
-    const size_t colon = line.find(':');
-    const std::string_view name = std::string_view(line).substr(0, colon);
-    if (colon == std::string::npos ||
-        !(EqualsNoCase(name, "Authorization") || EqualsNoCase(name, "Proxy-Authorization"))) {
-        return line;
-    }
-    size_t value = line.find_first_not_of(' ', colon + 1);
-    if (value == std::string::npos) {
-        return line;
-    }
-    const size_t space = line.find(' ', value);
-    const size_t credential = space == std::string::npos ? value : space + 1;
-    return line.substr(0, credential) + std::string(kMask);
-}
-
 } // namespace
 
 HttpRequestInfo BuildRegistrationRequest(const ApiInfo& api, const RequestOptions& options,
@@ -120,24 +89,21 @@ HttpRequestInfo BuildRegistrationRequest(const ApiInfo& api, const RequestOption
 std::string DescribeRequest(const HttpRequestInfo& request, ParameterEncoding encoding,
                             const std::vector<std::string>& secrets) {
     const auto shown = [&](const std::string& wire) {
-        return MaskSecrets(encoding == ParameterEncoding::Gbk ? GbkToUtf8(wire) : wire, secrets);
+        return MaskValues(encoding == ParameterEncoding::Gbk ? GbkToUtf8(wire) : wire, secrets);
     };
-    std::string out = (request.IsPost ? "POST " : "GET ") + shown(request.URL) + "\n";
+    std::string out =
+        (request.IsPost ? "POST " : "GET ") + MaskParameters(shown(request.URL)) + "\n";
     for (size_t from = 0; from < request.Headers.size();) {
         const size_t end = request.Headers.find("\r\n", from);
         const size_t stop = end == std::string::npos ? request.Headers.size() : end;
-        out += MaskCredential(shown(request.Headers.substr(from, stop - from))) + "\n";
+        out += MaskHeaderLine(shown(request.Headers.substr(from, stop - from))) + "\n";
         from = stop + 2;
     }
     out += "\n";
     if (request.IsPost) {
-        out += shown(request.Body) + "\n";
+        out += MaskJsonMembers(MaskParameters(shown(request.Body))) + "\n";
     }
     return out;
-}
-
-std::vector<std::string> SecretsOf(const ApiInfo& api) {
-    return {api.ApiKey, api.ApiName};
 }
 
 } // namespace regsniper

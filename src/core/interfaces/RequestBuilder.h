@@ -22,13 +22,10 @@ HttpRequestInfo BuildRegistrationRequest(const ApiInfo& api, const RequestOption
                                          std::string_view fixedHeaders);
 
 // The request as a dry run prints it: "GET url" or "POST url", the header lines, an empty line
-// and the body, lines ending in LF, GBK text shown as UTF-8. Every secret (at least three
-// bytes long), as written and percent-encoded, reads "****", and so does the credential of an
-// Authorization header, which may carry a secret in a reversible form (HTTP Basic).
+// and the body, lines ending in LF, GBK text shown as UTF-8. Every one of `secrets` (the
+// interface's CredentialValuesOf) in any of its forms reads as the mask, and so does every
+// credential the one rule of Credentials.h finds in the URL, the headers and the body.
 std::string DescribeRequest(const HttpRequestInfo& request, ParameterEncoding encoding,
                             const std::vector<std::string>& secrets);
-
-// The values of an interface a dry run must not show: its key and its API name/secret.
-std::vector<std::string> SecretsOf(const ApiInfo& api);
 
 } // namespace regsniper

@@ -168,6 +168,7 @@ RequestOptionValues(const RequestOptions& options) {
     add(options.KeepErrorReply, "KeepErrorReply", kTrue);
     add(options.MaxPerSecond > 0, "MaxPerSecond", std::to_string(options.MaxPerSecond));
     add(options.MaxPerMinute > 0, "MaxPerMinute", std::to_string(options.MaxPerMinute));
+    add(options.AuthFailLimit > 0, "AuthFailLimit", std::to_string(options.AuthFailLimit));
     add(options.WarmConnection, "WarmConnection", kTrue);
     add(!options.Price.empty(), "Price", options.Price);
     add(!options.RegistrarName.empty(), "RegistrarName", options.RegistrarName);
@@ -265,6 +266,9 @@ bool SetRequestOption(RequestOptions& options, std::string_view tag, std::string
     if (tag == "MaxPerMinute") {
         return limit(options.MaxPerMinute);
     }
+    if (tag == "AuthFailLimit") {
+        return limit(options.AuthFailLimit);
+    }
     return false;
 }
 
@@ -288,6 +292,7 @@ RequestOptions ReadRequestOptionTags(std::string_view afterFields) {
     options.KeepErrorReply = in.First("KeepErrorReply") == kTrue;
     options.MaxPerSecond = ReadLimit(in.First("MaxPerSecond"));
     options.MaxPerMinute = ReadLimit(in.First("MaxPerMinute"));
+    options.AuthFailLimit = ReadLimit(in.First("AuthFailLimit"));
     options.WarmConnection = in.First("WarmConnection") == kTrue;
     options.Price = std::string(in.First("Price").value_or(""));
     options.RegistrarName = std::string(in.First("RegistrarName").value_or(""));

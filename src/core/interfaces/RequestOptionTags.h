@@ -21,6 +21,7 @@
 //   <KeepErrorReply>   True                        (absent: a non-2xx reply body is dropped)
 //   <MaxPerSecond>     a whole number above 0      (absent: no limit)
 //   <MaxPerMinute>     a whole number above 0      (absent: no limit)
+//   <AuthFailLimit>    a whole number above 0      (absent: 401/403 never take it out)
 //   <WarmConnection>   True                        (absent: a fresh connection at the moment)
 //   <Price>            a decimal such as 8.99      (absent: the price is not known)
 //   <RegistrarName>    the registrar as RDAP and WHOIS name it

@@ -1,5 +1,7 @@
 #include "core/interfaces/RequestOptions.h"
 
+#include "core/text/Decimal.h"
+
 namespace regsniper {
 
 namespace {
@@ -50,6 +52,9 @@ std::string ContentTypeLine(const RequestOptions& options) {
 std::optional<std::string> CheckRequestOptions(const RequestOptions& options,
                                                const std::string& successValue,
                                                const std::string& failureValue) {
+    if (!options.Price.empty() && !ParseDecimal(options.Price)) {
+        return "价格应为一个小数，如 8.99：" + options.Price;
+    }
     for (const std::string& line : options.Headers) {
         if (!IsHeaderLine(line)) {
             return "请求头应为一行“名称: 值”：" + line;

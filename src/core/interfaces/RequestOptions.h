@@ -34,6 +34,8 @@ struct RequestOptions {
     bool KeepErrorReply = false;
     int32_t MaxPerSecond = 0; // 0: no limit
     int32_t MaxPerMinute = 0; // 0: no limit
+    // A run takes the interface out after this many 401/403 replies in a row; 0: never.
+    int32_t AuthFailLimit = 0;
     // For the first attempt after a scheduled moment, the TCP and TLS handshakes are done while
     // preparing and the request is written at the moment (off: a fresh connection, as always).
     bool WarmConnection = false;

@@ -2,6 +2,7 @@
 
 #include "core/interfaces/RetryAfter.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/settings/ImplementerSettings.h"
 
 #include <algorithm>
 
@@ -50,26 +51,50 @@ std::string RemovedText(const std::string& interfaceName, int status) {
            "，本次运行不再使用";
 }
 
-SendPacing::SendPacing(RateLimiter& limiter, RunReport& report, Backlog backlog,
-                       std::function<bool()> stopped)
-    : limiter_(limiter), report_(report), backlog_(backlog), stopped_(std::move(stopped)) {}
+std::string RefusedText(const std::string& interfaceName, const std::string& reason,
+                        int64_t inARow) {
+    return InterfaceWord(interfaceName) + "被注册商拒绝（" + reason + "），连续第" +
+           std::to_string(inARow) + "次";
+}
+
+PacingRules PacingRulesOf(const SettingsTable& settings,
+                          std::optional<std::chrono::system_clock::time_point> moment) {
+    PacingRules rules;
+    rules.RetryAfterCap =
+        std::chrono::seconds(std::max(0, settings.GetNumber("retry_after_cap_seconds")));
+    if (moment) {
+        rules.NoRemovalBefore =
+            *moment + std::chrono::seconds(std::max(0, settings.GetNumber("auth_grace_seconds")));
+    }
+    return rules;
+}
+
+SendPacing::SendPacing(RateLimiter& limiter, RunReport& report, std::shared_ptr<RunOrders> orders,
+                       Backlog backlog, PacingRules rules, std::function<bool()> stopped)
+    : limiter_(limiter), report_(report), orders_(std::move(orders)), backlog_(backlog),
+      rules_(rules), stopped_(std::move(stopped)) {}
+
+SendPacing::Sent SendPacing::Unsent(std::string why, int64_t preparedRow, int64_t attempt) {
+    Sent sent;
+    sent.Reply = NotSent(std::move(why));
+    orders_->Close({.Row = preparedRow}, attempt, sent.Reply, AttemptVerdict::Unknown);
+    return sent;
+}
 
 SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domain, int64_t attempt,
-                                    const Note& note, const HttpRequestInfo* prepared) {
+                                    const Note& note, const HttpRequestInfo* prepared,
+                                    int64_t preparedRow) {
     const std::string& name = api.InterFaceName;
-    Sent sent;
     if (Removed(name)) {
-        sent.Reply = NotSent(InterfaceWord(name) + "已退出本次运行，未发送");
-        return sent;
+        return Unsent(InterfaceWord(name) + "已退出本次运行，未发送", preparedRow, attempt);
     }
     const auto wait = BookSlot(api);
     if (!wait) {
-        sent.Reply = NotSent(InterfaceWord(name) + "限速，本次未发送");
-        return sent;
+        return Unsent(InterfaceWord(name) + "限速，本次未发送", preparedRow, attempt);
     }
     bool due = true;
     if (*wait > milliseconds(0)) {
-        note(RateWaitText(name, *wait, limiter_.PauseLeft(name) > milliseconds(0)));
+        note(RateWaitText(name, *wait, PausedUntil(name) > limiter_.Current()));
         report_.Held({.Domain = domain,
                       .Interface = name,
                       .Attempt = attempt,
@@ -80,11 +105,25 @@ SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domai
         FinishWait(name);
     }
     if (!due) {
-        sent.Reply = NotSent(Removed(name) ? InterfaceWord(name) + "已退出本次运行，未发送"
-                                           : std::string("已停止，未发送"));
+        return Unsent(Removed(name) ? InterfaceWord(name) + "已退出本次运行，未发送"
+                                    : std::string("已停止，未发送"),
+                      preparedRow, attempt);
+    }
+    // The row is written before the first byte can leave; a prepared order's was written while
+    // preparing, so the moment's path writes nothing before its send.
+    const RunOrders::Ticket ticket = preparedRow != 0 ? orders_->Prepared(api, preparedRow)
+                                                      : orders_->Open(api, domain, attempt);
+    Sent sent;
+    if (!ticket.Sendable()) {
+        sent = Unsent(ticket.Text, preparedRow, attempt);
+        sent.Refused = ticket.Refused;
         return sent;
     }
-    sent.Reply = prepared ? SendRegistration(*prepared) : SubmitRegistration(api, domain);
+    HttpRequestInfo request =
+        prepared ? *prepared : RegistrationRequest(api, domain, NewAttemptContext());
+    request.Budget = &replies_;
+    sent.Reply = SendRegistration(request);
+    orders_->Close(ticket, attempt, sent.Reply, JudgeReply(api, sent.Reply));
     sent.Message = ReadBackOff(api, domain, attempt, sent.Reply, note);
     return sent;
 }
@@ -96,25 +135,25 @@ std::string SendPacing::ReadBackOff(const ApiInfo& api, const std::string& domai
     InterfaceHeld held{
         .Domain = domain, .Interface = name, .Attempt = attempt, .HttpStatus = status};
     if (AsksForPause(status)) {
-        const auto pause = ParseRetryAfter(reply.RetryAfter(), std::chrono::system_clock::now());
-        if (!pause || *pause <= std::chrono::seconds(0)) {
+        const auto asked = ParseRetryAfter(reply.RetryAfter(), std::chrono::system_clock::now());
+        if (!asked || *asked <= std::chrono::seconds(0)) {
             return {};
         }
-        limiter_.Pause(name, *pause);
-        note(PauseText(name, status, *pause));
+        const auto pause = std::min(*asked, rules_.RetryAfterCap);
+        PauseFor(name, pause);
+        note(PauseText(name, status, pause));
         held.Kind = HoldKind::Paused;
-        held.WaitMs = milliseconds(*pause).count();
+        held.WaitMs = milliseconds(pause).count();
         report_.Held(std::move(held));
         return {};
     }
-    if (!RefusesCredentials(status)) {
-        return {};
-    }
-    {
-        std::lock_guard lock(mutex_);
-        if (!removed_.insert(name).second) {
-            return {}; // said once, by the first refused reply
+    if (!CountRefusal(api, reply, held.Refusals)) {
+        if (held.Refusals > 0) {
+            note(RefusedText(name, reply.Reason, held.Refusals));
+            held.Kind = HoldKind::Refused;
+            report_.Held(std::move(held));
         }
+        return {};
     }
     // Waits of this interface end now, and a launcher sleeping until its next launch looks
     // whether any interface is left.
@@ -124,6 +163,36 @@ std::string SendPacing::ReadBackOff(const ApiInfo& api, const std::string& domai
     held.Kind = HoldKind::Removed;
     report_.Held(std::move(held));
     return text;
+}
+
+bool SendPacing::CountRefusal(const ApiInfo& api, const RegistrationReply& reply, int64_t& inARow) {
+    const std::string& name = api.InterFaceName;
+    const int status = reply.Status();
+    std::lock_guard lock(mutex_);
+    if (!RefusesCredentials(status)) {
+        if (status != 0) {
+            refusalsInARow_.erase(name); // a reply of another kind: the refusals were passing
+        }
+        return false;
+    }
+    inARow = ++refusalsInARow_[name];
+    const int32_t limit = api.Options.AuthFailLimit;
+    if (limit <= 0 || inARow < limit || std::chrono::system_clock::now() < rules_.NoRemovalBefore) {
+        return false;
+    }
+    return removed_.insert(name).second; // said once, by the refusal that took it out
+}
+
+void SendPacing::PauseFor(const std::string& interfaceName, milliseconds pause) {
+    std::lock_guard lock(mutex_);
+    auto& until = pausedUntil_[interfaceName];
+    until = std::max(until, limiter_.Current() + pause); // a shorter pause never cuts a longer one
+}
+
+RateLimiter::Clock::time_point SendPacing::PausedUntil(const std::string& interfaceName) const {
+    std::lock_guard lock(mutex_);
+    const auto it = pausedUntil_.find(interfaceName);
+    return it == pausedUntil_.end() ? RateLimiter::Clock::time_point{} : it->second;
 }
 
 void SendPacing::EndWaits() {
@@ -173,8 +242,10 @@ std::optional<milliseconds> SendPacing::BookSlot(const ApiInfo& api) {
         waiting->second > 0) {
         return std::nullopt;
     }
-    const milliseconds wait =
-        limiter_.Reserve(api.InterFaceName, {api.Options.MaxPerSecond, api.Options.MaxPerMinute});
+    const auto paused = pausedUntil_.find(api.InterFaceName);
+    const milliseconds wait = limiter_.Reserve(
+        api.InterFaceName, {api.Options.MaxPerSecond, api.Options.MaxPerMinute},
+        paused == pausedUntil_.end() ? RateLimiter::Clock::time_point{} : paused->second);
     if (wait > milliseconds(0)) {
         ++waiting_[api.InterFaceName];
     }

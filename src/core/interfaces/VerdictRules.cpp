@@ -169,11 +169,25 @@ RE2::Options RegexOptions() {
     return options;
 }
 
+std::string TooLargeText(const RE2& expression, const std::string& pattern) {
+    return "正则表达式过于复杂（规模 " + std::to_string(expression.ProgramSize()) + "，上限 " +
+           std::to_string(kLargestRegexProgram) + "），请简化：" + pattern;
+}
+
 // RE2 runs in time linear in the reply and never recurses per character, so the whole reply is
-// searched whatever the expression.
-bool RegexMatches(const std::string& pattern, std::string_view body) {
+// searched; an expression too large to search it in time (a file edited by hand) matches nothing.
+bool RegexMatches(const std::string& pattern, std::string_view body, std::string* why) {
     const RE2 expression(pattern, RegexOptions());
-    return expression.ok() && RE2::PartialMatch(body, expression);
+    if (!expression.ok()) {
+        return false;
+    }
+    if (expression.ProgramSize() > kLargestRegexProgram) {
+        if (why != nullptr) {
+            *why = TooLargeText(expression, pattern);
+        }
+        return false;
+    }
+    return RE2::PartialMatch(body, expression);
 }
 
 } // namespace
@@ -186,7 +200,7 @@ bool RuleMatches(const VerdictRule& rule, long status, std::string_view body, st
     case RuleKind::Marker:
         return Contains(body, rule.Text);
     case RuleKind::Regex:
-        return RegexMatches(rule.Text, body);
+        return RegexMatches(rule.Text, body, why);
     case RuleKind::JsonPointer:
         return PointerMatches(rule.Text, body, why);
     case RuleKind::HttpStatus:
@@ -219,6 +233,9 @@ std::optional<std::string> CheckVerdictRule(const VerdictRule& rule) {
         if (!expression.ok()) {
             // RE2's own words say what is wrong and quote the part of the expression at fault.
             return "正则表达式无法解析（" + expression.error() + "）：" + rule.Text;
+        }
+        if (expression.ProgramSize() > kLargestRegexProgram) {
+            return TooLargeText(expression, rule.Text);
         }
         return std::nullopt;
     }

@@ -42,10 +42,17 @@ AttemptVerdict JudgeResponse(long status, std::string_view body, const VerdictRu
 bool RuleMatches(const VerdictRule& rule, long status, std::string_view body,
                  std::string* why = nullptr);
 
-// A rule that can never work as written (a regular expression that does not compile, a JSON
-// pointer of the wrong form, a status list with a non-code in it): the message to show when the
-// interface is saved. Nothing for a sound rule.
+// A rule that can never work as written (a regular expression that does not compile or is too
+// large, a JSON pointer of the wrong form, a status list with a non-code in it): the message to
+// show when the interface is saved. Nothing for a sound rule.
 std::optional<std::string> CheckVerdictRule(const VerdictRule& rule);
+
+// The largest regular expression a rule may be, in RE2's program instructions. RE2's time is
+// linear in the reply, but when an expression's automaton outgrows its memory RE2 steps every
+// instruction along every byte: about 2 ms an instruction on a reply of 1 MiB (the most a reply
+// keeps). 300 keeps such a verdict, and so a stop or the exit waiting for it, under a second;
+// everyday expressions are 5 to 50. A larger one is refused at save and never matches.
+inline constexpr int kLargestRegexProgram = 300;
 
 // A JSON reply nested deeper than this is no match for a JSON-pointer rule: no registrar answers
 // that way, and every step of reading it stays bounded.

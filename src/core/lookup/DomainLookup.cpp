@@ -2,7 +2,8 @@
 
 #include "core/app/AppState.h"
 #include "core/lookup/RdapClient.h"
-#include "core/snipe/Whois.h"
+#include "core/lookup/Whois.h"
+#include "core/text/DomainName.h"
 
 namespace regsniper {
 
@@ -33,8 +34,11 @@ LookupSource ConfiguredLookupSource(const AppState& state) {
     return ParseLookupSource(state.Settings.Get("lookup_source")).value_or(LookupSource::Auto);
 }
 
-LookupRoute RouteFor(const AppState& state, std::string_view domain, LookupSource source,
+LookupRoute RouteFor(const AppState& state, std::string_view name, LookupSource source,
                      const RdapBootstrap& bootstrap) {
+    // An internationalised suffix is known to the bootstrap and the WHOIS aliases by its ASCII
+    // form.
+    const std::string domain = LookupFormOf(name).value_or(std::string(name));
     LookupRoute route;
     if (source != LookupSource::Whois) {
         route.Base = bootstrap.BaseFor(domain);
@@ -44,11 +48,15 @@ LookupRoute RouteFor(const AppState& state, std::string_view domain, LookupSourc
     return route;
 }
 
-LookupResult LookupDomain(const AppState& state, const std::string& domain,
+LookupResult LookupDomain(const AppState& state, const std::string& name,
                           const LookupRoute& route) {
     LookupResult result;
     result.Source = route.Rdap ? "rdap" : "whois";
-    if (!route.Rdap) {
+    const auto ascii = LookupFormOf(name);
+    const std::string& domain = ascii ? *ascii : name;
+    if (!ascii) {
+        result.Facts.Error = "not a valid internationalised domain name: " + name;
+    } else if (!route.Rdap) {
         result.Facts = QueryWhois(state, domain);
     } else if (route.Base.empty()) {
         result.Facts.Error = "no RDAP service is known for " + domain;

@@ -38,4 +38,13 @@ std::string EstimateDropDate(std::string_view domain, const LookupFacts& facts) 
     return FormatDay(AddDays(*began, days));
 }
 
+bool DropDatePassed(std::string_view dropDate, const CivilDay& today) {
+    const auto day = ReadRegistryDate(dropDate);
+    return day && *day < today;
+}
+
+std::string ShownDropDate(const std::string& dropDate, const CivilDay& today) {
+    return DropDatePassed(dropDate, today) ? dropDate + "（已过）" : dropDate;
+}
+
 } // namespace regsniper

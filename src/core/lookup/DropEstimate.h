@@ -1,6 +1,7 @@
 // When a domain on its way out is expected to be deleted (and so become free to register).
 #pragma once
 #include "core/lookup/LookupFacts.h"
+#include "core/runtime/CivilDay.h"
 
 #include <string>
 #include <string_view>
@@ -18,5 +19,12 @@ inline constexpr int kPendingDeleteDays = 5;
 // are in redemption or pending delete, counted from the last-changed date, which is the day the
 // state began.
 std::string EstimateDropDate(std::string_view domain, const LookupFacts& facts);
+
+// Whether the estimated day ("YYYY-MM-DD") lies before `today`: the name should be gone by now,
+// so the estimate no longer says when it drops (the registry kept it, or the facts are old).
+bool DropDatePassed(std::string_view dropDate, const CivilDay& today);
+
+// The estimate as the command line shows it: the day, with "（已过）" after it once passed.
+std::string ShownDropDate(const std::string& dropDate, const CivilDay& today);
 
 } // namespace regsniper

@@ -2,6 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "core/text/DomainName.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -88,6 +89,13 @@ bool RunListCheck(const std::vector<std::string>& domains, const ListCheckOption
                   const std::function<void(size_t, const LookupResult&)>& report) {
     std::map<std::string, ServerQueue> queues;
     for (size_t i = 0; i < domains.size(); ++i) {
+        if (!IsRegistrableName(domains[i])) {
+            // A line that is no domain (a header, a note) is never sent to a server.
+            LookupResult notADomain;
+            notADomain.Facts.Error = NotADomainMessage(domains[i]);
+            report(i, notADomain);
+            continue;
+        }
         LookupRoute route = hooks.Route(domains[i]);
         ServerQueue& queue = queues[route.Server];
         if (queue.Indexes.empty()) {

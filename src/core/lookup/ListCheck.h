@@ -41,7 +41,8 @@ ListCheckHooks DefaultListCheckHooks(const AppState& state, LookupSource source)
 ListCheckOptions ConfiguredListCheckOptions(const AppState& state);
 
 // Checks every domain and reports each result once, as it comes, by its index in `domains`
-// (on the worker threads; the calls never overlap). Returns when every worker has ended: all
+// (on the worker threads; the calls never overlap). An entry that is no domain is reported at
+// once, unanswered, and asks nobody. Returns when every worker has ended: all
 // checked, `cancel` raised, or the program stopping. Domains not reported were not checked.
 // False when no worker could be started.
 bool RunListCheck(const std::vector<std::string>& domains, const ListCheckOptions& options,

@@ -1,7 +1,7 @@
 #include "core/lookup/RdapBootstrap.h"
 
 #include "core/app/AppState.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,7 @@
 #include "core/orders/OrderJournal.h"
 
+#include "core/app/AppState.h"
+#include "core/orders/PostgresOrderStore.h"
 #include "core/orders/SqliteOrderStore.h"
 
 #include <filesystem>
@@ -7,13 +9,12 @@
 namespace regsniper {
 
 std::unique_ptr<OrderStore> OpenOrderJournal(const JournalPlace& place, JournalResult& result) {
-    if (!place.Url.empty()) {
-        // Never the local file in its stead: the other machines would not see these orders.
-        result = JournalResult::Failure("this build has no PostgreSQL journal (journal_url)");
-        return nullptr;
-    }
+    // A PostgreSQL journal that cannot be opened is never replaced by the local file: the
+    // other machines would not see these orders.
     const std::string path = (std::filesystem::path(place.WorkDir) / kOrdersFileName).string();
-    std::unique_ptr<OrderStore> store = OpenSqliteOrderStore(path, result);
+    std::unique_ptr<OrderStore> store =
+        place.Url.empty() ? OpenSqliteOrderStore(path, result)
+                          : OpenPostgresOrderStore(place.Url, place.Password, result);
     if (!store) {
         return nullptr;
     }
@@ -23,6 +24,19 @@ std::unique_ptr<OrderStore> OpenOrderJournal(const JournalPlace& place, JournalR
         return nullptr;
     }
     return store;
+}
+
+JournalResult UseOrderJournal(AppState& state) {
+    JournalResult result;
+    std::shared_ptr<OrderStore> store = OpenOrderJournal(
+        {state.WorkDir, state.Settings.Get("journal_url"), state.Settings.Get("journal_password")},
+        result);
+    if (store) {
+        state.Orders.Set(std::move(store));
+    } else {
+        state.Orders.SetUnavailable(result.Error);
+    }
+    return result;
 }
 
 } // namespace regsniper

@@ -20,4 +20,10 @@ struct JournalPlace {
 // when it cannot be opened: the caller then orders nothing.
 std::unique_ptr<OrderStore> OpenOrderJournal(const JournalPlace& place, JournalResult& result);
 
+struct AppState;
+// Opens the journal of the state's working directory and settings (`journal_url`,
+// `journal_password`) into state.Orders; one that cannot be opened leaves every order refused
+// with its reason, which the result carries.
+JournalResult UseOrderJournal(AppState& state);
+
 } // namespace regsniper

@@ -45,10 +45,14 @@ struct OrderRow {
 };
 
 // What an attempt's end writes into its row.
+// A prepared order learns its run and attempt number only at the moment; it gets them here, so
+// that the moment's path writes nothing.
 struct OrderOutcomeRecord {
     OrderState State = OrderState::Ambiguous;
     int HttpStatus = 0;
     std::string Detail = {};
+    int64_t Attempt = 0; // when not 0, the row's attempt number
+    uint64_t Run = 0;    // when not 0, the row's run number
 };
 
 // Which rows a listing returns, newest first. Empty members match every row.
@@ -65,6 +69,7 @@ struct DomainStanding {
     bool Success = false;       // a success not resolved as lost or free again, or a won order
     bool Queued = false;        // a queued order not resolved yet
     bool Ambiguous = false;     // an ambiguous order not resolved yet
+    bool InFlight = false;      // an order still open (sent or about to be, not yet answered)
 
     // Ordering again could buy it twice: only the user may ask for that (`--again`).
     bool NeedsAgain() const { return Queued || Ambiguous; }
@@ -107,8 +112,6 @@ public:
     // or none are written.
     virtual JournalResult WriteOpenBatch(const std::vector<OrderDraft>& orders,
                                          std::vector<int64_t>& ids) = 0;
-    // Gives the order its attempt number once it is launched (a prepared row has none before).
-    virtual JournalResult SetAttempt(int64_t id, int64_t attempt) = 0;
     // Writes the outcome of the order with `id`, which must still be open.
     virtual JournalResult SetOutcome(int64_t id, const OrderOutcomeRecord& outcome) = 0;
 

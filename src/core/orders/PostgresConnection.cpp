@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <poll.h>
 
 namespace regsniper {
 
@@ -11,9 +12,11 @@ namespace {
 // A journal that does not answer must not hold an attempt for long, and a session whose machine
 // vanished must lose its claims soon: the server drops it after about half a minute of silence.
 constexpr const char* kConnectTimeoutSeconds = "10";
-constexpr const char* kSessionOptions =
-    "-c statement_timeout=30000 -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 "
-    "-c tcp_keepalives_count=3";
+// The server's notices ("already exists, skipping") are for nobody: the program's output is its
+// own.
+constexpr const char* kSessionOptions = "-c client_min_messages=warning -c statement_timeout=30000 "
+                                        "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 "
+                                        "-c tcp_keepalives_count=3";
 
 struct ConninfoFree {
     void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
@@ -89,7 +92,7 @@ PostgresConnection::~PostgresConnection() {
 }
 
 bool PostgresConnection::Connect() {
-    PQfinish(conn_);
+    Disconnect();
     // Values before dbname are defaults the URL may change; the password after it wins.
     std::vector<const char*> keywords = {
         "connect_timeout",     "application_name", "options", "keepalives_idle",
@@ -112,11 +115,28 @@ bool PostgresConnection::Connect() {
         Fail(PQerrorMessage(conn_));
         return false;
     }
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     return true;
 }
 
 bool PostgresConnection::Broken() const {
     return conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK;
+}
+
+bool PostgresConnection::StillUp() {
+    if (Broken()) {
+        return false;
+    }
+    // Nothing comes unasked on an idle session of ours but the server's reason for ending it
+    // and the close after it.
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 0;
+}
+
+void PostgresConnection::Disconnect() {
+    PQfinish(conn_);
+    conn_ = nullptr;
 }
 
 PostgresResult PostgresConnection::Run(const std::string& sql,

@@ -48,6 +48,11 @@ public:
     // Whether the connection has broken since it was made: what the server held for this
     // session (its advisory locks) is gone.
     bool Broken() const;
+    // For a session used for nothing but holding locks: false once the server has sent anything
+    // unasked (it says so before it ends a session), so that the end shows before a statement
+    // is sent.
+    bool StillUp();
+    void Disconnect();
 
     // Runs one statement with its values bound as text parameters ($1, $2, ...). A failure
     // leaves its (password-free) text in Error().

@@ -1,13 +1,12 @@
 #include "core/orders/PostgresOrderStore.h"
 
+#include "core/orders/OrderSql.h"
 #include "core/orders/PostgresConnection.h"
+#include "core/orders/PostgresPresence.h"
+#include "core/orders/ProcessOwner.h"
 #include "core/runtime/EventBus.h"
 
-#include <cstdio>
 #include <mutex>
-#include <random>
-#include <set>
-#include <unistd.h>
 
 namespace regsniper {
 
@@ -40,21 +39,12 @@ CREATE INDEX IF NOT EXISTS regsniper_orders_by_domain ON regsniper_orders(domain
 CREATE INDEX IF NOT EXISTS regsniper_orders_by_time ON regsniper_orders(created_ms);
 CREATE INDEX IF NOT EXISTS regsniper_orders_open ON regsniper_orders(owner)
     WHERE state = 'open';
+CREATE TABLE IF NOT EXISTS regsniper_claims(
+    domain_key TEXT PRIMARY KEY,
+    owner TEXT NOT NULL,
+    taken_ms BIGINT NOT NULL);
 COMMIT;
 )sql";
-
-constexpr const char* kRowColumns =
-    "id, domain, interface, engine, run, attempt, price, planned_ms, owner, created_ms, "
-    "finished_ms, state, http_status, detail, resolution, resolved_ms";
-
-// The rows that may have charged, for the standing and the sums.
-constexpr const char* kChargedCondition = "((resolution = 'won') OR (resolution = '' AND state IN "
-                                          "('open', 'success', 'queued', 'ambiguous')))";
-
-// The advisory lock keys of an owner and of a domain's claim: one 64-bit space, kept apart by
-// their prefixes.
-constexpr const char* kTryLock = "SELECT pg_try_advisory_lock(hashtextextended($1, 0))";
-constexpr const char* kUnlock = "SELECT pg_advisory_unlock(hashtextextended($1, 0))";
 
 std::string DomainKey(const std::string& domain) {
     std::string key = domain;
@@ -66,62 +56,23 @@ std::string DomainKey(const std::string& domain) {
     return key;
 }
 
-std::string OwnerLock(const std::string& owner) {
-    return "owner:" + owner;
-}
-
-std::string ClaimLock(const std::string& key) {
-    return "claim:" + key;
-}
-
-// "host:pid:random": every store names an owner of its own, never used again (not even by a
-// child the process forks), so two stores hold two sessions and the claims of one stop the
-// other as another process's would. Its session, not the name, says whether it still lives.
-std::string NewOwner() {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0) {
-        host[0] = '\0';
-    }
-    std::random_device random;
-    const uint64_t tag = (uint64_t{random()} << 32) | random();
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(tag));
-    return std::string(host) + ":" + std::to_string(getpid()) + ":" + hex;
-}
-
 OrderRow ReadRow(const PostgresResult& result, int row) {
-    OrderRow order;
-    order.Id = result.Int(row, 0);
-    order.Order.Domain = result.Text(row, 1);
-    order.Order.Interface = result.Text(row, 2);
-    order.Order.Engine = EngineKindFromName(result.Text(row, 3)).value_or(EngineKind::Snipe);
-    order.Order.Run = static_cast<uint64_t>(result.Int(row, 4));
-    order.Order.Attempt = result.Int(row, 5);
-    order.Order.Price = result.Int(row, 6);
-    order.Order.PlannedMs = result.Int(row, 7);
-    order.Owner = result.Text(row, 8);
-    order.CreatedMs = result.Int(row, 9);
-    order.FinishedMs = result.Int(row, 10);
-    order.State = OrderStateFromName(result.Text(row, 11)).value_or(OrderState::Ambiguous);
-    order.HttpStatus = static_cast<int>(result.Int(row, 12));
-    order.Detail = result.Text(row, 13);
-    order.Resolution =
-        OrderResolutionFromName(result.Text(row, 14)).value_or(OrderResolution::None);
-    order.ResolvedMs = result.Int(row, 15);
-    return order;
+    return ReadOrderRow([&](int column) { return result.Text(row, column); },
+                        [&](int column) { return result.Int(row, column); });
 }
 
 class PostgresOrderStore final : public OrderStore {
 public:
-    PostgresOrderStore(const std::string& url, const std::string& password)
-        : owner_(NewOwner()), conn_(url, password, "regsniper " + owner_) {}
+    PostgresOrderStore(std::string url, std::string password)
+        : url_(std::move(url)), password_(std::move(password)), owner_(ThisProcessOwner()),
+          conn_(url_, password_, "regsniper " + owner_) {}
 
     JournalResult Open() {
         std::lock_guard lock(mutex_);
         if (!conn_.Connect() || !conn_.Script(kSchema)) {
             return Failure();
         }
-        return TakeOwnerLock();
+        return HoldPresence(url_, password_, owner_);
     }
 
     const std::string& Owner() const override { return owner_; }
@@ -161,19 +112,18 @@ public:
         return {};
     }
 
-    JournalResult SetAttempt(int64_t id, int64_t attempt) override {
-        std::lock_guard lock(mutex_);
-        return Done(Run("UPDATE regsniper_orders SET attempt = $2 WHERE id = $1",
-                        {std::to_string(id), std::to_string(attempt)}));
-    }
-
     JournalResult SetOutcome(int64_t id, const OrderOutcomeRecord& outcome) override {
         std::lock_guard lock(mutex_);
-        const PostgresResult result = Run(
-            "UPDATE regsniper_orders SET state = $2, http_status = $3, detail = $4,"
-            " finished_ms = $5 WHERE id = $1 AND state = 'open'",
-            {std::to_string(id), OrderStateName(outcome.State), std::to_string(outcome.HttpStatus),
-             outcome.Detail, std::to_string(WallClockMs())});
+        // A prepared order gets its run and attempt numbers with its outcome (0: kept).
+        const PostgresResult result =
+            Run("UPDATE regsniper_orders SET state = $2, http_status = $3, detail = $4,"
+                " finished_ms = $5,"
+                " attempt = CASE WHEN $6::bigint = 0 THEN attempt ELSE $6::bigint END,"
+                " run = CASE WHEN $7::bigint = 0 THEN run ELSE $7::bigint END"
+                " WHERE id = $1 AND state = 'open'",
+                {std::to_string(id), OrderStateName(outcome.State),
+                 std::to_string(outcome.HttpStatus), outcome.Detail, std::to_string(WallClockMs()),
+                 std::to_string(outcome.Attempt), std::to_string(outcome.Run)});
         if (result.Ok() && result.Changed() == 0) {
             return JournalResult::Failure("order " + std::to_string(id) + " is not open");
         }
@@ -182,13 +132,10 @@ public:
 
     JournalResult List(const OrderFilter& filter, std::vector<OrderRow>& rows) override {
         std::lock_guard lock(mutex_);
-        std::string sql = std::string("SELECT ") + kRowColumns +
+        std::string sql = std::string("SELECT ") + kOrderRowColumns +
                           " FROM regsniper_orders WHERE created_ms >= $1"
                           " AND ($2 = '' OR state = $2) AND ($3 = '' OR domain_key = $3)";
-        if (filter.UnresolvedOnly) {
-            sql += " AND resolution = ''";
-        }
-        sql += " ORDER BY created_ms DESC, id DESC";
+        sql += ListingTail(filter);
         const PostgresResult result =
             Run(sql, {std::to_string(filter.SinceMs),
                       filter.State ? OrderStateName(*filter.State) : "", DomainKey(filter.Domain)});
@@ -206,9 +153,10 @@ public:
                 " count(*) FILTER (WHERE resolution = 'won' OR"
                 " (resolution = '' AND state = 'success')),"
                 " count(*) FILTER (WHERE resolution = '' AND state = 'queued'),"
-                " count(*) FILTER (WHERE resolution = '' AND state = 'ambiguous')"
+                " count(*) FILTER (WHERE resolution = '' AND state = 'ambiguous'),"
+                " count(*) FILTER (WHERE state = 'open' AND planned_ms <= $2)"
                 " FROM regsniper_orders WHERE domain_key = $1",
-                {DomainKey(domain)});
+                {DomainKey(domain), std::to_string(WallClockMs())});
         if (!result.Ok() || result.Rows() != 1) {
             return Done(result);
         }
@@ -216,37 +164,55 @@ public:
         standing.Success = result.Int(0, 1) > 0;
         standing.Queued = result.Int(0, 2) > 0;
         standing.Ambiguous = result.Int(0, 3) > 0;
+        standing.InFlight = result.Int(0, 4) > 0;
         return {};
     }
 
     JournalResult Claim(const std::string& domain) override {
         std::lock_guard lock(mutex_);
         const std::string key = DomainKey(domain);
-        if (JournalResult session = Session(); !session.Ok() || claims_.contains(key)) {
-            return session;
+        const std::string now = std::to_string(WallClockMs());
+        const PostgresResult taken =
+            Run("INSERT INTO regsniper_claims(domain_key, owner, taken_ms) VALUES($1, $2, $3)"
+                " ON CONFLICT (domain_key) DO NOTHING",
+                {key, owner_, now});
+        if (!taken.Ok() || taken.Changed() == 1) {
+            return Done(taken);
         }
-        const PostgresResult taken = Run(kTryLock, {ClaimLock(key)});
-        if (!taken.Ok()) {
+        const PostgresResult holder =
+            Run("SELECT owner FROM regsniper_claims WHERE domain_key = $1", {key});
+        if (!holder.Ok()) {
             return Failure();
         }
-        if (taken.Text(0, 0) != "t") {
-            return {JournalStatus::Busy, domain + " is being ordered by another process"};
+        if (holder.Rows() == 0) { // given back in the meantime
+            return {JournalStatus::Busy, domain + " was being ordered by another process"};
         }
-        claims_.insert(key);
-        lostClaims_.erase(key);
-        return {};
+        const std::string owner = holder.Text(0, 0);
+        if (owner == owner_) {
+            return {};
+        }
+        bool running = true;
+        if (JournalResult asked = OwnerAlive(owner, running); !asked.Ok()) {
+            return asked;
+        }
+        if (running) {
+            return {JournalStatus::Busy, domain + " is being ordered by " + owner};
+        }
+        // Taken over only from the dead owner read above: of two processes taking it over at
+        // once, one wins.
+        const PostgresResult takenOver = Run("UPDATE regsniper_claims SET owner = $2, taken_ms = $3"
+                                             " WHERE domain_key = $1 AND owner = $4",
+                                             {key, owner_, now, owner});
+        if (takenOver.Ok() && takenOver.Changed() == 0) {
+            return {JournalStatus::Busy, domain + " was taken over by another process"};
+        }
+        return Done(takenOver);
     }
 
     JournalResult Release(const std::string& domain) override {
         std::lock_guard lock(mutex_);
-        const std::string key = DomainKey(domain);
-        if (!claims_.contains(key) || conn_.Broken()) {
-            // A claim of a session that broke is gone with it.
-            claims_.erase(key);
-            return {};
-        }
-        claims_.erase(key);
-        return Done(Run(kUnlock, {ClaimLock(key)}));
+        return Done(Run("DELETE FROM regsniper_claims WHERE domain_key = $1 AND owner = $2",
+                        {DomainKey(domain), owner_}));
     }
 
     JournalResult Resolve(const std::string& domain, OrderResolution resolution,
@@ -265,18 +231,33 @@ public:
         std::lock_guard lock(mutex_);
         changed = 0;
         const PostgresResult owners =
-            Run("SELECT DISTINCT owner FROM regsniper_orders WHERE state = 'open' AND owner <> $1",
+            Run("SELECT owner FROM regsniper_orders WHERE state = 'open' AND owner <> $1"
+                " UNION SELECT owner FROM regsniper_claims WHERE owner <> $1",
                 {owner_});
         if (!owners.Ok()) {
             return Failure();
         }
         for (int row = 0; row < owners.Rows(); ++row) {
-            int64_t rows = 0;
-            if (JournalResult recovered = RecoverOwner(owners.Text(row, 0), rows);
-                !recovered.Ok()) {
-                return recovered;
+            const std::string owner = owners.Text(row, 0);
+            bool running = true;
+            if (JournalResult asked = OwnerAlive(owner, running); !asked.Ok()) {
+                return asked;
             }
-            changed += rows;
+            if (running) {
+                continue;
+            }
+            // A prepared order due after now was never let go: its process died waiting.
+            const PostgresResult updated =
+                Run("UPDATE regsniper_orders SET state = CASE WHEN planned_ms > $1 THEN 'not_sent'"
+                    " ELSE 'ambiguous' END, finished_ms = $1,"
+                    " detail = $3"
+                    " WHERE state = 'open' AND owner = $2",
+                    {std::to_string(WallClockMs()), owner, kAbandonedDetail});
+            if (!updated.Ok() ||
+                !Run("DELETE FROM regsniper_claims WHERE owner = $1", {owner}).Ok()) {
+                return Failure();
+            }
+            changed += updated.Changed();
         }
         return {};
     }
@@ -298,87 +279,55 @@ public:
     }
 
 private:
-    // Under mutex_: the session is there, or is made again after it broke. A new session holds
-    // none of the old one's locks: the owner lock and the claims are taken again, and a claim
-    // another process took meanwhile is lost, so that no order of that domain is written.
+    // Under mutex_: this process is present, and the store's session is up (made again after
+    // it broke).
     JournalResult Session() {
-        if (!conn_.Broken()) {
+        if (JournalResult present = HoldPresence(url_, password_, owner_); !present.Ok()) {
+            return present;
+        }
+        if (!conn_.Broken() || conn_.Connect()) {
             return {};
         }
-        if (!conn_.Connect()) {
+        return Failure();
+    }
+
+    // Under mutex_. A process of this machine is asked of the system; one of another machine
+    // runs while its presence lock is held. One of this machine whose presence session broke
+    // counts as gone too: it refuses orders for domains taken from it meanwhile.
+    JournalResult OwnerAlive(const std::string& owner, bool& running) {
+        running = regsniper::OwnerRunning(owner);
+        if (!running) {
+            return {};
+        }
+        const PostgresResult present = conn_.Run(PresenceQuery(), {owner});
+        if (!present.Ok()) {
             return Failure();
         }
-        if (JournalResult owned = TakeOwnerLock(); !owned.Ok()) {
-            return owned;
-        }
-        for (auto key = claims_.begin(); key != claims_.end();) {
-            const PostgresResult taken = conn_.Run(kTryLock, {ClaimLock(*key)});
-            if (!taken.Ok()) {
-                return Failure();
-            }
-            if (taken.Text(0, 0) == "t") {
-                ++key;
-            } else {
-                lostClaims_.insert(*key);
-                key = claims_.erase(key);
-            }
-        }
+        running = present.Text(0, 0) == "t";
         return {};
     }
 
-    JournalResult TakeOwnerLock() {
-        const PostgresResult taken = conn_.Run(kTryLock, {OwnerLock(owner_)});
-        if (!taken.Ok()) {
-            return Failure();
-        }
-        if (taken.Text(0, 0) != "t") {
-            return JournalResult::Failure("PostgreSQL journal " + conn_.Place() + ": owner " +
-                                          owner_ + " is in use by another session");
-        }
-        return {};
-    }
-
-    // Under mutex_. The rows of an owner whose lock nobody holds: its session ended, so its
-    // process died (or lost the journal) with these orders in flight.
-    JournalResult RecoverOwner(const std::string& owner, int64_t& changed) {
-        const PostgresResult taken = Run(kTryLock, {OwnerLock(owner)});
-        if (!taken.Ok()) {
-            return Failure();
-        }
-        if (taken.Text(0, 0) != "t") {
-            return {};
-        }
-        // A prepared order due after now was never let go: its process died waiting.
-        const PostgresResult updated =
-            Run("UPDATE regsniper_orders SET state = CASE WHEN planned_ms > $1 THEN 'not_sent'"
-                " ELSE 'ambiguous' END, finished_ms = $1,"
-                " detail = 'the process that sent it ended before its reply'"
-                " WHERE state = 'open' AND owner = $2",
-                {std::to_string(WallClockMs()), owner});
-        changed = updated.Ok() ? updated.Changed() : 0;
-        const PostgresResult unlocked = Run(kUnlock, {OwnerLock(owner)});
-        return Done(updated.Ok() ? unlocked : updated);
-    }
-
-    // Under mutex_.
+    // Under mutex_. No order is written for a domain another process has claimed: a process
+    // that looked gone for a while finds its claims taken and orders nothing of them.
     JournalResult Insert(const OrderDraft& order, int64_t now, int64_t& id) {
         id = 0;
-        const std::string key = DomainKey(order.Domain);
-        if (lostClaims_.contains(key)) {
-            return JournalResult::Failure("the claim on " + order.Domain +
-                                          " was lost with the journal's connection");
-        }
-        const PostgresResult result = Run(
+        const PostgresResult result = conn_.Run(
             "INSERT INTO regsniper_orders(domain, domain_key, interface, engine, run,"
             " attempt, price, planned_ms, owner, created_ms, state)"
-            " VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, 'open') RETURNING id",
-            {order.Domain, key, order.Interface, EngineKindName(order.Engine),
+            " SELECT $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, 'open' WHERE NOT EXISTS"
+            " (SELECT 1 FROM regsniper_claims WHERE domain_key = $2 AND owner <> $9)"
+            " RETURNING id",
+            {order.Domain, DomainKey(order.Domain), order.Interface, EngineKindName(order.Engine),
              std::to_string(order.Run), std::to_string(order.Attempt), std::to_string(order.Price),
              std::to_string(order.PlannedMs), owner_, std::to_string(now)});
-        if (result.Ok() && result.Rows() == 1) {
-            id = result.Int(0, 0);
+        if (!result.Ok()) {
+            return Failure();
         }
-        return Done(result);
+        if (result.Rows() != 1) {
+            return JournalResult::Failure(order.Domain + " is claimed by another process");
+        }
+        id = result.Int(0, 0);
+        return {};
     }
 
     // Under mutex_: one statement on a working session.
@@ -394,11 +343,11 @@ private:
     }
     JournalResult Failure() const { return JournalResult::Failure(conn_.Error()); }
 
+    const std::string url_;
+    const std::string password_;
     const std::string owner_;
     PostgresConnection conn_;
     std::mutex mutex_;
-    std::set<std::string> claims_;     // domain keys this session holds
-    std::set<std::string> lostClaims_; // claims a broken session lost to another process
 };
 
 } // namespace

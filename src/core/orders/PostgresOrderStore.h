@@ -1,7 +1,9 @@
 // The order journal in a PostgreSQL database (the `journal_url` setting), shared by every
-// process on every machine that orders from the same accounts. A process's claims are advisory
-// locks of its database session: they end with the session, at once when the process dies and
-// within about half a minute when its machine vanishes, so a dead owner never blocks a domain.
+// process on every machine that orders from the same accounts. Claims are rows naming their
+// process; a process of this machine is asked of the system whether it runs, one of another
+// machine runs while its presence session (PostgresPresence.h) holds its lock. So a dead owner's
+// claims and open orders are taken over at once on its machine, and within about half a minute
+// of its death everywhere else.
 #pragma once
 #include "core/orders/OrderStore.h"
 
@@ -10,7 +12,7 @@
 
 namespace regsniper {
 
-// Connects, makes the tables when they are missing and takes this store's owner lock. Null with
+// Connects, makes the tables when they are missing and makes the process present. Null with
 // `result` saying why (never with the password in it) when the journal cannot be used.
 std::unique_ptr<OrderStore>
 OpenPostgresOrderStore(const std::string& url, const std::string& password, JournalResult& result);

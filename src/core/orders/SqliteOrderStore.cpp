@@ -1,9 +1,11 @@
 #include "core/orders/SqliteOrderStore.h"
 
+#include "core/history/HistoryDb.h"
 #include "core/history/HistoryStatement.h"
+#include "core/orders/OrderSql.h"
 #include "core/orders/ProcessOwner.h"
+#include "core/platform/OwnerOnlyFile.h"
 #include "core/runtime/EventBus.h"
-#include "core/runtime/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 
@@ -37,7 +39,6 @@ CREATE TABLE IF NOT EXISTS orders(
     resolution TEXT NOT NULL DEFAULT '',
     resolved_ms INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS orders_by_domain ON orders(domain);
-CREATE INDEX IF NOT EXISTS orders_by_state ON orders(state);
 CREATE INDEX IF NOT EXISTS orders_by_time ON orders(created_ms);
 CREATE TABLE IF NOT EXISTS claims(
     domain TEXT PRIMARY KEY COLLATE NOCASE,
@@ -45,33 +46,9 @@ CREATE TABLE IF NOT EXISTS claims(
     taken_ms INTEGER NOT NULL);
 )sql";
 
-constexpr const char* kRowColumns =
-    "id, domain, interface, engine, run, attempt, price, planned_ms, owner, created_ms, "
-    "finished_ms, state, http_status, detail, resolution, resolved_ms";
-
-// The states whose rows may have charged, for the SQL of the standing and the sums.
-constexpr const char* kChargedCondition = "((resolution = 'won') OR (resolution = '' AND state IN "
-                                          "('open', 'success', 'queued', 'ambiguous')))";
-
 OrderRow ReadRow(const HistoryStatement& statement) {
-    OrderRow row;
-    row.Id = statement.Int(0);
-    row.Order.Domain = statement.Text(1);
-    row.Order.Interface = statement.Text(2);
-    row.Order.Engine = EngineKindFromName(statement.Text(3)).value_or(EngineKind::Snipe);
-    row.Order.Run = static_cast<uint64_t>(statement.Int(4));
-    row.Order.Attempt = statement.Int(5);
-    row.Order.Price = statement.Int(6);
-    row.Order.PlannedMs = statement.Int(7);
-    row.Owner = statement.Text(8);
-    row.CreatedMs = statement.Int(9);
-    row.FinishedMs = statement.Int(10);
-    row.State = OrderStateFromName(statement.Text(11)).value_or(OrderState::Ambiguous);
-    row.HttpStatus = static_cast<int>(statement.Int(12));
-    row.Detail = statement.Text(13);
-    row.Resolution = OrderResolutionFromName(statement.Text(14)).value_or(OrderResolution::None);
-    row.ResolvedMs = statement.Int(15);
-    return row;
+    return ReadOrderRow([&](int column) { return statement.Text(column); },
+                        [&](int column) { return statement.Int(column); });
 }
 
 class SqliteOrderStore final : public OrderStore {
@@ -81,8 +58,10 @@ public:
           insert_(db, "INSERT INTO orders(domain, interface, engine, run, attempt, price, "
                       "planned_ms, owner, created_ms, state) "
                       "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 'open')"),
-          outcome_(db, "UPDATE orders SET state = ?, http_status = ?, detail = ?, "
-                       "finished_ms = ? WHERE id = ? AND state = 'open'") {}
+          outcome_(db, "UPDATE orders SET state = ?1, http_status = ?2, detail = ?3, "
+                       "finished_ms = ?4, attempt = CASE WHEN ?6 = 0 THEN attempt ELSE ?6 END, "
+                       "run = CASE WHEN ?7 = 0 THEN run ELSE ?7 END "
+                       "WHERE id = ?5 AND state = 'open'") {}
     ~SqliteOrderStore() override { sqlite3_close_v2(db_); }
 
     const std::string& Owner() const override { return owner_; }
@@ -119,14 +98,6 @@ public:
         return {};
     }
 
-    JournalResult SetAttempt(int64_t id, int64_t attempt) override {
-        std::lock_guard lock(mutex_);
-        HistoryStatement update(db_, "UPDATE orders SET attempt = ? WHERE id = ?");
-        update.Bind(1, attempt);
-        update.Bind(2, id);
-        return Done(update.Step());
-    }
-
     JournalResult SetOutcome(int64_t id, const OrderOutcomeRecord& outcome) override {
         std::lock_guard lock(mutex_);
         outcome_.Bind(1, std::string_view(OrderStateName(outcome.State)));
@@ -134,6 +105,8 @@ public:
         outcome_.Bind(3, std::string_view(outcome.Detail));
         outcome_.Bind(4, WallClockMs());
         outcome_.Bind(5, id);
+        outcome_.Bind(6, outcome.Attempt);
+        outcome_.Bind(7, static_cast<int64_t>(outcome.Run));
         const int code = outcome_.Step();
         outcome_.Reset();
         if (code == SQLITE_DONE && sqlite3_changes(db_) == 0) {
@@ -144,13 +117,10 @@ public:
 
     JournalResult List(const OrderFilter& filter, std::vector<OrderRow>& rows) override {
         std::lock_guard lock(mutex_);
-        std::string sql = std::string("SELECT ") + kRowColumns +
+        std::string sql = std::string("SELECT ") + kOrderRowColumns +
                           " FROM orders WHERE created_ms >= ?1"
                           " AND (?2 = '' OR state = ?2) AND (?3 = '' OR domain = ?3)";
-        if (filter.UnresolvedOnly) {
-            sql += " AND resolution = ''";
-        }
-        sql += " ORDER BY created_ms DESC, id DESC";
+        sql += ListingTail(filter);
         HistoryStatement select(db_, sql);
         select.Bind(1, filter.SinceMs);
         select.Bind(2, std::string_view(filter.State ? OrderStateName(*filter.State) : ""));
@@ -169,9 +139,11 @@ public:
             db_, "SELECT count(*),"
                  " coalesce(sum(resolution = 'won' OR (resolution = '' AND state = 'success')), 0),"
                  " coalesce(sum(resolution = '' AND state = 'queued'), 0),"
-                 " coalesce(sum(resolution = '' AND state = 'ambiguous'), 0)"
-                 " FROM orders WHERE domain = ?");
+                 " coalesce(sum(resolution = '' AND state = 'ambiguous'), 0),"
+                 " coalesce(sum(state = 'open' AND planned_ms <= ?2), 0)"
+                 " FROM orders WHERE domain = ?1");
         select.Bind(1, std::string_view(domain));
+        select.Bind(2, WallClockMs());
         const int code = select.Step();
         if (code != SQLITE_ROW) {
             return Done(code);
@@ -180,6 +152,7 @@ public:
         standing.Success = select.Int(1) > 0;
         standing.Queued = select.Int(2) > 0;
         standing.Ambiguous = select.Int(3) > 0;
+        standing.InFlight = select.Int(4) > 0;
         return {};
     }
 
@@ -248,13 +221,14 @@ public:
         HistoryStatement update(
             db_, "UPDATE orders SET state = CASE WHEN planned_ms > ?1 THEN 'not_sent'"
                  " ELSE 'ambiguous' END, finished_ms = ?1,"
-                 " detail = 'the process that sent it ended before its reply'"
+                 " detail = ?3"
                  " WHERE state = 'open' AND owner = ?2");
         HistoryStatement drop(db_, "DELETE FROM claims WHERE owner = ?");
         const int64_t now = WallClockMs();
         for (const std::string& owner : gone) {
             update.Bind(1, now);
             update.Bind(2, std::string_view(owner));
+            update.Bind(3, std::string_view(kAbandonedDetail));
             const int code = update.Step();
             update.Reset();
             changed += code == SQLITE_DONE ? sqlite3_changes(db_) : 0;
@@ -378,10 +352,12 @@ std::unique_ptr<OrderStore> OpenSqliteOrderStore(const std::string& path, Journa
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // NORMAL keeps every committed row through a crash of the process; only a power loss
         // can take the last ones, and an fsync per order would cost the moment milliseconds.
-        code = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
-                            nullptr, nullptr);
+        // Several programs may open the journal at the same moment (a sharded batch, a CLI run
+        // beside the desktop): each waits for the others to set it up.
+        code = ExecWaitingForOthers(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                                    kBusyTimeoutMs);
         if (code == SQLITE_OK) {
-            code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+            code = ExecWaitingForOthers(db, kSchema, kBusyTimeoutMs);
         }
     }
     if (code != SQLITE_OK) {

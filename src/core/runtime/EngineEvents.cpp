@@ -8,9 +8,9 @@ namespace {
 // The words of the JSON lines and the history store.
 constexpr EnumNames<EngineKind, 3> kEngineNames{{"snipe", "batch", "register"}};
 constexpr EnumNames<AttemptVerdict, 4> kVerdictNames{{"success", "failure", "unknown", "pending"}};
-constexpr EnumNames<RunEndReason, 6> kEndReasonNames{
-    {"success", "stopped", "refused", "limit", "passes_done", "no_interface_left"}};
-constexpr EnumNames<HoldKind, 3> kHoldNames{{"rate_wait", "paused", "removed"}};
+constexpr EnumNames<RunEndReason, 7> kEndReasonNames{
+    {"success", "stopped", "refused", "limit", "passes_done", "no_interface_left", "budget_spent"}};
+constexpr EnumNames<HoldKind, 4> kHoldNames{{"rate_wait", "paused", "removed", "refused"}};
 } // namespace
 
 const char* EngineKindName(EngineKind kind) {

@@ -29,13 +29,15 @@ enum class RunEndReason {
     LimitReached,    // the snipe's attempt limit was reached (a register's one attempt was made)
     PassesDone,      // the batch finished all its passes
     NoInterfaceLeft, // every interface of the run was taken out (its credentials refused)
+    BudgetSpent,     // the next order would have passed the run's or the day's budget
 };
 
 // Why an interface was held back in a run.
 enum class HoldKind {
     RateWait, // a send waits for the interface's rate limit or a pause the registrar asked for
     Paused,   // the registrar asked for a pause (429 or 503 with Retry-After)
-    Removed,  // the registrar refused the credentials (401 or 403): no more sends in this run
+    Removed,  // 401 or 403 as often in a row as the interface allows: no more sends in this run
+    Refused,  // a 401 or 403 reply; the interface stays in the run
 };
 
 // Times: wall clock in milliseconds since the Unix epoch (what a person reads), monotonic in
@@ -105,8 +107,9 @@ struct InterfaceHeld {
     std::string Interface;
     int64_t Attempt = 0;
     HoldKind Kind = HoldKind::RateWait;
-    int64_t WaitMs = 0; // RateWait: how long the send waits; Paused: the pause; Removed: 0
-    int HttpStatus = 0; // the reply that paused or removed the interface; 0 for RateWait
+    int64_t WaitMs = 0;   // RateWait: how long the send waits; Paused: the pause; Removed: 0
+    int HttpStatus = 0;   // the reply that paused or removed the interface; 0 for RateWait
+    int64_t Refusals = 0; // Refused, Removed: the interface's 401/403 replies in a row
     int64_t WallMs = 0;
 };
 
@@ -126,7 +129,7 @@ std::optional<EngineKind> EngineKindFromName(std::string_view name); // empty fo
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",
                                                    // "limit", "passes_done",
-                                                   // "no_interface_left"
-const char* HoldKindName(HoldKind kind);           // "rate_wait", "paused", "removed"
+                                                   // "no_interface_left", "budget_spent"
+const char* HoldKindName(HoldKind kind);           // "rate_wait", "paused", "removed", "refused"
 
 } // namespace regsniper

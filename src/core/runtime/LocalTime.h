@@ -2,6 +2,7 @@
 #pragma once
 #include "core/runtime/CivilDay.h"
 
+#include <chrono>
 #include <compare>
 
 namespace regsniper {
@@ -16,5 +17,7 @@ struct LocalTime : CivilDay {
 };
 
 LocalTime CurrentLocalTime();
+// The local wall clock at `at`, to the second.
+LocalTime LocalTimeAt(std::chrono::system_clock::time_point at);
 
 } // namespace regsniper

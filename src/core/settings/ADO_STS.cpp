@@ -1,6 +1,6 @@
 #include "core/settings/ADO_STS.h"
 
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 

@@ -38,7 +38,13 @@ constexpr SettingDefinition kDefinitions[] = {
      "address `rdap-bootstrap update` fetches the bootstrap file from"},
     {"lookup_rate_per_server", "1", "list checks: queries per second to one server, at most"},
     {"lookup_backoff_seconds", "60", "list checks: pause of a server that answered a rate limit"},
+    {"reply_cap_kb", "1024", "KiB of one registrar reply kept and judged; the rest is not read"},
+    {"reply_memory_mb", "256",
+     "MiB of replies one run's attempts hold while they receive; past it replies are cut"},
     {"history_keep_days", "90", "days the attempt history keeps (0: for ever); pruned at start-up"},
+    {"budget_per_run", "0", "the most one run may spend on orders, as a decimal (0: no limit)"},
+    {"budget_per_day", "0",
+     "the most a day's runs may spend on orders, as a decimal (0: no limit)"},
     {"alert_retry_pause_ms", "2000", "pause before a failed alert's second try (doubles after)"},
     {"alert_desktop", "0", "1: desktop notification on a success"},
     {"alert_desktop_on_end", "0", "1: desktop notification also when a run ends without success"},
@@ -80,6 +86,13 @@ constexpr SettingDefinition kDefinitions[] = {
     {"deleted_list_source", "server",
      "where the batch page's daily lists come from: server (deleted_list_server) or zones "
      "(the lists zones dropping writes)"},
+    {"auth_grace_seconds", "10",
+     "seconds after a scheduled moment in which no 401/403 takes an interface out of the run"},
+    {"retry_after_cap_seconds", "600",
+     "longest pause a registrar's Retry-After gets (the pause lasts for the run that got it)"},
+    {"moment_spacing_ms", "0",
+     "milliseconds between the interfaces at a scheduled moment (0: all at once; the task's "
+     "interval + 100 paces them as a running task does)"},
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/settings/Settings.h"
 
@@ -40,7 +40,7 @@ bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::str
     if (fs::create_directories(dir, code)) {
         fs::permissions(dir, fs::perms::owner_all, code);
     }
-    if (!code) {
+    if (!code && !sharedDir.empty()) {
         fs::copy(sharedDir, dir, fs::copy_options::recursive | fs::copy_options::skip_existing,
                  code);
     }
@@ -59,13 +59,51 @@ bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::str
     return true;
 }
 
-std::string ResolveWorkDir(const std::string& chosen) {
-    if (!chosen.empty()) {
-        return chosen;
-    }
+namespace {
+
+fs::path OwnSharedDir() {
     std::error_code code;
     const fs::path shared = InstalledSharedDir(fs::read_symlink("/proc/self/exe", code));
-    if (code || shared.empty()) {
+    return code ? fs::path() : shared;
+}
+
+// A folder named by the user that holds no settings database yet is set up as a first start sets
+// up the user's folder: from the install's shared folder, or, for a program that runs where its
+// own files are (a build tree, an unpacked copy), with the settings database and skins of the
+// current directory. The user's own files there (system.xml, history.db) stay where they are.
+std::string PrepareChosenWorkDir(const std::string& chosen) {
+    const fs::path dir = fs::absolute(chosen);
+    std::error_code code;
+    if (fs::is_regular_file(dir / kSettingsFileName, code)) {
+        return dir.string();
+    }
+    const fs::path shared = OwnSharedDir();
+    std::string error;
+    if (!PrepareUserWorkDir(dir, shared, error)) {
+        throw std::runtime_error(error);
+    }
+    if (shared.empty()) {
+        for (const fs::path shipped : {fs::path(kSettingsFileName), fs::path("skin")}) {
+            if (fs::exists(shipped, code)) {
+                fs::copy(shipped, dir / shipped,
+                         fs::copy_options::recursive | fs::copy_options::skip_existing, code);
+            }
+            if (code) {
+                throw std::runtime_error((dir / shipped).string() + ": " + code.message());
+            }
+        }
+    }
+    return dir.string();
+}
+
+} // namespace
+
+std::string ResolveWorkDir(const std::string& chosen) {
+    if (!chosen.empty()) {
+        return PrepareChosenWorkDir(chosen);
+    }
+    const fs::path shared = OwnSharedDir();
+    if (shared.empty()) {
         return {};
     }
     const fs::path dir = UserWorkDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

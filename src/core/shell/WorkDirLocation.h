@@ -16,15 +16,17 @@ std::filesystem::path InstalledSharedDir(const std::filesystem::path& executable
 // not absolute (as the XDG rules say); empty when there is no home either.
 std::filesystem::path UserWorkDir(const char* xdgDataHome, const char* home);
 
-// Creates `dir` (mode 0700, parents as needed) and copies into it whatever of `sharedDir` it does
-// not hold yet (system.mdb, skin/, ...), then writes a system.xml without interfaces when there
-// is none. Files already there are never touched. False with the system's reason in `error`.
+// Creates `dir` (mode 0700, parents as needed) and copies into it whatever of `sharedDir` (when
+// not empty) it does not hold yet (system.mdb, skin/, ...), then writes a system.xml without
+// interfaces when there is none. Files already there are never touched. False with the system's
+// reason in `error`.
 bool PrepareUserWorkDir(const std::filesystem::path& dir, const std::filesystem::path& sharedDir,
                         std::string& error);
 
-// The working directory of this run: `chosen` when the user named one; else, for an installed
+// The working directory of this run: `chosen` when the user named one (made absolute, and set up
+// like a first start's folder when it holds no settings database yet); else, for an installed
 // program, the prepared user folder; else empty, meaning the current directory. Throws
-// std::runtime_error when the user folder cannot be made.
+// std::runtime_error when the folder cannot be made.
 std::string ResolveWorkDir(const std::string& chosen);
 
 // Moves into the working directory ResolveWorkDir gives, for a program that uses the current

@@ -73,7 +73,115 @@ std::string TwoDigits(int value) {
     return text;
 }
 
+// A zone written after the moment: "Z", or a sign, two digits of hours and optionally two of
+// minutes (with or without a colon).
+struct ZoneSuffix {
+    std::string_view Moment; // the text before the zone, trailing blank dropped
+    std::optional<minutes> Offset;
+    bool WellFormed = true;
+};
+
+ZoneSuffix SplitZone(std::string_view text) {
+    ZoneSuffix split{text, std::nullopt};
+    // The date's own dash is at index 2; a sign after the time of day starts a zone.
+    constexpr size_t kTimeOfDayStart = 6;
+    size_t zoneAt = std::string_view::npos;
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        zoneAt = text.size() - 1;
+    } else if (const size_t sign = text.find_last_of("+-");
+               sign != std::string_view::npos && sign >= kTimeOfDayStart) {
+        zoneAt = sign;
+    }
+    if (zoneAt == std::string_view::npos) {
+        return split;
+    }
+    std::string_view zone = text.substr(zoneAt);
+    split.Moment = text.substr(0, zoneAt);
+    if (split.Moment.ends_with(' ')) {
+        split.Moment.remove_suffix(1);
+    }
+    if (zone.size() == 1 && (zone[0] == 'Z' || zone[0] == 'z')) {
+        split.Offset = minutes(0);
+        return split;
+    }
+    const int sign = zone[0] == '-' ? -1 : 1;
+    zone.remove_prefix(1);
+    size_t hourDigits = 0;
+    const auto hours = TakeDigits(zone, 2, &hourDigits);
+    TakeChar(zone, ':');
+    size_t minuteDigits = 0;
+    const auto mins = zone.empty() ? std::optional<int>(0) : TakeDigits(zone, 2, &minuteDigits);
+    split.WellFormed = hours && hourDigits == 2 && *hours <= 14 && mins && *mins <= 59 &&
+                       (minuteDigits == 0 || minuteDigits == 2) && zone.empty();
+    if (split.WellFormed) {
+        split.Offset = minutes(sign * (*hours * 60 + *mins));
+    }
+    return split;
+}
+
+// The wall clock of a zone `offset` ahead of UTC at `at`, to the second.
+LocalTime ZoneTimeAt(system_clock::time_point at, minutes offset) {
+    const auto shifted = floor<seconds>(at + offset);
+    const auto day = floor<days>(shifted);
+    const year_month_day date{day};
+    const hh_mm_ss time{shifted - day};
+    return {{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+             static_cast<int>(static_cast<unsigned>(date.day()))},
+            static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()),
+            static_cast<int>(time.seconds().count())};
+}
+
+DropMoment LocalMomentAt(system_clock::time_point at) {
+    const LocalTime local = LocalTimeAt(at);
+    return {local.Month,
+            local.Day,
+            local.Hour,
+            local.Minute,
+            local.Second,
+            static_cast<int>(duration_cast<milliseconds>(at - floor<seconds>(at)).count())};
+}
+
 } // namespace
+
+std::optional<ResolvedMoment> ResolveDropMoment(std::string_view text, system_clock::time_point now,
+                                                std::string& error) {
+    const ZoneSuffix split = SplitZone(text);
+    if (!split.WellFormed) {
+        error = "时区 \"" + std::string(text.substr(split.Moment.size())) + "\" 应为 Z 或 ±HH:MM";
+        return std::nullopt;
+    }
+    const auto moment = ParseDropMoment(split.Moment, error);
+    if (!moment) {
+        return std::nullopt;
+    }
+    if (!split.Offset) {
+        const auto placed = PlaceDropMoment(*moment, LocalTimeAt(now), error);
+        if (!placed) {
+            return std::nullopt;
+        }
+        return ResolvedMoment{*moment, ToRealTime(*placed)};
+    }
+    const auto placed = PlaceDropMoment(*moment, ZoneTimeAt(now, *split.Offset), error);
+    if (!placed) {
+        return std::nullopt;
+    }
+    const LocalTime& wall = placed->At;
+    const auto at =
+        sys_days{year_month_day{year{wall.Year}, month{static_cast<unsigned>(wall.Month)},
+                                day{static_cast<unsigned>(wall.Day)}}} +
+        hours(wall.Hour) + minutes(wall.Minute) + seconds(wall.Second) +
+        milliseconds(placed->Millisecond) - *split.Offset;
+    return ResolvedMoment{LocalMomentAt(at), at};
+}
+
+std::string PastMomentError(const ResolvedMoment& moment, system_clock::time_point now) {
+    if (now - moment.At <= kPastTolerance) {
+        return {};
+    }
+    return "时间 " + FormatDropMoment(moment.Local) + " 已过去：现在是 " +
+           FormatDropMoment(LocalMomentAt(now)) + "（本地时间）";
+}
 
 std::optional<DropMoment> ParseDropMoment(std::string_view text, std::string& error) {
     const std::string_view whole = text;

@@ -1,5 +1,6 @@
 // The instant a scheduled start fires, to the millisecond: read from "MM-DD HH:MM[:SS[.mmm]]"
-// with a lead, checked for moments no clock can reach, and placed on the real-time clock.
+// (local time, or in the zone written after it) with a lead, checked for moments no clock can
+// reach or that have passed, and placed on the real-time clock.
 #pragma once
 #include "core/runtime/LocalTime.h"
 
@@ -13,6 +14,8 @@ namespace regsniper {
 // Longest wait of an armed timer: about a week, as the scheduled start has always allowed.
 inline constexpr std::chrono::hours kLongestScheduleWait{24 * 7};
 inline constexpr std::chrono::milliseconds kLongestLead{5000};
+// A moment this far behind the clock is taken as typed late, not as one to fire at once.
+inline constexpr std::chrono::seconds kPastTolerance{2};
 
 struct DropMoment {
     int Month = 0;
@@ -57,6 +60,25 @@ std::chrono::system_clock::time_point ToRealTime(const PlacedMoment& moment);
 // When the local clock must fire: the moment, brought forward by the lead and corrected by the
 // measured clock offset (true time minus local time: a clock 12 ms behind has offset +12 ms and
 // fires 12 ms earlier by its own reading).
+// A typed moment resolved against the clock: its instant and how the local wall clock shows it
+// (what the scheduled start's lists take).
+struct ResolvedMoment {
+    DropMoment Local;
+    std::chrono::system_clock::time_point At;
+};
+
+// "MM-DD HH:MM[:SS[.mmm]]" in local time, or in the zone that follows it, with or without a blank:
+// "Z" (UTC) or an offset "+08:00", "-0530", "+08". Placed from `now` as PlaceDropMoment places it
+// (in the zone's own calendar when one is given). Empty with `error` set when refused.
+std::optional<ResolvedMoment> ResolveDropMoment(std::string_view text,
+                                                std::chrono::system_clock::time_point now,
+                                                std::string& error);
+
+// The refusal of a moment more than kPastTolerance before `now`, naming both in local time;
+// empty when the moment has not passed (or only just).
+std::string PastMomentError(const ResolvedMoment& moment,
+                            std::chrono::system_clock::time_point now);
+
 std::chrono::system_clock::time_point FiringDeadline(std::chrono::system_clock::time_point moment,
                                                      std::chrono::milliseconds lead,
                                                      std::chrono::microseconds clockOffset);

@@ -3,6 +3,7 @@
 #include "core/app/AppState.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/ResolveAhead.h"
+#include "core/text/Decimal.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,13 +44,54 @@ MomentStart MomentOfSettings(const AppState& state, system_clock::time_point mom
     start.FiresAt = firesAt;
     start.BurstCount = std::max(1, state.Settings.GetNumber("burst_count"));
     start.BurstSpacing = milliseconds(std::max(0, state.Settings.GetNumber("burst_spacing_ms")));
+    start.InterfaceSpacing =
+        milliseconds(std::max(0, state.Settings.GetNumber("moment_spacing_ms")));
     return start;
 }
+
+namespace {
+
+// Admits the domain in the journal and writes the rows of the prepared requests, so that the
+// moment's path writes nothing before its sends.
+void JournalPrepared(AppState& state, MomentStart& start) {
+    if (start.Interfaces.empty()) {
+        return;
+    }
+    start.Orders =
+        std::make_shared<PreparedOrders>(state.Orders, BudgetOf(state.Settings, state.Orders));
+    if (!start.Orders->Admit(start.Domain, state.Orders.Again)) {
+        return; // the run refuses at the moment, with the reason
+    }
+    std::vector<OrderDraft> drafts;
+    for (const PreparedInterface& prepared : start.Interfaces) {
+        for (int attempt = 0; attempt < start.BurstCount; ++attempt) {
+            const auto due = start.FiresAt + attempt * start.BurstSpacing;
+            drafts.push_back(
+                {.Domain = start.Domain,
+                 .Interface = prepared.Api.InterFaceName,
+                 .Engine = EngineKind::Snipe,
+                 .Price = ParseDecimal(prepared.Api.Options.Price).value_or(0),
+                 .PlannedMs = duration_cast<milliseconds>(due.time_since_epoch()).count()});
+        }
+    }
+    const std::vector<int64_t> rows = start.Orders->WriteRows(drafts);
+    if (rows.size() != drafts.size()) {
+        return;
+    }
+    auto row = rows.begin();
+    for (PreparedInterface& prepared : start.Interfaces) {
+        prepared.Rows.assign(row, row + start.BurstCount);
+        row += start.BurstCount;
+    }
+}
+
+} // namespace
 
 void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when) {
     TaskCopy copy = CopyTask(state, task);
     start.Domain = std::move(copy.Domain);
     start.Interfaces.clear();
+    start.Orders.reset(); // rows of an earlier preparation become not_sent
     if (start.Domain.empty()) {
         return;
     }
@@ -61,7 +103,7 @@ void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when) 
             AttemptContext context = NewAttemptContext();
             context.UnixMillis =
                 duration_cast<milliseconds>(
-                    (start.FiresAt + attempt * start.BurstSpacing).time_since_epoch())
+                    BurstLaunchAt(start, attempt, start.Interfaces.size()).time_since_epoch())
                     .count();
             HttpRequestInfo request = RegistrationRequest(prepared.Api, start.Domain, context);
             if (when == Preparing::Ahead) {
@@ -79,6 +121,7 @@ void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when) 
         }
         start.Interfaces.push_back(std::move(prepared));
     }
+    JournalPrepared(state, start);
 }
 
 namespace {
@@ -103,6 +146,11 @@ void RefreshAtTheMoment(AppState& state, int task, MomentStart& start) {
     if (!StillPrepared(state, task, start)) {
         PrepareTask(state, task, start, Preparing::AtTheMoment);
     }
+}
+
+system_clock::time_point BurstLaunchAt(const MomentStart& start, int burst, size_t index) {
+    return start.FiresAt + burst * start.BurstSpacing +
+           static_cast<int64_t>(index) * start.InterfaceSpacing;
 }
 
 double SinceMomentMs(const MomentStart& start, system_clock::time_point at) {

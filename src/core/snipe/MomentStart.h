@@ -5,6 +5,7 @@
 #pragma once
 #include "core/interfaces/ApiInfo.h"
 #include "core/interfaces/HttpClient.h"
+#include "core/orders/PreparedOrders.h"
 
 #include <chrono>
 #include <string>
@@ -14,6 +15,8 @@ namespace regsniper {
 
 struct AppState;
 
+struct MomentStart;
+
 struct PreparedInterface {
     int Position = 0; // in the task's interface array
     ApiInfo Api;      // the record the requests were built from
@@ -22,6 +25,8 @@ struct PreparedInterface {
     // The first one of an interface with a warm connection holds its connection (opened and
     // handshaken, nothing written); it closes unsent when the request is dropped.
     std::vector<HttpRequestInfo> Requests;
+    // The journal row of each request, written while preparing; empty when none could be.
+    std::vector<int64_t> Rows = {};
 };
 
 struct MomentStart {
@@ -29,12 +34,17 @@ struct MomentStart {
     std::chrono::system_clock::time_point FiresAt; // the first launch: less the lead, corrected
     int BurstCount = 1;
     std::chrono::milliseconds BurstSpacing{0};
+    // Between the interfaces within each round of the burst (0: all at once).
+    std::chrono::milliseconds InterfaceSpacing{0};
     std::string Domain;
     std::vector<PreparedInterface> Interfaces; // the enabled ones, in array order
+    // The run's journal side, admitted and its rows written while preparing; null when there
+    // was nothing to prepare.
+    std::shared_ptr<PreparedOrders> Orders;
 };
 
 // The burst as the settings give it: burst_count attempts (at least 1) per interface, spaced by
-// burst_spacing_ms (at least 0).
+// burst_spacing_ms (at least 0), the interfaces of each round moment_spacing_ms apart.
 MomentStart MomentOfSettings(const AppState& state, std::chrono::system_clock::time_point moment,
                              std::chrono::system_clock::time_point firesAt);
 
@@ -47,13 +57,18 @@ enum class Preparing {
 // Makes task `task` ready for `start` (its Moment, FiresAt and burst already set): copies the
 // domain and the enabled interfaces under their locks and builds each burst request; ahead of the
 // moment it also looks up each host and opens the held connection of each interface that asks
-// for a warm one. Requests prepared before (and their held connections) are dropped. Empty
+// for a warm one. Last, the domain is admitted in the journal and the rows of the requests are
+// written (start.Orders). Requests prepared before (and their held connections) are dropped. Empty
 // Interfaces when the task has no domain or no enabled interface (its start will refuse).
 void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when);
 
 // At the moment: prepares `start` again when the task's domain or enabled interfaces are no
 // longer those it was prepared from (a change made after the preparation is honoured).
 void RefreshAtTheMoment(AppState& state, int task, MomentStart& start);
+
+// When attempt `burst` (from 0) of the `index`-th prepared interface (from 0) launches.
+std::chrono::system_clock::time_point BurstLaunchAt(const MomentStart& start, int burst,
+                                                    size_t index);
 
 // Milliseconds from the moment to `at` (negative before it, as with a lead).
 double SinceMomentMs(const MomentStart& start, std::chrono::system_clock::time_point at);

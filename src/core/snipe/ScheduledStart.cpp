@@ -1,9 +1,9 @@
 #include "core/snipe/ScheduledStart.h"
 
 #include "core/app/AppState.h"
+#include "core/platform/SleepInhibitor.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
-#include "core/shell/SleepInhibitor.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/MomentStart.h"
 #include "core/snipe/SnipeTask.h"

@@ -2,8 +2,8 @@
 // so tests can shorten waits that last seconds or days in the program. Set them before any
 // engine thread starts; the program never changes them.
 #pragma once
+#include "core/platform/PreciseWake.h"
 #include "core/runtime/LocalTime.h"
-#include "core/shell/PreciseWake.h"
 
 #include <chrono>
 #include <cstddef>

@@ -2,11 +2,12 @@
 
 #include "core/app/AppState.h"
 #include "core/interfaces/AttemptEvent.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/SendPacing.h"
+#include "core/platform/SleepInhibitor.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
-#include "core/shell/SleepInhibitor.h"
 #include "core/snipe/MomentStart.h"
 #include "core/snipe/StandbyThreads.h"
 #include "core/snipe/TaskLog.h"
@@ -84,6 +85,7 @@ struct AttemptInput {
     std::string Domain;
     std::optional<HttpRequestInfo> Prepared = {}; // built ahead of a scheduled moment
     std::optional<double> SinceMomentMs = {};     // in a run the scheduled start began
+    int64_t PreparedRow = 0;                      // the prepared request's journal row
 };
 std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot, int position) {
     AttemptInput input;
@@ -126,17 +128,24 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     const SendPacing::Sent sent = pacing->Submit(
         api, input.Domain, attempt,
         [&](const std::string& text) { AppendToLog(state, slot, FormatNoticeEntry(task, text)); },
-        input.Prepared ? &*input.Prepared : nullptr);
+        input.Prepared ? &*input.Prepared : nullptr, input.PreparedRow);
     if (input.Prepared && input.Prepared->Held) {
         // Not sent (the rate limit, a stop): its held connection closes now, not with the run.
         input.Prepared->Held->Close();
+    }
+    if (sent.Refused != RunOrders::Refusal::None) {
+        // The controller ends the run for it at its next launch, which this wakes.
+        EndRun(state, slot, run);
     }
     const RegistrationReply& reply = sent.Reply;
     std::string why;
     const AttemptVerdict verdict = JudgeReply(api, reply, &why);
     const bool success = verdict == AttemptVerdict::Success;
-    std::string entry = FormatLogEntry(task, cycle, api.InterFaceName, reply.Text, verdict,
-                                       AttemptReason(reply, why));
+    // The log is shown and copied: a reply that echoes a credential shows the mask instead.
+    const std::vector<std::string> secrets = CredentialValuesOf(api);
+    std::string entry =
+        FormatLogEntry(task, cycle, api.InterFaceName, MaskValues(reply.Text, secrets), verdict,
+                       MaskValues(AttemptReason(reply, why), secrets));
     if (input.SinceMomentMs) {
         entry += MomentLine(*input.SinceMomentMs);
     }
@@ -153,8 +162,8 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
     // attempt belongs to ends: a late success must not stop a newer run. The message of a run
     // already ended (by the button) still tells the user the domain was caught.
     const bool ended = firstSuccess && EndRun(state, slot, run, true);
-    report->Finished(AttemptFinishedEvent(input.Domain, api.InterFaceName, attempt, reply, verdict),
-                     firstSuccess, "抢注成功");
+    report->Finished(AttemptFinishedEvent(input.Domain, api, attempt, reply, verdict), firstSuccess,
+                     "抢注成功");
     if (!sent.Message.empty()) {
         ShowMessage(sent.Message);
     }
@@ -173,7 +182,7 @@ void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report
 // attempts, spaced as it says; the task's own pace follows one step after the last of them.
 // Attempts go to `standby` threads while it has any, else each to a thread started for it.
 void SnipeController(AppState& state, int task, int32_t run, const Report& report,
-                     const std::vector<int>& positions,
+                     const std::shared_ptr<RunOrders>& orders, const std::vector<int>& positions,
                      const std::shared_ptr<const MomentStart>& start,
                      StandbyThreads* standby = nullptr) {
     TaskSlot slot = state.Task(task);
@@ -181,20 +190,23 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
     const auto stopped = [&] { return !IsCurrent(slot, run); };
     // Sends waiting for their interface's slot give up once the run has its success or is
     // stopped; the last ones launched before the attempt limit still go out.
-    const auto pacing =
-        std::make_shared<SendPacing>(state.Limiter, *report, SendPacing::Backlog::SkipWhileOneWaits,
-                                     [slot, run] { return slot.SuccessRun.load() == run; });
+    const auto pacing = std::make_shared<SendPacing>(
+        state.Limiter, *report, orders, SendPacing::Backlog::SkipWhileOneWaits,
+        PacingRulesOf(state.Settings, start ? std::optional(start->Moment) : std::nullopt),
+        [slot, run] { return slot.SuccessRun.load() == run; });
     // Ends the launching; the exit message unless the run's own success ended it (that
     // attempt says so, "抢注成功" first).
-    const auto finish = [&](RunEndReason reason) {
+    // A run the journal halted (the budget, a row it could not write) says why instead.
+    const auto finish = [&](RunEndReason reason, const std::string& why = {}) {
         EndRun(state, slot, run);
-        if (reason == RunEndReason::Stopped) {
+        if (reason == RunEndReason::Stopped || !why.empty()) {
             pacing->EndWaits();
         }
         const bool announce = slot.EndedBySuccessRun.load() != run;
-        report->LaunchingOver(reason, announce ? ExitMessage(task) : std::string());
+        const std::string said = why.empty() ? ExitMessage(task) : why;
+        report->LaunchingOver(reason, announce ? said : std::string());
         if (announce) {
-            ShowMessage(ExitMessage(task));
+            ShowMessage(said);
         }
     };
     int32_t launched = 0;
@@ -204,6 +216,10 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         if (Threads().Stopping()) {
             // The program is ending: no message, nothing more to launch.
             report->LaunchingOver(RunEndReason::Stopped);
+            return false;
+        }
+        if (const RunOrders::Halt halt = orders->Halted(); halt.Why != RunOrders::Refusal::None) {
+            finish(RunOrders::EndReasonOf(halt.Why), halt.Text);
             return false;
         }
         if (stopped()) {
@@ -226,8 +242,8 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         if (!(standby != nullptr && standby->Run(work)) && !Threads().Start(work)) {
             RegistrationReply none;
             none.Reason = NoThreadMessage(task);
-            report->Finished(AttemptFinishedEvent(input->Domain, input->Api.InterFaceName, attempt,
-                                                  none, AttemptVerdict::Unknown));
+            report->Finished(AttemptFinishedEvent(input->Domain, input->Api, attempt, none,
+                                                  AttemptVerdict::Unknown));
             const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
             report->LaunchingOver(RunEndReason::Stopped,
                                   ended ? NoThreadMessage(task) : std::string());
@@ -257,12 +273,19 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         stayAwake();
     } else {
         for (int burst = 0; burst < start->BurstCount; ++burst) {
-            if (burst > 0) {
-                state.Snipe.SleepUntil(start->FiresAt + burst * start->BurstSpacing, stopped);
-            }
-            for (const PreparedInterface& prepared : start->Interfaces) {
-                const auto& request = prepared.Requests[static_cast<size_t>(burst)];
-                if (!launch(burst + 1, AttemptInput{prepared.Api, start->Domain, request})) {
+            for (size_t i = 0; i < start->Interfaces.size(); ++i) {
+                if (burst > 0 || i > 0) {
+                    state.Snipe.SleepUntil(BurstLaunchAt(*start, burst, i), stopped);
+                }
+                const PreparedInterface& prepared = start->Interfaces[i];
+                const auto place = static_cast<size_t>(burst);
+                const int64_t row = place < prepared.Rows.size() ? prepared.Rows[place] : 0;
+                if (start->Orders && row != 0) {
+                    start->Orders->Take(row);
+                }
+                if (!launch(burst + 1,
+                            AttemptInput{
+                                prepared.Api, start->Domain, prepared.Requests[place], {}, row})) {
                     return;
                 }
             }
@@ -326,9 +349,11 @@ struct BegunRun {
     int32_t Run = 0;
     Report Reporter;
     std::vector<int> Positions;
+    std::shared_ptr<RunOrders> Orders;
 };
 
-BegunRun BeginRun(AppState& state, int task) {
+// `start`: the scheduled start's preparation, whose journal side was admitted ahead.
+BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr) {
     TaskSlot slot = state.Task(task);
     BegunRun begun;
     if (slot.Running.load() != 0) {
@@ -343,6 +368,17 @@ BegunRun BeginRun(AppState& state, int task) {
     begun.Refusal = domain.empty()            ? "任务" + TaskWord(task) + "未指定注册域名"
                     : begun.Positions.empty() ? "任务" + TaskWord(task) + "没有启用的接口"
                                               : std::string();
+    if (begun.Refusal.empty() && start != nullptr && start->Orders) {
+        begun.Orders = start->Orders->Orders();
+        begun.Refusal = start->Orders->Refusal();
+    } else if (begun.Refusal.empty()) {
+        // Nothing the journal knows may speak against ordering the domain, and no other
+        // process may be ordering it.
+        begun.Orders = std::make_shared<RunOrders>(state.Orders, EngineKind::Snipe,
+                                                   BudgetOf(state.Settings, state.Orders));
+        const bool again = state.Orders.TakeAgainOnce(domain) || state.Orders.Again;
+        begun.Refusal = begun.Orders->Admit(domain, again).Text;
+    }
     if (!begun.Refusal.empty()) {
         RunReport::Refused(state.Events, EngineKind::Snipe, task, begun.Refusal);
         return begun;
@@ -357,6 +393,7 @@ BegunRun BeginRun(AppState& state, int task) {
         slot.Running.store(1);
     }
     begun.Reporter = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
+    begun.Orders->SetRun(begun.Reporter->Run());
     begun.Reporter->Started(domain, 1, InterfaceNames(state, slot, begun.Positions));
     return begun;
 }
@@ -369,10 +406,10 @@ void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& 
         return;
     }
     RefreshAtTheMoment(state, task, *start);
-    const BegunRun begun = BeginRun(state, task);
+    const BegunRun begun = BeginRun(state, task, start.get());
     if (begun.Reporter) {
-        SnipeController(state, task, begun.Run, begun.Reporter, begun.Positions, start,
-                        standby.get());
+        SnipeController(state, task, begun.Run, begun.Reporter, begun.Orders, begun.Positions,
+                        start, standby.get());
     } else if (!begun.Refusal.empty()) {
         ShowMessage(begun.Refusal);
     }
@@ -381,15 +418,15 @@ void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& 
 } // namespace
 
 std::string TryStartTask(AppState& state, int task, std::shared_ptr<const MomentStart> start) {
-    const BegunRun begun = BeginRun(state, task);
+    const BegunRun begun = BeginRun(state, task, start.get());
     if (!begun.Reporter) {
         return begun.Refusal;
     }
     const int32_t run = begun.Run;
-    if (!Threads().Start(
-            [&state, task, run, report = begun.Reporter, positions = begun.Positions, start] {
-                SnipeController(state, task, run, report, positions, start);
-            })) {
+    if (!Threads().Start([&state, task, run, report = begun.Reporter, orders = begun.Orders,
+                          positions = begun.Positions, start] {
+            SnipeController(state, task, run, report, orders, positions, start);
+        })) {
         TaskSlot slot = state.Task(task);
         EndRun(state, slot, run);
         // While the program is stopping nothing is started, and nothing needs saying.
@@ -426,6 +463,7 @@ void StopTask(AppState& state, int task) {
 void AppendTaskNote(AppState& state, int task, std::string_view note) {
     TaskSlot slot = state.Task(task);
     AppendToLog(state, slot, note);
+    SetText(slot.NoteFeed, note);
 }
 
 std::string StepInterval(AppState& state, int task, int step) {

@@ -61,7 +61,7 @@ bool PoiseTask(AppState& state, int task, std::shared_ptr<MomentStart> start,
 void StopTask(AppState& state, int task);
 
 // Appends a note (a clock check, an unavailable sleep inhibitor) to the task's log, as an
-// attempt's entry is appended.
+// attempt's entry is appended, and hands it to the task's note feed.
 void AppendTaskNote(AppState& state, int task, std::string_view note);
 
 // The speed control: a step of -1 shortens the interval by 1000 ms (not below 1000), +1

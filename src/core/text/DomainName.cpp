@@ -2,6 +2,10 @@
 
 #include "core/text/Encoding.h"
 
+#include <idn2.h>
+
+#include <algorithm>
+
 namespace regsniper {
 
 namespace {
@@ -25,7 +29,23 @@ bool IsRegistrableName(std::string_view name) {
         }
         previous = c;
     }
-    return true;
+    return name.find('.') != std::string_view::npos;
+}
+
+std::optional<std::string> LookupFormOf(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(name);
+    }
+    char* ascii = nullptr;
+    const int status =
+        idn2_to_ascii_8z(std::string(name).c_str(), &ascii, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+    if (status != IDN2_OK) {
+        return std::nullopt;
+    }
+    std::string form(ascii);
+    idn2_free(ascii);
+    return form;
 }
 
 std::string NotADomainMessage(std::string_view text) {

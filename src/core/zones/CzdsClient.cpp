@@ -1,8 +1,8 @@
 #include "core/zones/CzdsClient.h"
 
 #include "core/interfaces/HttpClient.h"
-#include "core/runtime/FileIo.h"
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OwnerOnlyFile.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <nlohmann/json.hpp>

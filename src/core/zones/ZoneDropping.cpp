@@ -3,7 +3,7 @@
 #include "core/app/AppState.h"
 #include "core/batch/DeletedList.h"
 #include "core/lookup/LookupFacts.h"
-#include "core/runtime/FileIo.h"
+#include "core/platform/FileIo.h"
 #include "core/zones/ZoneDiff.h"
 #include "core/zones/ZoneStore.h"
 

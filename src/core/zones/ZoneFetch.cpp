@@ -22,6 +22,18 @@ bool IsZoneName(const std::string& zone) {
 
 } // namespace
 
+const char* ZoneStageWord(ZoneStage stage) {
+    switch (stage) {
+    case ZoneStage::Download:
+        return "download";
+    case ZoneStage::Reduce:
+        return "reduce";
+    case ZoneStage::Check:
+        break;
+    }
+    return "check";
+}
+
 CzdsAccount ConfiguredCzdsAccount(const AppState& state) {
     const SettingsTable& settings = state.Settings;
     return {settings.Get("czds_auth_url"), settings.Get("czds_links_url"),
@@ -67,14 +79,14 @@ std::vector<ZoneFetchReport> FetchZones(const AppState& state, const ZoneFetchOp
         if (!fs::exists(file, error)) {
             report.Download = czds.Download(link, file, [&](int64_t done, int64_t total) {
                 if (options.Progress) {
-                    options.Progress(zone, "download", done, total);
+                    options.Progress(zone, ZoneStage::Download, done, total);
                 }
             });
         }
         if (report.Download.Status == CzdsStatus::Ok) {
             reduce.Progress = [&](uint64_t done) {
                 if (options.Progress) {
-                    options.Progress(zone, "reduce", static_cast<int64_t>(done), -1);
+                    options.Progress(zone, ZoneStage::Reduce, static_cast<int64_t>(done), -1);
                 }
             };
             // Written beside its name and renamed, so a set cut short is never taken for the day.

@@ -24,11 +24,17 @@ struct ZoneFetchReport {
     }
 };
 
+// What a zone update is doing: downloading a zone file, reducing it, checking the names that left.
+enum class ZoneStage { Download, Reduce, Check };
+
+// "download", "reduce", "check".
+const char* ZoneStageWord(ZoneStage stage);
+
 struct ZoneFetchOptions {
     std::vector<std::string> Zones; // empty: every zone the account may download
     std::time_t Now = 0;            // 0: the clock; the day fetched is its UTC day
-    // What happens now: the zone, "download" or "reduce", bytes done and the whole (-1: unknown).
-    std::function<void(const std::string&, const std::string&, int64_t, int64_t)> Progress;
+    // What happens now: the zone, the stage, bytes done and the whole (-1: unknown).
+    std::function<void(const std::string&, ZoneStage, int64_t, int64_t)> Progress;
 };
 
 // The account and addresses of the settings of `state`; the token cached under zones/.

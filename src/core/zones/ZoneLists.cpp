@@ -2,7 +2,6 @@
 
 #include "core/lookup/ListCheck.h"
 #include "core/zones/ZoneDropping.h"
-#include "core/zones/ZoneFetch.h"
 
 namespace regsniper {
 
@@ -11,8 +10,8 @@ UpdateZoneLists(const AppState& state, const std::atomic<bool>& cancel,
                 const std::function<void(const std::string&, ZoneStage, int64_t)>& progress) {
     ZoneListsUpdate update;
     ZoneFetchOptions fetch;
-    fetch.Progress = [&](const std::string& zone, const std::string& what, int64_t done, int64_t) {
-        progress(zone, what == "reduce" ? ZoneStage::Reduce : ZoneStage::Download, done >> 20);
+    fetch.Progress = [&](const std::string& zone, ZoneStage stage, int64_t done, int64_t) {
+        progress(zone, stage, done >> 20);
     };
     CzdsResult overall;
     const std::vector<ZoneFetchReport> reports = FetchZones(state, fetch, overall);

@@ -2,6 +2,8 @@
 // account may download fetched and reduced, the names that left each checked, and those on
 // their way to deletion added to the daily lists.
 #pragma once
+#include "core/zones/ZoneFetch.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -10,8 +12,6 @@
 namespace regsniper {
 
 struct AppState;
-
-enum class ZoneStage { Download, Reduce, Check };
 
 struct ZoneListsUpdate {
     bool Ok = false;

@@ -22,8 +22,12 @@ struct VerdictLook {
 const VerdictLook kLooks[] = {
     {"success", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "成功"), QColor(0x2e, 0x9e, 0x44)},
     {"failure", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "失败"), QColor(0xd9, 0x30, 0x25)},
+    {"queued", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "处理中"), QColor(0x8e, 0x44, 0xad)},
     {"unknown", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "未知"), QColor(0x80, 0x80, 0x80)},
-    {"pending", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "进行中"), QColor(0x3a, 0x7b, 0xd5)},
+    {"ambiguous", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "结果不明"),
+     QColor(0xe6, 0x7e, 0x22)},
+    {"not_sent", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "未发送"), QColor(0xc0, 0xc0, 0xc0)},
+    {"open", QT_TRANSLATE_NOOP("regsniper::HistoryChart", "进行中"), QColor(0x3a, 0x7b, 0xd5)},
 };
 
 } // namespace

@@ -24,14 +24,18 @@ const char* const kHeaders[] = {QT_TRANSLATE_NOOP("regsniper::HistoryModel", "�
                                 QT_TRANSLATE_NOOP("regsniper::HistoryModel", "错误")};
 
 QString VerdictText(const std::string& verdict) {
-    if (verdict == "success") {
-        return HistoryModel::tr("成功");
-    }
-    if (verdict == "failure") {
-        return HistoryModel::tr("失败");
-    }
-    if (verdict == "pending") {
-        return HistoryModel::tr("进行中");
+    static const char* const kTexts[][2] = {
+        {"success", QT_TRANSLATE_NOOP("regsniper::HistoryModel", "成功")},
+        {"failure", QT_TRANSLATE_NOOP("regsniper::HistoryModel", "失败")},
+        {"queued", QT_TRANSLATE_NOOP("regsniper::HistoryModel", "处理中")},
+        {"ambiguous", QT_TRANSLATE_NOOP("regsniper::HistoryModel", "结果不明")},
+        {"not_sent", QT_TRANSLATE_NOOP("regsniper::HistoryModel", "未发送")},
+        {"open", QT_TRANSLATE_NOOP("regsniper::HistoryModel", "进行中")},
+    };
+    for (const auto& [word, text] : kTexts) {
+        if (verdict == word) {
+            return HistoryModel::tr(text);
+        }
     }
     return HistoryModel::tr("未知");
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,7 +36,11 @@ const char* const kVerdicts[][2] = {
     {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "全部结果"), ""},
     {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "成功"), "success"},
     {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "失败"), "failure"},
-    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "未知"), "unknown"}};
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "处理中"), "queued"},
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "未知"), "unknown"},
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "结果不明"), "ambiguous"},
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "未发送"), "not_sent"},
+    {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "进行中"), "open"}};
 
 std::string StorePath() {
     return App().State.PathInWorkDir(kHistoryFileName);
@@ -79,6 +84,12 @@ HistoryPage::HistoryPage(QWidget* parent)
     // Rows come in as the view needs them: their heights must not be measured one by one.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // The time column fits a whole time with its milliseconds (the default width cut it after
+    // the date); measured on the text, not the rows, which come in only as they are shown.
+    table_->horizontalHeader()->resizeSection(
+        HistoryModel::Time,
+        table_->fontMetrics().horizontalAdvance(QString::fromStdString(LocalTimeText(0))) +
+            4 * table_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table_));
     recordsLayout->addWidget(table_);
     recordsLayout->addWidget(count_);
     sections_->addTab(records, tr("记录"));

@@ -4,7 +4,7 @@
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
-#include "core/interfaces/ReportedRegistration.h"
+#include "core/orders/SingleOrder.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/interfaces/RequestOptionsPanel.h"
@@ -281,7 +281,30 @@ void CInterFaceSet::ShowAdvanced(bool on) {
 }
 
 void CInterFaceSet::ShowState() {
+    // Another editor (a command, another desktop) may have saved the file since: the page shows
+    // its interfaces too, still on the one it showed.
+    const std::string shown = CurrentName();
+    TakeInInterfacesSavedElsewhere(App().State);
+    Show(shown);
+}
+
+std::string CInterFaceSet::CurrentName() const {
+    const AppState& state = App().State;
+    std::lock_guard lock(state.InterfacesLock);
+    const auto index = static_cast<size_t>(currentInterface_);
+    return currentInterface_ >= 0 && index < state.InterfaceList.size()
+               ? state.InterfaceList[index].InterFaceName
+               : std::string();
+}
+
+void CInterFaceSet::Show(const std::string& name) {
+    currentInterface_ = std::max(FindInterface(App().State, name), 0);
     Refill();
+}
+
+void CInterFaceSet::SaveShowing(const std::string& name) {
+    SaveInterfaces(App().State);
+    Show(name);
 }
 
 bool CInterFaceSet::eventFilter(QObject* watched, QEvent* event) {
@@ -484,15 +507,19 @@ void CInterFaceSet::Save() {
         return;
     }
     AppState& state = App().State;
+    std::string savedName;
     const auto result = UpdateInterface(
-        state, currentInterface_, S(text), [this](ApiInfo& record) { ReadEdits(record); },
+        state, currentInterface_, S(text),
+        [this, &savedName](ApiInfo& record) {
+            ReadEdits(record);
+            savedName = record.InterFaceName;
+        },
         EditChecks::Warn);
     if (!Report(result)) {
         return;
     }
     // A renamed interface shows its new name in the combo at once.
-    Refill();
-    SaveInterfaces(state);
+    SaveShowing(savedName);
 }
 
 void CInterFaceSet::Add() {
@@ -504,14 +531,11 @@ void CInterFaceSet::Add() {
     }
     ApiInfo record;
     ReadEdits(record);
-    AppState& state = App().State;
-    if (!Report(AddInterface(state, record, EditChecks::Warn))) {
+    if (!Report(AddInterface(App().State, record, EditChecks::Warn))) {
         return;
     }
     // The page goes on with the interface just made.
-    currentInterface_ = FindInterface(state, record.InterFaceName);
-    Refill();
-    SaveInterfaces(state);
+    SaveShowing(record.InterFaceName);
 }
 
 void CInterFaceSet::Delete() {
@@ -532,9 +556,9 @@ void CInterFaceSet::Delete() {
     if (!Report(DeleteInterface(state, S(text)))) {
         return;
     }
+    SaveInterfaces(state);
     currentInterface_ = 0;
     Refill();
-    SaveInterfaces(state);
 }
 
 QString CInterFaceSet::VerdictText(AttemptVerdict verdict, const ApiInfo& api,
@@ -574,19 +598,23 @@ void CInterFaceSet::TestInterface() {
 void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     ApiInfo api;
     ReadEdits(api);
-    // A real order: a run of its own, kept in the history and alerted like any other.
-    Threads().Start([self = QPointer<CInterFaceSet>(this), api, domain = S(domain)] {
-        const auto [reply, verdict] = RegisterOnce(App().State.Events, api, domain);
-        PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
-            QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
-                            VerdictText(verdict, api, reply), QMessageBox::Ok, &page);
-            box.setObjectName("TestResult");
-            box.setTextFormat(Qt::PlainText);
-            box.setInformativeText(tr("服务器回复："));
-            box.setDetailedText(Q(reply.Text));
-            box.exec();
+    // A test is an order like any other: journaled (not sent without a journal), a run of its own
+    // in the history, alerted.
+    Threads().Start(
+        [self = QPointer<CInterFaceSet>(this), api, domain = S(domain), &state = App().State] {
+            const SingleOrder order = ReportedOrderOnce(state.Events, state.Orders, api, domain);
+            const RegistrationReply& reply = order.Reply;
+            const AttemptVerdict verdict = order.Verdict;
+            PostToWidget<CInterFaceSet>(self, [api, reply, verdict](CInterFaceSet& page) {
+                QMessageBox box(QMessageBox::Information, page.window()->windowTitle(),
+                                VerdictText(verdict, api, reply), QMessageBox::Ok, &page);
+                box.setObjectName("TestResult");
+                box.setTextFormat(Qt::PlainText);
+                box.setInformativeText(tr("服务器回复："));
+                box.setDetailedText(Q(reply.Text));
+                box.exec();
+            });
         });
-    });
 }
 
 void CInterFaceSet::PreviewRequest() {

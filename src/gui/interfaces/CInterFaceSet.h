@@ -89,6 +89,13 @@ private:
     void ReadEdits(ApiInfo& record) const;
     void SetMethodControls(bool isPost);
     void ChooseMethod(HttpMethod method);
+    // The name of the interface the page shows; empty on "增加新接口" or an empty list.
+    std::string CurrentName() const;
+    // Refills the page on the first interface named `name` (the first of all when none is).
+    void Show(const std::string& name);
+    // Saves system.xml and shows the list as saved: the save may have taken in what another
+    // editor saved meanwhile, which can move `name` in the list.
+    void SaveShowing(const std::string& name);
     // Shows the refusal or the warnings of an edit; true when the edit went through.
     static bool Report(const InterfaceEditResult& result);
     static QString BadTemplateText(const std::string& where);

@@ -129,14 +129,18 @@ RequestOptionsPanel::RequestOptionsPanel(QWidget* parent) : QWidget(parent) {
     perSecondSpin_ = LimitSpin(this, "MaxPerSecondSpin", tr(" 次/秒"));
     perMinuteSpin_ = LimitSpin(this, "MaxPerMinuteSpin", tr(" 次/分钟"));
     addRow(tr("频率上限"), perSecondSpin_, perMinuteSpin_);
+    authFailLimitSpin_ = LimitSpin(this, "AuthFailLimitSpin", tr(" 次"));
+    authFailLimitSpin_->setSpecialValueText(tr("从不"));
+    authFailLimitSpin_->setToolTip(tr("连续这么多次 HTTP 401/403 后本次运行不再使用该接口"));
+    addRow(tr("连续拒绝退出"), authFailLimitSpin_);
 
     priceEdit_ = new QLineEdit(this);
     priceEdit_->setObjectName("PriceEdit");
-    priceEdit_->setPlaceholderText(tr("每单价格，预算按它计算"));
+    priceEdit_->setPlaceholderText(tr("每单价格，如 8.99（计入预算）"));
     registrarNameEdit_ = new QLineEdit(this);
     registrarNameEdit_->setObjectName("RegistrarNameEdit");
-    registrarNameEdit_->setPlaceholderText(tr("注册商名称，核对结果未知的订单时用"));
-    addRow(tr("价格 / 注册商"), priceEdit_, registrarNameEdit_);
+    registrarNameEdit_->setPlaceholderText(tr("注册商名称（查明结果未知的订单时比对）"));
+    addRow(tr("价格与注册商"), priceEdit_, registrarNameEdit_);
     grid->setColumnStretch(1, 1);
     FollowBodyType();
 }
@@ -163,6 +167,7 @@ void RequestOptionsPanel::Show(const RequestOptions& options) {
     warmConnectionCheck_->setChecked(options.WarmConnection);
     perSecondSpin_->setValue(options.MaxPerSecond);
     perMinuteSpin_->setValue(options.MaxPerMinute);
+    authFailLimitSpin_->setValue(options.AuthFailLimit);
     priceEdit_->setText(QString::fromStdString(options.Price));
     registrarNameEdit_->setText(QString::fromStdString(options.RegistrarName));
 }
@@ -185,8 +190,9 @@ void RequestOptionsPanel::Read(RequestOptions& options) const {
     options.WarmConnection = warmConnectionCheck_->isChecked();
     options.MaxPerSecond = perSecondSpin_->value();
     options.MaxPerMinute = perMinuteSpin_->value();
-    options.Price = priceEdit_->text().toStdString();
-    options.RegistrarName = registrarNameEdit_->text().toStdString();
+    options.AuthFailLimit = authFailLimitSpin_->value();
+    options.Price = priceEdit_->text().trimmed().toStdString();
+    options.RegistrarName = registrarNameEdit_->text().trimmed().toStdString();
 }
 
 } // namespace regsniper

@@ -42,6 +42,7 @@ private:
     QCheckBox* warmConnectionCheck_ = nullptr;
     QSpinBox* perSecondSpin_ = nullptr;
     QSpinBox* perMinuteSpin_ = nullptr;
+    QSpinBox* authFailLimitSpin_ = nullptr;
     QLineEdit* priceEdit_ = nullptr;
     QLineEdit* registrarNameEdit_ = nullptr;
 };

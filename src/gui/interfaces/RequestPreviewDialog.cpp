@@ -1,5 +1,6 @@
 #include "gui/interfaces/RequestPreviewDialog.h"
 
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/Registration.h"
 #include "core/interfaces/RequestBuilder.h"
 
@@ -14,7 +15,8 @@ namespace regsniper {
 
 QString DescribeRegistrationRequest(const ApiInfo& api, const std::string& domain) {
     const HttpRequestInfo request = RegistrationRequest(api, domain, NewAttemptContext());
-    return QString::fromStdString(DescribeRequest(request, api.Options.Encoding, SecretsOf(api)));
+    return QString::fromStdString(
+        DescribeRequest(request, api.Options.Encoding, CredentialValuesOf(api)));
 }
 
 RequestPreviewDialog::RequestPreviewDialog(QWidget* parent, const QString& domain,

@@ -36,9 +36,9 @@ TrayIcon::TrayIcon(QObject* parent, Presence present)
             });
     icon_->setContextMenu(menu_);
     icon_->setToolTip(QString::fromStdString(App().State.Settings.Get("caption")));
-    if (Available()) {
-        icon_->show();
-    }
+    // Put up also while the desktop has no tray: the icon goes into a tray that comes later (a
+    // panel started after the program), so a window kept there can always be brought back.
+    icon_->show();
     SetDesktopFallback(
         [tray = QPointer<TrayIcon>(this)](const std::string& title, const std::string& body) {
             NotifyFromTray(tray, QString::fromStdString(title), QString::fromStdString(body));
@@ -67,7 +67,7 @@ void TrayIcon::RefreshTaskStates() {
 }
 
 void TrayIcon::Notify(const QString& title, const QString& text) {
-    if (icon_->isVisible()) {
+    if (Available()) {
         icon_->showMessage(title, text, QSystemTrayIcon::Information);
     }
     emit Notified(title, text);

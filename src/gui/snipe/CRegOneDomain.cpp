@@ -1,9 +1,9 @@
 #include "gui/snipe/CRegOneDomain.h"
 
 #include "app/CMainApp.h"
+#include "core/lookup/Whois.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"
-#include "core/snipe/Whois.h"
 #include "gui/shell/EngineEventRelay.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -128,6 +129,31 @@ void CRegOneDomain::CreateInputRow() {
     connect(submit_, &QPushButton::clicked, this, &CRegOneDomain::OnSubmit);
 }
 
+bool CRegOneDomain::ConfirmUnclearOrder(int task) {
+    AppState& state = App().State;
+    TaskSlot slot = state.Task(task);
+    if (slot.Running.load() != 0) {
+        return true; // the button stops it
+    }
+    std::string domain;
+    {
+        std::lock_guard lock(state.TasksLock);
+        domain = slot.Domain.Domain;
+    }
+    if (domain.empty() || !state.Orders.NeedsLeave(domain)) {
+        return true;
+    }
+    const auto answer =
+        QMessageBox::question(this, window()->windowTitle(),
+                              tr("%1 有结果未知或处理中的订单，可能已经买下。仍要再次下单吗？")
+                                  .arg(QString::fromStdString(domain)));
+    if (answer != QMessageBox::Yes) {
+        return false;
+    }
+    state.Orders.AllowAgainOnce(domain);
+    return true;
+}
+
 void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
     const int task = group->Task();
     connect(group->Interfaces(), &QComboBox::currentIndexChanged, this,
@@ -139,6 +165,9 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
     connect(group->Speed(), &HorizontalUpDown::Stepped, this,
             [this, group](int step) { OnSpeedStep(group, step); });
     connect(group->StartStop(), &QToolButton::clicked, this, [this, group, task] {
+        if (!ConfirmUnclearOrder(task)) {
+            return;
+        }
         StartStopTask(App().State, task);
         // A start that was refused or whose thread could not run leaves the task idle: once the
         // engine's own caption writes have landed, the button shows the task's flag.

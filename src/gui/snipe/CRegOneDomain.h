@@ -52,6 +52,8 @@ protected:
 private:
     void CreateInputRow();
     void ConnectGroup(SnipeTaskGroup* group);
+    // Asks before a start of a domain whose earlier order is unclear; false when the user says no.
+    bool ConfirmUnclearOrder(int task);
     void ConnectPorts();
     void ListenToEngine();
     void OnEngineEvent(const EngineEvent& event);

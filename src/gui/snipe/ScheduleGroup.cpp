@@ -34,9 +34,6 @@ namespace {
 constexpr int kCountdownMs = 100;
 // How often the lists look at the clock while they follow it.
 constexpr int kFollowMs = 1000;
-// A moment this far behind the clock is taken for a mistake (a list left at an earlier day)
-// rather than for "now".
-constexpr std::chrono::seconds kPastTolerance{2};
 
 QString TwoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));

@@ -1,7 +1,9 @@
 #include "gui/snipe/SnipeTaskGroup.h"
 
 #include "core/batch/DomainInfo.h"
+#include "core/lookup/DropEstimate.h"
 #include "core/lookup/RegistryDate.h"
+#include "core/runtime/LocalTime.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/UiLanguage.h"
@@ -209,10 +211,11 @@ void SnipeTaskGroup::ShowRecord(const DomainInfo& record) {
     expires_->setText(ShownDate(record.ExpiryDate));
     registrar_->setText(Shown(record.RegStatus));
     domainStatus_->setText(Shown(record.DomainStatus));
-    dropEstimate_->setText(
-        record.DropDate.empty()
-            ? QString()
-            : tr("预计删除: %1 (估计)").arg(QString::fromStdString(record.DropDate)));
+    const QString dropDate = QString::fromStdString(record.DropDate);
+    dropEstimate_->setText(record.DropDate.empty() ? QString()
+                           : DropDatePassed(record.DropDate, CurrentLocalTime())
+                               ? tr("预计删除: %1 (已过)").arg(dropDate)
+                               : tr("预计删除: %1 (估计)").arg(dropDate));
 }
 
 void SnipeTaskGroup::ShowStartStop(const QString& caption, bool running) {

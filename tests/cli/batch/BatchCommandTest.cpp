@@ -69,15 +69,32 @@ TEST(BatchCommand, LinesThatAreNotDomainNamesAreSkippedAndCounted) {
     registrar.SetReply(FakeReply::Text("taken"));
     ProgramDir dir({RegistrarInterface(registrar, "one", "done", "taken")});
     const auto result =
-        RunCli({"batch", "x.com&years=10\na.com\n$EMAIL$\nb.com", "--interval", "0"});
+        // A list's header line, a single label, is no domain either.
+        RunCli({"batch", "domain\nx.com&years=10\na.com\n$EMAIL$\nb.com", "--interval", "0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(result.Err, "regsniper-cli: skipped 2 lines that are not domain names\n");
+    EXPECT_EQ(result.Err, "regsniper-cli: skipped 3 lines that are not domain names\n");
     std::vector<std::string> targets;
     for (const auto& request : registrar.Requests()) {
         targets.push_back(request.Target);
     }
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, (std::vector<std::string>{"/one?d=a.com", "/one?d=b.com"}));
+}
+
+// A list file named relative to the current directory is read from there, also with --workdir.
+TEST(BatchCommand, AListFileStaysRelativeToTheCurrentDirectoryWithWorkdir) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("taken"));
+    ProgramDir dir({RegistrarInterface(registrar, "one", "done", "taken")});
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    for (const char* file : {"system.mdb", "system.xml"}) {
+        std::filesystem::copy_file(dir.File(file), dir.File(std::string("elsewhere/") + file));
+    }
+    dir.Write("list.txt", "a.com\n");
+    const auto result = RunCli({"--workdir", "elsewhere", "batch", "list.txt", "--interval", "0"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_EQ(registrar.RequestCount(), 1u) << result.Err;
+    EXPECT_EQ(registrar.Requests()[0].Target, "/one?d=a.com");
 }
 
 TEST(BatchCommand, CtrlCStopsTheRun) {

@@ -1,6 +1,6 @@
-#include "core/interfaces/ConfigText.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
+#include "support/ProgramDir.h"
 #include "support/ScopedEnv.h"
 #include "support/TestWorkDir.h"
 
@@ -18,17 +18,6 @@ using namespace regsniper::test;
 namespace {
 
 constexpr int kShards = 4;
-
-// One working directory per machine: the shipped settings and one interface at the registrar.
-fs::path MachineDir(const TestWorkDir& root, int index, const FakeRegistrar& registrar) {
-    const std::string name = "machine" + std::to_string(index);
-    fs::create_directories(root.File(name));
-    fs::copy_file(REGSNIPER_SETTINGS_DB, root.File(name + "/system.mdb"));
-    root.Write(
-        name + "/system.xml",
-        regsniper::WriteConfigText({RegistrarInterface(registrar, "reg", "done", "taken")}, 0));
-    return root.File(name);
-}
 
 TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
     TestWorkDir root;
@@ -53,7 +42,8 @@ TEST(ShardedBatch, FourMachinesTryEveryNameOfOneListExactlyOnce) {
         }
         const std::string listFile = "list" + std::to_string(index) + ".txt";
         root.Write(listFile, list);
-        const fs::path dir = MachineDir(root, index, registrar);
+        const fs::path dir = MachineDir(root, "machine" + std::to_string(index),
+                                        {RegistrarInterface(registrar, "reg", "done", "taken")});
         const std::string shard =
             (index == kShards - 1 ? std::string("auto") : std::to_string(index)) + "/" +
             std::to_string(kShards);

@@ -168,7 +168,7 @@ TEST_F(InterfaceEditCommands, ExportThenImportGivesBackTheSameFile) {
     std::filesystem::copy_file(dir_.File("system.mdb"), dir_.File("elsewhere/system.mdb"));
     std::filesystem::copy_file(dir_.File("system.xml"), dir_.File("elsewhere/system.xml"));
     // FILE is taken from where the command was started, not from --workdir.
-    Succeeds({"--workdir", "elsewhere", "interfaces", "export", "all.json"});
+    Succeeds({"--workdir", "elsewhere", "interfaces", "export", "all.json", "--reveal"});
     ASSERT_TRUE(std::filesystem::exists(dir_.File("all.json")));
     EXPECT_EQ(std::filesystem::status(dir_.File("all.json")).permissions() &
                   std::filesystem::perms::all,
@@ -179,14 +179,34 @@ TEST_F(InterfaceEditCommands, ExportThenImportGivesBackTheSameFile) {
     EXPECT_EQ(exported[0].size(), kApiInfoFields.size());
     EXPECT_EQ(exported[0]["ApiKey"], "K-ALPHA");
 
-    // The output of `interfaces --json` imports as well.
-    dir_.Write("listed.json", Succeeds({"interfaces", "--json"}).Out);
+    // The output of `interfaces --json --reveal` imports as well.
+    dir_.Write("listed.json", Succeeds({"interfaces", "--json", "--reveal"}).Out);
     for (const char* file : {"all.json", "listed.json"}) {
         SCOPED_TRACE(file);
         dir_.Write("system.xml", ConfigOf({}));
         Succeeds({"interfaces", "import", file});
         EXPECT_EQ(Config(), original);
     }
+}
+
+TEST_F(InterfaceEditCommands, ListingsAndExportsMaskSecretsWhichImportRefusesToStore) {
+    Succeeds({"interfaces", "export", "masked.json"});
+    const auto exported = nlohmann::json::parse(dir_.Read("masked.json"));
+    EXPECT_EQ(exported[0]["ApiKey"], "********");
+    EXPECT_EQ(exported[0]["CommonUrl"],
+              "https://127.0.0.1/reg?key=********&d=$DOMAIN$&token=$APIKEY$");
+    const auto listed = nlohmann::json::parse(Succeeds({"interfaces", "--json"}).Out);
+    EXPECT_EQ(listed["interfaces"][0]["PostData"], "domain=$DOMAIN$&password=********");
+    const std::string table = Succeeds({"interfaces"}).Out;
+    EXPECT_EQ(table.find("SECRET-URL"), std::string::npos) << table;
+
+    const std::string original = Config();
+    const auto refused = RunCli({"interfaces", "import", "masked.json"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_NE(refused.Err.find("interface alpha holds masked secrets (export with --reveal)"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(Config(), original);
 }
 
 TEST_F(InterfaceEditCommands, ImportWithReplaceTakesThePlaceOfTheSameName) {
@@ -311,7 +331,7 @@ TEST_F(InterfaceEditCommands, RequestOptionsAreSetShownAndCarried) {
     expected.Options.Body = BodyType::Form;
     EXPECT_EQ(Config(), ConfigOf({Alpha(), expected}));
 
-    Succeeds({"interfaces", "export", "all.json"});
+    Succeeds({"interfaces", "export", "all.json", "--reveal"});
     const auto exported = nlohmann::json::parse(dir_.Read("all.json"));
     EXPECT_FALSE(exported[0].contains("Options")) << "a plain interface looks as it always did";
     EXPECT_EQ(exported[1]["Options"], nlohmann::json::parse(R"({"RequestHeader":["Accept: */*"],

@@ -1,6 +1,7 @@
-// system.xml across CLI runs: only a command that changes the interfaces writes the file, a
-// file the program could not take as written is backed up before it is replaced, and a run
-// beside the desktop program loses none of the desktop's edits.
+// system.xml across CLI runs: only a command that changes the interfaces writes the file (any run
+// takes the others' rights off it, as it holds keys), a file the program could not take as
+// written is backed up before it is replaced, and a run beside the desktop program loses none of
+// the desktop's edits.
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
 #include "support/CliRunner.h"
@@ -61,13 +62,15 @@ TEST(StoredInterfaces, NoCommandButResaveRewritesTheFile) {
         {"interfaces", "bogus"},
     };
     for (const auto& args : commands) {
-        RunCli(args, std::chrono::seconds(30));
+        chmod(dir.File("system.xml").c_str(), 0644);
+        const int code = RunCli(args, std::chrono::seconds(30)).ExitCode;
         std::string name;
         for (const auto& word : args) {
             name += word + " ";
         }
         EXPECT_EQ(dir.Read("system.xml"), original) << name;
-        EXPECT_EQ(ModeOf(dir.File("system.xml")), 0644u) << name;
+        EXPECT_EQ(ModeOf(dir.File("system.xml")), code == 2 ? 0644u : 0600u)
+            << name << ": a run that loads it takes others' rights off it (it holds keys)";
         EXPECT_FALSE(std::filesystem::exists(dir.File("system.xml.bak"))) << name;
     }
 

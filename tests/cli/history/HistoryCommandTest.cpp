@@ -103,18 +103,60 @@ TEST_F(HistoryCli, StatsGiveCountsAndFirstByteTimesPerInterface) {
     const auto result = RunCli({"history", "stats"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "interface\tattempts\tsuccesses\tfailures\tunknown\t"
-                          "median_first_byte_ms\tp95_first_byte_ms\n"
-                          "乙\t2\t0\t1\t1\t50.0\t50.0\n"
-                          "甲\t2\t1\t1\t0\t10.0\t30.0\n");
+                          "median_first_byte_ms\tp95_first_byte_ms\tqueued\tambiguous\tnot_sent\t"
+                          "open\n"
+                          "乙\t2\t0\t1\t1\t50.0\t50.0\t0\t0\t0\t0\n"
+                          "甲\t2\t1\t1\t0\t10.0\t30.0\t0\t0\t0\t0\n");
     const auto since = RunCli({"history", "stats", "--since", "2026-12-02", "--json"});
-    EXPECT_EQ(since.Out,
-              "{\"interface\":\"乙\",\"attempts\":1,\"successes\":0,\"failures\":0,"
-              "\"unknown\":1,\"median_first_byte_ms\":50.0,\"p95_first_byte_ms\":50.0}\n");
+    EXPECT_EQ(since.Out, "{\"interface\":\"乙\",\"attempts\":1,\"successes\":0,\"failures\":0,"
+                         "\"unknown\":1,\"median_first_byte_ms\":50.0,\"p95_first_byte_ms\":50.0,"
+                         "\"queued\":0,\"ambiguous\":0,\"not_sent\":0,\"open\":0}\n");
+}
+
+TEST(HistoryCliVerdicts, EachVerdictIsKeptFilteredCountedAndExported) {
+    ProgramDir dir(kNoInterfaces);
+    const int64_t day = *LocalDayStartMs("2026-12-03") + 3600000;
+    // One attempt of each kind, the word its row must carry in the domain's first label.
+    const std::vector<SampleAttempt> attempts = {
+        {"success.com", "甲", AttemptVerdict::Success, day, 5, 9, 200, "", "ok"},
+        {"failure.com", "甲", AttemptVerdict::Failure, day + 1, 5, 9, 200, "", "no"},
+        {"queued.com", "甲", AttemptVerdict::Pending, day + 2, 5, 9, 200, "", "wait"},
+        {"unknown.com", "甲", AttemptVerdict::Unknown, day + 3, 5, 9, 200, "", "?"},
+        {"ambiguous.com", "甲", AttemptVerdict::Unknown, day + 4, -1, 9, 0, "timed out", ""},
+        {"not_sent.com", "甲", AttemptVerdict::Unknown, day + 5, -1, 1, 0, "Connection refused", "",
+         false},
+    };
+    auto events = SnipeRun(1, "success.com", attempts, RunEndReason::Stopped, day);
+    // Still in flight when its program ended: launched, never finished.
+    events.insert(
+        events.end() - 1,
+        Launched(1, 7, {"open.com", "甲", AttemptVerdict::Unknown, day + 6, -1, 0, 0, "", ""}));
+    ASSERT_TRUE(RecordHistory({events}));
+
+    for (const char* word :
+         {"success", "failure", "queued", "unknown", "ambiguous", "not_sent", "open"}) {
+        SCOPED_TRACE(word);
+        const auto listed = RunCli({"history", "--verdict", word, "--json"});
+        ASSERT_EQ(listed.ExitCode, 0) << listed.Err;
+        const auto lines = Lines(listed.Out);
+        ASSERT_EQ(lines.size(), 1u) << listed.Out;
+        const auto row = nlohmann::json::parse(lines[0]);
+        EXPECT_EQ(row["verdict"], word);
+        EXPECT_EQ(row["domain"], std::string(word) + ".com");
+        const auto csv = RunCli({"history", "--verdict", word, "--csv"});
+        EXPECT_NE(csv.Out.find("," + std::string(word) + ","), std::string::npos) << csv.Out;
+    }
+    const auto stats = RunCli({"history", "stats", "--json"});
+    EXPECT_EQ(stats.Out, "{\"interface\":\"甲\",\"attempts\":7,\"successes\":1,"
+                         "\"failures\":1,\"unknown\":1,\"median_first_byte_ms\":5.0,"
+                         "\"p95_first_byte_ms\":5.0,\"queued\":1,\"ambiguous\":1,"
+                         "\"not_sent\":1,\"open\":1}\n");
 }
 
 TEST_F(HistoryCli, RefusesWhatItCannotRead) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"history", "--verdict", "won"},
+          {"history", "--verdict", "pending"}, // the word of old stores, read as queued or open
           {"history", "--since", "2026-02-30"},
           {"history", "--limit", "-1"},
           {"history", "--json", "--csv"},

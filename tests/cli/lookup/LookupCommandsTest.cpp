@@ -37,7 +37,7 @@ TEST(WhoisCommand, PrintsTheFactsTrimmedWithDaysAndTheEstimate) {
                   "Status": "赎回期", "ExpiryDate": "2026-10-01T00:00:00Z",
                   "RegisteredDate": "15-Sep-1997", "DomainStatus": "redemptionPeriod",
                   "ExpiryDay": "2026-10-01", "RegisteredDay": "1997-09-15",
-                  "DropDate": "2026-12-25", "Source": "whois"})"));
+                  "DropDate": "2026-12-25", "Source": "whois", "DropDatePassed": true})"));
     EXPECT_EQ(server.Queries(), std::vector<std::string>{"lapsed.com\r\n"});
 
     server.Push(FakeWhoisServer::Reply("No match for \"FREE.COM\"\n"));
@@ -69,6 +69,19 @@ TEST(WhoisCommand, AsksRdapThroughTheBootstrapFile) {
 
     const auto usage = RunCli({"whois", "name.test", "--source", "dns"});
     EXPECT_EQ(usage.ExitCode, 2);
+}
+
+// An empty domain asks no server: it is a usage error like a missing one.
+TEST(WhoisCommand, AnEmptyDomainIsAUsageError) {
+    ProgramDir dir(kNoInterfaces);
+    FakeWhoisServer server(FakeWhoisServer::Reply("Registrar: R\r\n"));
+    for (const char* domain : {"", "  "}) {
+        const auto result = RunCli(WhoisAt(server, {"whois", domain, "--source", "whois"}));
+        EXPECT_EQ(result.ExitCode, 2) << "'" << domain << "'";
+        EXPECT_NE(result.Err.find("whois needs a domain"), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find("\nusage: regsniper-cli "), std::string::npos) << result.Err;
+    }
+    EXPECT_TRUE(server.Queries().empty());
 }
 
 TEST(CheckCommand, PrintsOneLinePerDomainInListOrder) {

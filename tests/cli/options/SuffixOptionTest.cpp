@@ -71,7 +71,7 @@ TEST(SuffixOption, KeepsWhatTheFilterKeepsForEveryBoxOfTheTable) {
 }
 
 TEST(SuffixOption, ACaptionOutsideTheTableIsAUsageErrorListingTheTable) {
-    for (const char* suffixes : {"com", "COM,XYZ", "Other", ",COM"}) {
+    for (const char* suffixes : {"com", "COM,XYZ", "Other", ",COM", ""}) {
         const auto result = RunCli({"import", "a.com", "--suffix", suffixes});
         EXPECT_EQ(result.ExitCode, 2) << suffixes;
         EXPECT_NE(result.Err.find("--suffix takes " + SuffixCaptions() + ": "), std::string::npos)

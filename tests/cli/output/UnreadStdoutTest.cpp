@@ -9,6 +9,7 @@
 #include "support/ChatAlertSettings.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/ProgramDir.h"
 #include "support/Wait.h"
 
@@ -164,8 +165,10 @@ TEST(UnreadStdout, TheSnipeTheAlertAndTheHistoryGoOnWhileNobodyReads) {
     }
 }
 
-TEST(PrintQueue, AFullQueueDropsWholeTextsAndCountsTheirLinesWithoutWaiting) {
-    Threads().Reset();
+// The queue's printer is a thread of the registry: each test starts on a fresh run of it.
+class PrintQueueTest : public FreshThreadsTest {};
+
+TEST_F(PrintQueueTest, AFullQueueDropsWholeTextsAndCountsTheirLinesWithoutWaiting) {
     UnreadPipe out;
     auto queue = PrintQueue::Make(out.WriteEnd(), 100);
     std::atomic<bool> printed{false};
@@ -194,8 +197,7 @@ TEST(PrintQueue, AFullQueueDropsWholeTextsAndCountsTheirLinesWithoutWaiting) {
     EXPECT_EQ(said, "regsniper-cli: stdout was not read in time: 26 lines dropped\n");
 }
 
-TEST(PrintQueue, AReaderThatNeverComesBackCostsTheRestNotTheExit) {
-    Threads().Reset();
+TEST_F(PrintQueueTest, AReaderThatNeverComesBackCostsTheRestNotTheExit) {
     UnreadPipe out;
     auto queue = PrintQueue::Make(out.WriteEnd());
     queue->Print("one\ntwo\n");

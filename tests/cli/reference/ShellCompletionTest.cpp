@@ -62,7 +62,7 @@ TEST(ShellCompletion, BashOffersWhatTheCommandLineTakesThere) {
         {"regsniper-cli --workdir sub --set k=v wh", {"whois"}},
         {"regsniper-cli interfaces ",
          {"resave", "add", "set", "delete", "show", "export", "import", "presets"}},
-        {"regsniper-cli interfaces --", {"--json", "--help"}},
+        {"regsniper-cli interfaces --", {"--json", "--reveal", "--help"}},
         {"regsniper-cli interfaces add mine --p", {"--post", "--preset"}},
         {"regsniper-cli interfaces import ", {"a.json", "sub"}},
         {"regsniper-cli batch ", {"list.txt", "a.json", "sub"}},

@@ -75,6 +75,8 @@ TEST(RegisterCommand, PrintsTheReplyAndTheVerdictWord) {
         {"error status", "reg", FakeReply::Text("OK\n").WithStatus(500), "*未知状态*\n",
          "regsniper-cli: HTTP 500\n"},
         {"post", "post", FakeReply::Text("OK\n"), "OK\r\n*成功*\n", ""},
+        // Lines that end in CR LF print with one CR, not two.
+        {"crlf lines", "reg", FakeReply::Text("a=OK\r\nb=1\r\n"), "a=OK\r\nb=1\r\n*成功*\n", ""},
     };
     for (const auto& c : cases) {
         registrar.SetReply(c.Reply);
@@ -85,7 +87,7 @@ TEST(RegisterCommand, PrintsTheReplyAndTheVerdictWord) {
         EXPECT_EQ(result.Err, c.Err) << c.Name;
     }
     const auto requests = registrar.Requests();
-    ASSERT_EQ(requests.size(), 5u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0].Target, "/r?d=abc.com&y=1") << "the first interface of that name";
     EXPECT_EQ(requests[4].Method, "POST");
     EXPECT_EQ(requests[4].Body, "domain=abc.com");
@@ -201,10 +203,10 @@ TEST(RegisterCommand, DryRunPrintsTheRequestWithSecretsMaskedAndSendsNothing) {
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "");
     const std::string& out = result.Out;
-    EXPECT_EQ(out.rfind("POST " + registrar.Url("/v1/register?key=****") + "\n", 0), 0u) << out;
-    for (const char* line :
-         {"\nContent-Type: application/json;charset=UTF-8\n", "\nPragma: no-cache\n",
-          "\nAuthorization: Bearer ****\n", "\n\n{\"domain\":\"abc.com\",\"years\":1,\"ts\":"}) {
+    EXPECT_EQ(out.rfind("POST " + registrar.Url("/v1/register?key=********") + "\n", 0), 0u) << out;
+    for (const char* line : {"\nContent-Type: application/json;charset=UTF-8\n",
+                             "\nPragma: no-cache\n", "\nAuthorization: Bearer ********\n",
+                             "\n\n{\"domain\":\"abc.com\",\"years\":1,\"ts\":"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
     }
     EXPECT_EQ(out.find("TOKEN-123"), std::string::npos);

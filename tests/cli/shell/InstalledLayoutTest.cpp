@@ -69,11 +69,13 @@ TEST_F(InstalledCli, XdgDataHomeAndAnExplicitWorkdirWin) {
     EXPECT_TRUE(fs::is_regular_file(root.File("data/regsniper/system.mdb")));
     EXPECT_FALSE(fs::exists(userDir));
 
-    // The folder the user names is used as it is, even when it lacks the settings database.
+    // A folder the user names that the program has not used yet is set up like a first start's.
     fs::create_directories(root.File("chosen"));
     const auto chosen = RunProgram(cli, {"--workdir", root.File("chosen").string(), "settings"});
-    EXPECT_NE(chosen.Err.find("unable to open database file"), std::string::npos) << chosen.Err;
-    EXPECT_FALSE(fs::exists(root.File("chosen/system.mdb")));
+    EXPECT_EQ(chosen.ExitCode, 0) << chosen.Err;
+    EXPECT_EQ(chosen.Err, "");
+    EXPECT_TRUE(fs::is_regular_file(root.File("chosen/system.mdb")));
+    EXPECT_TRUE(fs::is_regular_file(root.File("chosen/system.xml")));
 }
 
 TEST_F(InstalledCli, AWorkingDirectoryThatCannotBeMadeIsAnError) {

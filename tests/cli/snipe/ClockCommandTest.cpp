@@ -19,8 +19,14 @@ TEST(ClockCommand, PrintsTheMeasuredOffsetAndRoundTrip) {
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     ASSERT_EQ(result.Out.rfind("server: " + server.Address() + "\noffset: +", 0), 0u) << result.Out;
     const size_t offsetAt = result.Out.find("offset: ") + 8;
-    EXPECT_NEAR(std::strtod(result.Out.c_str() + offsetAt, nullptr), 250.0, 5.0) << result.Out;
-    EXPECT_NE(result.Out.find(" ms\nround trip: "), std::string::npos) << result.Out;
+    const std::string roundTripLabel = " ms\nround trip: ";
+    const size_t roundTripAt = result.Out.find(roundTripLabel);
+    ASSERT_NE(roundTripAt, std::string::npos) << result.Out;
+    // An offset read over a round trip is right to within half of it, however slow that was.
+    const double roundTrip =
+        std::strtod(result.Out.c_str() + roundTripAt + roundTripLabel.size(), nullptr);
+    EXPECT_NEAR(std::strtod(result.Out.c_str() + offsetAt, nullptr), 250.0, roundTrip / 2 + 1.0)
+        << result.Out;
 }
 
 TEST(ClockCommand, SaysSoWithoutAServerOrAnAnswer) {

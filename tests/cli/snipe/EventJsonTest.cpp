@@ -65,6 +65,7 @@ TEST(EventJson, ASnipeRunAsJsonLines) {
     const json& caught = lines[4];
     EXPECT_EQ(caught["attempt"], 2);
     EXPECT_EQ(caught["verdict"], "success");
+    EXPECT_EQ(caught["outcome"], "success");
     EXPECT_EQ(caught["http_status"], 200);
     EXPECT_EQ(caught["error"], "");
     EXPECT_EQ(caught["reply_head"], "registered\r\n");
@@ -139,9 +140,11 @@ TEST(EventJson, PendingRepliesAndAnInterfaceTakenOutOfTheRun) {
         return request.Target.starts_with("/a?") ? FakeReply::Text("no").WithStatus(401)
                                                  : FakeReply::Text("queued");
     });
+    ApiInfo refused = Api(registrar, "a");
+    refused.Options.AuthFailLimit = 1;
     ApiInfo queued = Api(registrar, "b");
     queued.Options.Pending = {RuleKind::Marker, "queued"};
-    ProgramDir dir({Api(registrar, "a"), queued});
+    ProgramDir dir({refused, queued});
 
     const auto batch = RunCli({"batch", "one.com\ntwo.com", "--interval", "200", "--json"});
     EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
@@ -158,11 +161,13 @@ TEST(EventJson, PendingRepliesAndAnInterfaceTakenOutOfTheRun) {
     EXPECT_EQ(held["kind"], "removed");
     EXPECT_EQ(held["wait_ms"], 0);
     EXPECT_EQ(held["http_status"], 401);
+    EXPECT_EQ(held["refusals"], 1);
     EXPECT_EQ(held["run"], lines[0]["run"]);
     EXPECT_GT(held["wall_ms"].get<int64_t>(), 0);
     EXPECT_EQ(lines[6]["domain"], "two.com") << "the refused interface is not tried again";
     EXPECT_EQ(lines[6]["interface"], "b");
     EXPECT_EQ(lines[5]["verdict"], "pending");
+    EXPECT_EQ(lines[5]["outcome"], "queued") << "the order journal's word beside the verdict";
     EXPECT_EQ(lines[7]["verdict"], "pending");
     EXPECT_EQ(lines[8]["reason"], "passes_done");
 

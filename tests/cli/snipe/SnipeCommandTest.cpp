@@ -2,6 +2,7 @@
 #include "core/text/Strings.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
+#include "support/FakeSntpServer.h"
 #include "support/ProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +74,11 @@ TEST(SnipeCommand, StopsAfterTheLastAllowedAttemptWithoutSuccess) {
     EXPECT_TRUE(Contains(result.Out, "第1抢注\r\n使用接口:b"));
 }
 
-TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
+// Ctrl-C launches nothing more; the orders already sent may have bought the domain, so their
+// replies are waited for and journaled before the command ends.
+TEST(SnipeCommand, CtrlCStopsLaunchingAndWaitsForTheOrdersInFlight) {
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("registered").WithDelay(30s));
+    registrar.SetReply(FakeReply::Text("busy").WithDelay(2s));
     ProgramDir dir({Api(registrar, "a")});
     const auto start = std::chrono::steady_clock::now();
     const auto result = RunCli({"snipe", "--domain", "held.com", "--interval", "1000"}, 20s,
@@ -83,25 +86,10 @@ TEST(SnipeCommand, CtrlCStopsPromptlyWithAttemptsInFlight) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(result.ExitCode, 130) << result.Err;
     EXPECT_FALSE(Contains(result.Err, "抢注成功"));
+    EXPECT_EQ(registrar.RequestCount(), 2u) << "nothing launched after Ctrl-C";
+    const auto orders = RunCli({"orders", "--state", "unknown"});
+    EXPECT_EQ(std::count(orders.Out.begin(), orders.Out.end(), '\n'), 2) << orders.Out;
     EXPECT_TRUE(std::filesystem::exists(dir.File("system.xml")));
-}
-
-TEST(SnipeCommand, AScheduledStartAlreadyReachedStartsAtOnce) {
-    FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("registered"));
-    ProgramDir dir({Api(registrar, "a")});
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char moment[32];
-    std::strftime(moment, sizeof moment, "%m-%d %H:%M", &local);
-    const auto result = RunCli({"snipe", "--domain", "timed.com", "--at", moment});
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    // The scheduled start starts both slots; the unused one has no domain. Its refusal is said
-    // once both have started, so it may come before or after the catch.
-    EXPECT_EQ(Occurrences(result.Err, "任务二未指定注册域名\n"), 1u) << result.Err;
-    EXPECT_TRUE(Contains(result.Err, "抢注成功\n任务1退出\n")) << result.Err;
-    EXPECT_EQ(result.Err.size(), std::string("任务二未指定注册域名\n抢注成功\n任务1退出\n").size());
 }
 
 // The local wall clock `ahead` from now, as --at takes it: "MM-DD HH:MM:SS.mmm".
@@ -117,6 +105,30 @@ std::string MomentFromNow(std::chrono::milliseconds ahead) {
     const size_t length = std::strftime(text, sizeof text, "%m-%d %H:%M:%S", &local);
     std::snprintf(text + length, sizeof text - length, ".%03d", static_cast<int>(ms));
     return text;
+}
+
+TEST(SnipeCommand, AScheduledStartJustReachedStartsAtOnce) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("registered"));
+    ProgramDir dir({Api(registrar, "a")});
+    const auto result = RunCli({"snipe", "--domain", "timed.com", "--at", MomentFromNow(-1s)});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    // The scheduled start starts both slots; the unused one has no domain. Its refusal is said
+    // once both have started, so it may come before or after the catch.
+    EXPECT_EQ(Occurrences(result.Err, "任务二未指定注册域名\n"), 1u) << result.Err;
+    EXPECT_TRUE(Contains(result.Err, "抢注成功\n任务1退出\n")) << result.Err;
+    EXPECT_EQ(result.Err.size(), std::string("任务二未指定注册域名\n抢注成功\n任务1退出\n").size());
+}
+
+TEST(SnipeCommand, AMomentLongPastIsRefusedAndNothingIsSent) {
+    FakeRegistrar registrar;
+    ProgramDir dir({Api(registrar, "a")});
+    const auto result =
+        RunCli({"snipe", "--domain", "timed.com", "--at", MomentFromNow(-std::chrono::hours(22))});
+    EXPECT_EQ(result.ExitCode, 2) << result.Err;
+    EXPECT_TRUE(Contains(result.Err, "已过去：现在是 ")) << result.Err;
+    EXPECT_TRUE(Contains(result.Err, "（本地时间）")) << result.Err;
+    EXPECT_EQ(registrar.RequestCount(), 0u);
 }
 
 TEST(SnipeCommand, AMomentToTheMillisecondFiresThereAndSaysWhatItIsArmedFor) {
@@ -142,6 +154,34 @@ TEST(SnipeCommand, AMomentToTheMillisecondFiresThereAndSaysWhatItIsArmedFor) {
     }
     EXPECT_TRUE(launched) << result.Out;
     EXPECT_EQ(registrar.RequestCount(), 1u);
+}
+
+// With --json the log is not printed; the scheduled start's clock check still reaches the
+// output, as a note line of its own between the events.
+TEST(SnipeCommand, JsonKeepsTheNotesOfTheScheduledStart) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("registered"));
+    FakeSntpServer clock(250ms);
+    ProgramDir dir({Api(registrar, "a")});
+    const auto result =
+        RunCli({"--set", "ntp_server=" + clock.Address(), "--set", "prepare_seconds=3", "snipe",
+                "--domain", "timed.com", "--at", MomentFromNow(3500ms), "--json"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    std::vector<nlohmann::json> notes;
+    std::istringstream out(result.Out);
+    for (std::string line; std::getline(out, line);) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["event"] == "note") {
+            notes.push_back(event);
+        }
+    }
+    ASSERT_FALSE(notes.empty()) << result.Out;
+    const auto checked = std::find_if(notes.begin(), notes.end(), [](const nlohmann::json& n) {
+        return n["text"].get<std::string>().starts_with("时钟偏差 ");
+    });
+    ASSERT_NE(checked, notes.end()) << result.Out;
+    EXPECT_EQ((*checked)["task"], 1);
+    EXPECT_GT((*checked)["wall_ms"].get<int64_t>(), 0);
 }
 
 TEST(SnipeCommand, RejectsWhatTheTaskCannotUse) {

@@ -1,14 +1,19 @@
 // regsniper-cli zones fetch, diff and dropping against a loopback CZDS and WHOIS server: the
 // output forms, the exit codes and the usage errors.
+#include "core/zones/NameSetFile.h"
 #include "support/CliRunner.h"
 #include "support/FakeCzds.h"
+#include "support/FakeRegistrar.h"
 #include "support/FakeWhoisServer.h"
+#include "support/GzipText.h"
 #include "support/ProgramDir.h"
+#include "support/TestCertificates.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <zlib.h>
 
 using namespace regsniper::test;
 
@@ -19,19 +24,7 @@ std::string GzipZone(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         text += name + ".\t172800\tin\tns\tns1.example.net.\n";
     }
-    const std::string path = "zone.gz";
-    gzFile out = gzopen(path.c_str(), "wb");
-    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
-    gzclose(out);
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    std::string bytes;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
-        bytes.append(buffer, got);
-    }
-    std::fclose(in);
-    std::remove(path.c_str());
-    return bytes;
+    return GzipText(text);
 }
 
 std::vector<std::string> With(const FakeCzds& czds, std::vector<std::string> command) {
@@ -87,6 +80,46 @@ TEST(ZonesCommand, FetchDiffAndDropping) {
     EXPECT_EQ(dropping.ExitCode, 0) << dropping.Err;
     EXPECT_EQ(dropping.Out, "gone.com\t赎回期\t2027-01-24\n");
     EXPECT_EQ(dir.Read("domain/beian_2027-01-24.txt"), "gone.com\r\n");
+}
+
+// The names that left, asked at an RDAP server the bootstrap names: one in redemption, one
+// already free, one renewed.
+TEST(ZonesCommand, DroppingAsksRdapThroughTheBootstrap) {
+    ProgramDir dir(kNoInterfaces);
+    std::filesystem::create_directories("zones/com");
+    for (const auto& [day, names] :
+         {std::pair{"2027-01-01",
+                    std::vector<std::string>{"free.com", "lapsed.com", "renewed.com"}},
+          std::pair{"2027-01-02", std::vector<std::string>{}}}) {
+        regsniper::NameSetWriter set(std::string("zones/com/") + day + ".names");
+        for (const std::string& name : names) {
+            ASSERT_TRUE(set.Add(name));
+        }
+        ASSERT_TRUE(set.Close());
+    }
+    FakeRegistrar rdap(FakeRegistrar::Tls::Trusted);
+    rdap.SetScript([](const RecordedRequest& request, size_t) {
+        if (request.Target == "/rdap/domain/lapsed.com") {
+            return FakeReply::Text(R"({"objectClassName": "domain",
+                "status": ["redemption period"],
+                "events": [{"eventAction": "last changed", "eventDate": "2026-12-20T00:00:00Z"}]})");
+        }
+        if (request.Target == "/rdap/domain/free.com") {
+            return FakeReply::Text("{}").WithStatus(404);
+        }
+        return FakeReply::Text(R"({"objectClassName": "domain", "status": ["active"]})");
+    });
+    dir.Write("own-bootstrap.json",
+              R"({"services": [[["com"], [")" + rdap.Url("/rdap/") + R"("]]]})");
+    const auto dropping = RunCli({"--set", "ca_file=" + TestCaFile(), "--set",
+                                  "rdap_bootstrap_file=own-bootstrap.json", "--set",
+                                  "lookup_rate_per_server=50", "zones", "dropping", "com"});
+    EXPECT_EQ(dropping.ExitCode, 0) << dropping.Err;
+    EXPECT_EQ(dropping.Out, "lapsed.com\t赎回期\t2027-01-24\n");
+    EXPECT_NE(dropping.Err.find("3 names left, 3 answered, 1 on their way to deletion"),
+              std::string::npos)
+        << dropping.Err;
+    EXPECT_EQ(dir.Read("domain/beian_2027-01-24.txt"), "lapsed.com\r\n");
 }
 
 TEST(ZonesCommand, UsageErrors) {

@@ -4,7 +4,9 @@
 #include "core/alerts/WebhookSigning.h"
 #include "support/ChatAlertSettings.h"
 #include "support/FakeChatServices.h"
+#include "support/FakeRegistrar.h"
 #include "support/HistoryEvents.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,19 @@ TEST(AlertDelivery, EachServiceTakesItsDocumentedMessageSignedOrNot) {
         }
         EXPECT_NE(messages[0].RawBody.find("\"verdict\":\"success\""), std::string::npos);
     }
+}
+
+// A webhook behind a private CA is reached once ca_file trusts it, as the registrars are.
+TEST(AlertDelivery, AWebhookTrustsTheExtraCaFile) {
+    FakeRegistrar hook(FakeRegistrar::Tls::Trusted); // trusts the test CA through ca_file's route
+    AlertTarget target;
+    target.Kind = AlertTargetKind::Webhook;
+    target.Name = "webhook";
+    target.Url = hook.Url("/hook");
+    const AlertResult result = DeliverAlert(target, kSuccess, {.Tries = 1});
+    EXPECT_TRUE(result.Delivered) << result.Error;
+    ASSERT_EQ(hook.RequestCount(), 1u);
+    EXPECT_EQ(hook.Requests()[0].Target, "/hook");
 }
 
 TEST(AlertDelivery, ARefusalIsTriedThreeTimesAndReportedInTheServicesWords) {
@@ -145,14 +160,10 @@ TEST(AlertSink, ASuccessReachesEveryTargetAndAnEmptyEndOnlyThoseThatAskForIt) {
         sink.OnEvent(e);
     }
     ASSERT_TRUE(fake.WaitFor(6));
-    for (int i = 0; i < 500 &&
-                    [&] {
-                        std::lock_guard lock(mutex);
-                        return tray.size() < 2;
-                    }();
-         ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return tray.size() >= 2;
+    }));
     std::this_thread::sleep_for(50ms); // anything more would arrive now
     const auto messages = fake.Messages();
     ASSERT_EQ(messages.size(), 6u);

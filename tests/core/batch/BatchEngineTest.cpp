@@ -1,9 +1,12 @@
 #include "core/batch/BatchEngine.h"
 
+#include "LaunchSteps.h"
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/Recorders.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -20,10 +23,9 @@ using namespace regsniper::test;
 
 namespace {
 
-class BatchEngineTest : public ::testing::Test {
+class BatchEngineTest : public FreshThreadsTest {
 protected:
     BatchEngineTest() {
-        Threads().Reset();
         state.PendingView.Set(cells);
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 5; // 5 ms between launches
@@ -89,6 +91,7 @@ protected:
     FakeRegistrar registrar;
     std::shared_ptr<RecordingCells> cells = std::make_shared<RecordingCells>();
     AppState state;
+    TestJournal journal{state};
 };
 
 } // namespace
@@ -115,6 +118,7 @@ TEST_F(BatchEngineTest, EachVerdictWritesItsLineAndASuccessEndsThePass) {
          {{"OK", "FAIL", "失败"}, {"", "FAIL", "失败"}, {"OK", "", "未知状态"}}},
     };
     for (const auto& c : cases) {
+        TestJournal fresh{state}; // a success of an earlier case would keep a.com from ordering
         {
             std::lock_guard lock(state.InterfacesLock);
             state.InterfaceList.clear();
@@ -218,9 +222,34 @@ TEST_F(BatchEngineTest, PauseHoldsLaunchesAndTheWalkFollowsTheLiveList) {
     ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
     ASSERT_TRUE(WaitForBatchThreads(state));
     EXPECT_EQ(RequestsFor("a.com"), 1u);
-    EXPECT_EQ(RequestsFor("b.com"), 0u) << "the walk had passed row 0";
-    EXPECT_EQ(RequestsFor("c.com"), 1u) << "row 1 now holds c.com";
-    EXPECT_TRUE(messages.Texts().empty()) << "the stop came after the last row";
+    EXPECT_EQ(RequestsFor("b.com"), 1u) << "the walk goes on with the next untried domain";
+    EXPECT_EQ(RequestsFor("c.com"), 0u) << "the stop came before its turn";
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"退出"}));
+}
+
+// Rows above the walk deleted in the middle of a pass, some tried and some not: every domain
+// still pending gets its request in that pass, none twice, and a deleted one gets none.
+TEST_F(BatchEngineTest, RowsDeletedAboveTheWalkShiftNoUntriedDomainOutOfThePass) {
+    registrar.SetReply(FakeReply::Text("taken"));
+    AddInterface("one", "OK", "taken");
+    AddPending({"d0.com", "d1.com", "d2.com", "d3.com", "d4.com", "d5.com", "d6.com", "d7.com"});
+    state.BatchInterval = 300;
+    StartBatch(state, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Starts() == 3; })); // d0 to d2 launched
+    PauseBatch(state);
+    // Three rows above the walk go: d0 and d1 (tried) and d2 (tried); then d4, still untried.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(state.PendingDomains.RemoveAt(0));
+    }
+    ASSERT_TRUE(state.PendingDomains.RemoveAt(1));
+    ResumeBatch(state);
+    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }, 20s));
+    ASSERT_TRUE(WaitForBatchThreads(state));
+    for (const char* domain :
+         {"d0.com", "d1.com", "d2.com", "d3.com", "d5.com", "d6.com", "d7.com"}) {
+        EXPECT_EQ(RequestsFor(domain), 1u) << domain;
+    }
+    EXPECT_EQ(RequestsFor("d4.com"), 0u) << "deleted before its turn";
 }
 
 TEST_F(BatchEngineTest, EmptyingThePendingListEndsTheRunQuietly) {
@@ -262,21 +291,22 @@ TEST_F(BatchEngineTest, FailedExchangesSayWhyInTheirCell) {
 
 TEST_F(BatchEngineTest, VerdictsFollowTheirDomainThroughAnAddAndADelete) {
     registrar.SetScript([](const RecordedRequest& r, size_t) {
-        // The others answer slowly, so gone.com's attempt is in flight when its row goes.
-        return r.Target.ends_with("=win.com") ? FakeReply::Text("OK")
-                                              : FakeReply::Text("taken").WithDelay(200ms);
+        // gone.com's reply waits until its row has gone, so its attempt is in flight then.
+        return r.Target.ends_with("=gone.com")  ? FakeReply::Text("taken").UntilReleased()
+               : r.Target.ends_with("=win.com") ? FakeReply::Text("OK")
+                                                : FakeReply::Text("taken");
     });
     AddInterface("first", "OK", "taken");
     AddInterface("second", "OK", "taken");
     AddPending({"gone.com", "win.com"});
-    state.BatchInterval = 0;
-    state.Batch.LaunchGap = 100ms; // launches 100 ms apart
+    LaunchSteps steps(state);
     StartBatch(state, 3);
     ASSERT_TRUE(registrar.WaitForRequests(1, 10s)); // gone.com's first attempt is in flight
     // gone.com leaves (win.com moves to row 0) and late.com comes in at row 1.
     ASSERT_TRUE(state.PendingDomains.RemoveAt(0));
     ASSERT_TRUE(state.PendingDomains.Append({.Domain = "late.com"}));
-    ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }, 20s));
+    registrar.ReleaseHeld();
+    ASSERT_TRUE(steps.RunOneAtATime());
     ASSERT_TRUE(WaitForBatchThreads(state));
 
     EXPECT_EQ(RequestsFor("gone.com"), 1u) << "a removed domain's worker ends";

@@ -1,10 +1,13 @@
 // The events of batch runs against the fake registrar, on a bare state: the sequence each way
 // of ending gives.
+#include "LaunchSteps.h"
 #include "core/app/AppState.h"
 #include "core/batch/BatchEngine.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +20,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class BatchEventsTest : public ::testing::Test {
+class BatchEventsTest : public FreshThreadsTest {
 protected:
     BatchEventsTest() {
-        Threads().Reset();
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 300; // one worker's attempts end long before the next launch
         state.Events.AddSink(events);
@@ -46,6 +48,7 @@ protected:
     FakeRegistrar registrar;
     ScopedMessageRecorder messages{kBoxHold};
     AppState state;
+    TestJournal journal{state};
     std::shared_ptr<EventRecorder> events = std::make_shared<EventRecorder>();
 };
 
@@ -93,7 +96,11 @@ TEST_F(BatchEventsTest, PassesDoneAndRefusals) {
         });
         events = std::make_shared<EventRecorder>();
         state.Events.AddSink(events);
+        // A launch once the worker before it has finished: the order of the lines is then the
+        // engine's, whatever the machine's speed.
+        LaunchSteps steps(state);
         StartBatch(state, 2);
+        ASSERT_TRUE(steps.RunOneAtATime());
         ASSERT_TRUE(events->WaitForEnd(10s));
         ASSERT_TRUE(WaitForBatchThreads(state));
         EXPECT_EQ(events->Lines(), c.Expected);

@@ -8,7 +8,9 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/RateLimitCheck.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -25,10 +27,9 @@ namespace {
 // The limits count in short windows here, so a run under them takes a fraction of a second.
 constexpr auto kWindow = 300ms;
 
-class BatchPacingTest : public ::testing::Test {
+class BatchPacingTest : public FreshThreadsTest {
 protected:
     BatchPacingTest() {
-        Threads().Reset();
         state.Batch.LaunchGap = 0ms;
         state.BatchInterval = 0;
         state.Limiter.SetWindows({kWindow, 10 * kWindow});
@@ -49,6 +50,12 @@ protected:
         }
     }
 
+    // The interface added last leaves a run at its first 401/403.
+    void OutAtFirstRefusal() {
+        std::lock_guard lock(state.InterfacesLock);
+        state.InterfaceList.back().Options.AuthFailLimit = 1;
+    }
+
     void RunToEnd() {
         StartBatch(state, 1);
         ASSERT_TRUE(events->WaitForEnd(10s));
@@ -58,6 +65,7 @@ protected:
     FakeRegistrar registrar;
     ScopedMessageRecorder messages{kBoxHold};
     AppState state;
+    TestJournal journal{state};
     std::shared_ptr<EventRecorder> events = std::make_shared<EventRecorder>();
 };
 
@@ -86,6 +94,7 @@ TEST_F(BatchPacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
     // the refusal is in before the next domain.
     state.BatchInterval = 600;
     Add("A", 0, {"a.com", "b.com", "c.com"});
+    OutAtFirstRefusal();
     Add("B", 0, {});
     RunToEnd();
     EXPECT_EQ(RequestsTo(registrar, "A"), 1u);
@@ -100,6 +109,7 @@ TEST_F(BatchPacingTest, ARunWhoseEveryInterfaceWasRefusedEnds) {
     registrar.SetReply(FakeReply::Text("no").WithStatus(401));
     state.BatchInterval = 1000;
     Add("A", 0, {"a.com", "b.com", "c.com"});
+    OutAtFirstRefusal();
     RunToEnd();
     EXPECT_EQ(registrar.RequestCount(), 1u);
     EXPECT_EQ(events->Lines(),

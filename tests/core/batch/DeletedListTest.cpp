@@ -3,6 +3,7 @@
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeFileServer.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -107,12 +108,9 @@ TEST(DeletedList, DownloadedTextBecomesOurUtf8) {
     EXPECT_EQ(DownloadedTextToUtf8("a.com\n"), "") << "too short to tell";
 }
 
-class DeletedListDownloadTest : public ::testing::Test {
+class DeletedListDownloadTest : public FreshThreadsTest {
 protected:
-    DeletedListDownloadTest() {
-        Threads().Reset();
-        state.Settings.Set("deleted_list_server", files.Url("/lists/"));
-    }
+    DeletedListDownloadTest() { state.Settings.Set("deleted_list_server", files.Url("/lists/")); }
 
     std::vector<std::string> Domains() const {
         std::lock_guard lock(state.DomainsLock);
@@ -223,5 +221,4 @@ TEST_F(DeletedListDownloadTest, FetchRunsOnAThreadForTheChosenDay) {
     EXPECT_EQ(state.DeletedListDate, *tomorrow);
     EXPECT_TRUE(WaitUntil([&] { return Domains().size() == 90; })) << Domains().size();
     Threads().StopAll();
-    Threads().Reset();
 }

@@ -46,3 +46,26 @@ TEST(DomainTable, EraseMovesTheRecordsBehindUpAndClearEmpties) {
     table.clear();
     EXPECT_TRUE(table.empty());
 }
+
+// Blocks start small and grow: records placed across every change of block size, records longer
+// than a block, and a table grown past the full-size blocks all read back in place.
+TEST(DomainTable, RecordsReadBackAcrossEveryBlockBoundary) {
+    DomainTable table;
+    const size_t count = 2'000'000; // past the growing blocks and into the full-size ones
+    const std::string longOne(5u << 20, 'L');
+    for (size_t i = 0; i < count; ++i) {
+        if (i == 100'000) {
+            table.AppendDomain(longOne);
+        } else {
+            table.AppendDomain(std::to_string(i) + ".com");
+        }
+    }
+    ASSERT_EQ(table.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+        if (i == 100'000) {
+            ASSERT_EQ(table.Domain(i), longOne);
+        } else {
+            ASSERT_EQ(table.Domain(i), std::to_string(i) + ".com") << i;
+        }
+    }
+}

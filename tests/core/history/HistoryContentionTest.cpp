@@ -91,7 +91,7 @@ TEST(HistoryContention, AStoreHeldByAnotherProcessDelaysTheRunButLosesNoneOfIt) 
     EXPECT_EQ(Count("SELECT count(*) FROM runs WHERE end_reason = 'success' AND start_ms = " +
                     std::to_string(now - 5) + " AND end_ms IS NOT NULL"),
               1);
-    EXPECT_EQ(Count("SELECT count(*) FROM attempts WHERE verdict != 'pending'"), 4);
+    EXPECT_EQ(Count("SELECT count(*) FROM attempts WHERE verdict != 'open'"), 4);
     EXPECT_EQ(Count("SELECT count(DISTINCT run_id) FROM attempts"), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -112,13 +113,13 @@ TEST_F(HistoryFixture, StatsCountVerdictsAndTakeFirstBytePercentiles) {
     ASSERT_EQ(stats.size(), 3u);
     EXPECT_EQ(stats[0].Interface, "a");
     EXPECT_EQ(stats[0].Attempts, 15);
-    EXPECT_EQ(stats[0].Failures, 15);
+    EXPECT_EQ(stats[0].Of(OrderState::Failure), 15);
     // "a" took 1, 3, ..., 29 ms: the median is the 8th of 15, the 95th percentile the 15th.
     EXPECT_EQ(stats[0].MedianFirstByteMs, 15.0);
     EXPECT_EQ(stats[0].P95FirstByteMs, 29.0);
-    EXPECT_EQ(stats[1].Successes, 1);
-    EXPECT_EQ(stats[1].Failures, 14);
-    EXPECT_EQ(stats[2].Unknown, 10);
+    EXPECT_EQ(stats[1].Of(OrderState::Success), 1);
+    EXPECT_EQ(stats[1].Of(OrderState::Failure), 14);
+    EXPECT_EQ(stats[2].Of(OrderState::Unknown), 10);
     EXPECT_EQ(stats[2].MedianFirstByteMs, 7.0) << "attempts without a reply byte do not count";
 
     stats.clear();
@@ -203,4 +204,50 @@ TEST(HistoryText, CsvRoundTripKeepsChineseQuotesAndLineBreaks) {
                                                row.Error,
                                                "回复"};
     EXPECT_EQ(rows[1], expected);
+}
+
+TEST(HistoryOldStore, RowsOfTheEarlierWordsReadAsTheJournalsWords) {
+    TestWorkDir dir;
+    ASSERT_TRUE(RecordHistory({})); // the store and its tables
+    // Rows as the program wrote them before: "pending" both for an attempt not finished and for
+    // an order the registrar queued, "unknown" also for an attempt without any reply.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(kHistoryFileName, &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "INSERT INTO runs(id) VALUES(1);"
+                           "INSERT INTO attempts(run_id, domain, interface, attempt, launch_ms, "
+                           "total_ms, http_status, error, verdict) VALUES"
+                           "(1, 'open.com', 'x', 1, 1, NULL, 0, '', 'pending'),"
+                           "(1, 'queued.com', 'x', 2, 2, 30, 200, '', 'pending'),"
+                           "(1, 'ambiguous.com', 'x', 3, 3, 5000, 0, 'timed out', 'unknown'),"
+                           "(1, 'unknown.com', 'x', 4, 4, 30, 200, '', 'unknown'),"
+                           "(1, 'failure.com', 'x', 5, 5, 30, 200, '', 'failure'),"
+                           "(1, 'success.com', 'x', 6, 6, 30, 200, '', 'success');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    HistoryOpenResult opened;
+    auto db = HistoryDb::Open(kHistoryFileName, HistoryDb::Mode::ReadOnly, opened);
+    ASSERT_NE(db, nullptr) << opened.Error;
+    std::vector<AttemptRecord> rows;
+    std::string error;
+    ASSERT_TRUE(HistoryQuery(*db).Attempts({}, 100, std::nullopt, rows, error)) << error;
+    ASSERT_EQ(rows.size(), 6u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.Domain, row.Verdict + ".com");
+        std::vector<AttemptRecord> filtered;
+        ASSERT_TRUE(HistoryQuery(*db).Attempts(Filter("", "", row.Verdict), 100, std::nullopt,
+                                               filtered, error));
+        ASSERT_EQ(filtered.size(), 1u) << row.Verdict;
+        EXPECT_EQ(filtered[0].Domain, row.Domain);
+    }
+    std::vector<InterfaceStats> stats;
+    ASSERT_TRUE(HistoryQuery(*db).Stats(0, stats, error));
+    ASSERT_EQ(stats.size(), 1u);
+    for (const OrderState verdict :
+         {OrderState::Open, OrderState::Queued, OrderState::Ambiguous, OrderState::Unknown,
+          OrderState::Failure, OrderState::Success}) {
+        EXPECT_EQ(stats[0].Of(verdict), 1) << OrderStateName(verdict);
+    }
 }

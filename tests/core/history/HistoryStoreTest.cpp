@@ -1,6 +1,8 @@
+#include "core/history/HistoryDb.h"
 #include "core/history/HistoryQuery.h"
 #include "core/history/HistoryRecorder.h"
 #include "support/HistoryEvents.h"
+#include "support/RecordedHistory.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +115,7 @@ TEST(HistoryStore, EventsWhoseCompanionsWereLostStillLand) {
     auto recorder = StartRecorder();
     ASSERT_NE(recorder, nullptr);
     // No start of run 3, and attempt 2 arrives without its launch; an unfinished one stays
-    // pending; run numbers restart with the next program run, so run 3 of before is not reused.
+    // open; run numbers restart with the next program run, so run 3 of before is not reused.
     const SampleAttempt a{"a.com", "x", AttemptVerdict::Unknown, kNow, 5, 50, 200, "", "?"};
     recorder->OnEvent(Launched(3, 1, a));
     recorder->OnEvent(Finished(3, 2, a));
@@ -124,7 +126,7 @@ TEST(HistoryStore, EventsWhoseCompanionsWereLostStillLand) {
     // Both launched at kNow: the later row comes first.
     EXPECT_EQ(rows[0].Verdict, "unknown");
     EXPECT_EQ(rows[0].LaunchMs, kNow);
-    EXPECT_EQ(rows[1].Verdict, "pending");
+    EXPECT_EQ(rows[1].Verdict, "open");
     EXPECT_EQ(rows[0].RunId, rows[1].RunId);
     recorder->Stop();
 
@@ -249,5 +251,24 @@ TEST(HistoryStore, AStoreThatCannotBeOpenedIsReportedOnceAndLeftOut) {
         EXPECT_EQ(HistoryRecorder::Start(c.Prepare(), {}), nullptr);
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_EQ(messages.Texts()[0].rfind(HistoryUnavailableText(""), 0), 0u);
+    }
+}
+
+TEST(HistoryStore, AnExistingStoreLosesOthersRightsWhenOpened) {
+    for (const HistoryDb::Mode mode : {HistoryDb::Mode::ReadOnly, HistoryDb::Mode::ReadWrite}) {
+        TestWorkDir dir;
+        ASSERT_TRUE(RecordHistory({}));
+        dir.Write("history.db-wal", ""); // as a store left open by a crash keeps it
+        for (const char* file : {"history.db", "history.db-wal"}) {
+            chmod(dir.File(file).c_str(), 0644);
+        }
+        HistoryOpenResult opened;
+        const auto db = HistoryDb::Open(kHistoryFileName, mode, opened);
+        ASSERT_NE(db, nullptr) << opened.Error;
+        for (const char* file : {"history.db", "history.db-wal"}) {
+            struct stat info {};
+            ASSERT_EQ(stat(dir.File(file).c_str(), &info), 0) << file;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include "core/history/HistoryDb.h"
 #include "core/history/HistoryQuery.h"
 #include "core/interfaces/ConfigText.h"
+#include "core/runtime/ThreadRegistry.h"
 #include "core/settings/Settings.h"
 #include "core/snipe/SnipeTask.h"
 #include "support/ChatAlertSettings.h"
@@ -25,6 +26,28 @@ using namespace regsniper::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The desktop alerts of a program without a session bus, as the fallback that the desktop
+// program installs receives them.
+class DesktopAlerts {
+public:
+    DesktopAlerts() {
+        SetDesktopFallback([this](const std::string& title, const std::string& body) {
+            std::lock_guard lock(mutex_);
+            shown_.push_back(title + "|" + body);
+        });
+    }
+    ~DesktopAlerts() { SetDesktopFallback({}); }
+    std::vector<std::string> Shown() const {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+    mutable std::mutex mutex_;
+    std::vector<std::string> shown_;
+};
 
 constexpr int64_t kDay = 86400000;
 
@@ -60,6 +83,7 @@ struct ProgramHistory : testing::Test {
     void StartProgram() {
         Dir.Write("system.xml", WriteConfigText({}, 0));
         App = std::make_unique<CMainApp>();
+        App->OpenJournal();
     }
 
     void Snipe(const std::string& domain) {
@@ -101,7 +125,7 @@ TEST_F(ProgramHistory, OldAttemptsArePrunedAndARunCutShortByTheExitStillEnds) {
     const auto attempts = StoredAttempts();
     ASSERT_EQ(attempts.size(), 1u) << "the 91-day-old attempt is gone";
     EXPECT_EQ(attempts[0].Domain, "held.com");
-    EXPECT_NE(attempts[0].Verdict, "pending") << "the cut attempt's end is recorded";
+    EXPECT_NE(attempts[0].Verdict, "open") << "the cut attempt's end is recorded";
     EXPECT_NE(attempts[0].Error, "");
     const auto run = StoredRun(attempts[0].RunId);
     ASSERT_TRUE(run.has_value());
@@ -126,14 +150,7 @@ TEST_F(ProgramHistory, NothingIsPrunedOnTheDefaultOfASettingsFileThatCouldNotBeR
 
 TEST_F(ProgramHistory, ASuccessReachesTheDesktopAndEveryChatTarget) {
     FakeChatServices chat("ding", "fei");
-    // No session bus: the desktop alert goes to the fallback the desktop program installs.
-    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    std::mutex mutex;
-    std::vector<std::string> desktop;
-    SetDesktopFallback([&](const std::string& title, const std::string& body) {
-        std::lock_guard lock(mutex);
-        desktop.push_back(title + "|" + body);
-    });
+    DesktopAlerts desktop;
     Registrar.SetReply(FakeReply::Text("registered"));
     StartProgram();
     for (const auto& [key, value] : ChatAlertSettings(chat, "ding", "fei")) {
@@ -143,21 +160,40 @@ TEST_F(ProgramHistory, ASuccessReachesTheDesktopAndEveryChatTarget) {
     App->RecordRunsAndAlert();
     Snipe("win.com");
     EXPECT_TRUE(chat.WaitFor(5));
-    EXPECT_TRUE(WaitUntil([&] {
-        std::lock_guard lock(mutex);
-        return !desktop.empty();
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return !desktop.Shown().empty(); }));
     App->Exit();
-    SetDesktopFallback({});
+    const std::vector<std::string> shown = desktop.Shown();
 
     for (const auto& message : chat.Messages()) {
         EXPECT_TRUE(message.Accepted) << message.Service;
         EXPECT_NE(message.Text.find("win.com"), std::string::npos) << message.Service;
     }
-    ASSERT_EQ(desktop.size(), 1u);
-    EXPECT_EQ(desktop[0].rfind("抢注成功|抢注成功：win.com，接口：甲，时间：", 0), 0u)
-        << desktop[0];
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("抢注成功|抢注成功：win.com，接口：甲，时间：", 0), 0u) << shown[0];
     const auto attempts = StoredAttempts();
     ASSERT_EQ(attempts.size(), 1u);
     EXPECT_EQ(attempts[0].Verdict, "success");
+}
+
+// An order that may have reached the registrar without a reply is told once a run, as "结果未知":
+// someone must find out whether it bought the domain.
+TEST_F(ProgramHistory, AnUnclearOrderIsAlertedOnceARun) {
+    DesktopAlerts desktop;
+    Registrar.SetReply(FakeReply::Reset());
+    StartProgram();
+    App->State.Settings.Set("alert_desktop", "1");
+    App->State.Snipe.AttemptLimit = 2;
+    App->State.Task1Interval = 0;
+    App->RecordRunsAndAlert();
+    Snipe("cut.com");
+    ASSERT_TRUE(WaitUntil([&] { return Registrar.RequestCount() >= 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return !desktop.Shown().empty(); }));
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }));
+    App->Exit();
+    const std::vector<std::string> shown = desktop.Shown();
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("结果未知|结果未知：cut.com，接口：甲，时间：", 0), 0u) << shown[0];
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& text) { return text.starts_with("结果未知"); }),
+              1);
 }

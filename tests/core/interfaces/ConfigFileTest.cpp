@@ -1,22 +1,29 @@
 #include "core/interfaces/ConfigFile.h"
 #include "app/CMainApp.h"
 #include "core/interfaces/ConfigText.h"
-#include "core/runtime/FileIo.h"
+#include "core/interfaces/Registration.h"
+#include "core/platform/FileIo.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
+#include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace regsniper;
+using regsniper::test::FakeRegistrar;
+using regsniper::test::RecordedRequest;
 using regsniper::test::ScopedMessageRecorder;
 using regsniper::test::TestWorkDir;
 
@@ -62,7 +69,10 @@ private:
 
 } // namespace
 
-TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
+// A program's exit stops every thread: each test starts on a fresh run of the registry.
+class ConfigFile : public regsniper::test::FreshThreadsTest {};
+
+TEST_F(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
     TestWorkDir dir;
     {
         AppState state;
@@ -88,10 +98,11 @@ TEST(ConfigFile, SaveThenLoadFillsAllThreeListsAndTheSkinIndex) {
     EXPECT_EQ(state.Task2Interfaces, expected);
     EXPECT_EQ(state.SkinIndex, 6);
     EXPECT_TRUE(messages.Texts().empty());
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"});
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.lock"}))
+        << "the editing lock file stays";
 }
 
-TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
+TEST_F(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
     TestWorkDir dir;
     ScopedMessageRecorder messages;
     AppState state;
@@ -109,14 +120,22 @@ TEST(ConfigFile, MissingFileShowsTheMessageAndLeavesTheListsEmpty) {
     EXPECT_EQ(messages.Texts().size(), 2u);
 }
 
-TEST(ConfigFile, LegacyGbkFileIsConverted) {
+// After the conversion to UTF-8 a registrar still gets the bytes the Windows program sent: the
+// Chinese values in GBK, the fixed Content-Type words. Saved, the file says so in its options.
+TEST_F(ConfigFile, LegacyGbkFileIsConvertedAndSendsTheBytesItsProgramSent) {
+    FakeRegistrar registrar;
     TestWorkDir dir;
-    // "测试" and "北京" in GBK, as the Windows program wrote them.
+    // "测试", "北京" and "张三" in GBK, as the Windows program wrote them.
     dir.Write("system.xml",
               "<InterFaceApi(0)>\r\n<InterFaceName>\xB2\xE2\xCA\xD4</InterFaceName>\r\n"
-              "<City>\xB1\xB1\xBE\xA9</City>\r\n<IsPost>True</IsPost>\r\n"
-              "</InterFaceApi(0)>\r\n<SkinIndex>2</SkinIndex>\r\n"
-              "<InterFaceApiNum>1</InterFaceApiNum>\r\n");
+              "<CommonUrl>" +
+                  registrar.Url("/reg") +
+                  "</CommonUrl>\r\n<IsPost>True</IsPost>\r\n"
+                  "<PostData>d=$DOMAIN$&n=$FIRSRNAME$&a=$ADDRESS$</PostData>\r\n"
+                  "<FirstName>\xD5\xC5\xC8\xFD</FirstName>\r\n"
+                  "<Address>\xB1\xB1\xBE\xA9</Address>\r\n"
+                  "<City>\xB1\xB1\xBE\xA9</City>\r\n</InterFaceApi(0)>\r\n"
+                  "<SkinIndex>2</SkinIndex>\r\n<InterFaceApiNum>1</InterFaceApiNum>\r\n");
     ScopedMessageRecorder messages;
     AppState state;
     LoadInterfaces(state);
@@ -126,9 +145,22 @@ TEST(ConfigFile, LegacyGbkFileIsConverted) {
     EXPECT_TRUE(state.InterfaceList[0].IsPost);
     EXPECT_EQ(state.SkinIndex, 2);
     EXPECT_TRUE(messages.Texts().empty());
+
+    SubmitRegistration(state.InterfaceList[0], "abc.com");
+    ASSERT_EQ(registrar.RequestCount(), 1u);
+    const RecordedRequest sent = registrar.Requests()[0];
+    EXPECT_EQ(sent.Body, "d=abc.com&n=\xD5\xC5\xC8\xFD&a=\xB1\xB1\xBE\xA9");
+    EXPECT_EQ(sent.Header("Content-Type"), "application/x-www-form-urlencoded;charset=UTF-8");
+
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    const std::string saved = *ReadWholeFile(dir.File("system.xml"));
+    EXPECT_NE(saved.find("<ParamEncoding>GBK</ParamEncoding>\r\n"), std::string::npos) << saved;
+    AppState again;
+    LoadInterfaces(again);
+    EXPECT_EQ(again.InterfaceList, state.InterfaceList) << "a UTF-8 file is not converted twice";
 }
 
-TEST(ConfigFile, LargeFileLoadsWhole) {
+TEST_F(ConfigFile, LargeFileLoadsWhole) {
     TestWorkDir dir;
     ApiList written;
     for (int i = 0; i < 200; ++i) {
@@ -148,7 +180,7 @@ TEST(ConfigFile, LargeFileLoadsWhole) {
     EXPECT_EQ(state.SkinIndex, 9);
 }
 
-TEST(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
+TEST_F(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("keep")}, 1);
     dir.Write("system.xml", original);
@@ -167,7 +199,7 @@ TEST(ConfigFile, ReadOnlyFileLoadsAndIsNotReplaced) {
     EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
 }
 
-TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
+TEST_F(ConfigFile, FailedWriteKeepsTheOldFile) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("old")}, 4);
     dir.Write("system.xml", original);
@@ -182,7 +214,7 @@ TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
         EXPECT_EQ(SaveInterfaces(state), 0);
     }
     EXPECT_EQ(dir.Read("system.xml"), original);
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"system.xml"})
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"system.xml", "system.xml.lock"}))
         << "no temporary file is left behind";
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[0];
@@ -194,7 +226,7 @@ TEST(ConfigFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(reloaded.InterfaceList.size(), 20u);
 }
 
-TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
+TEST_F(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     const std::string block = "<InterFaceApi(0)>\r\n<InterFaceName>only</InterFaceName>\r\n"
                               "<ApiKey>real-key</ApiKey>\r\n</InterFaceApi(0)>\r\n";
     struct Case {
@@ -206,7 +238,8 @@ TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     const Case cases[] = {
         {"no header", block + "<SkinIndex>1</SkinIndex>\r\n", 1,
          "接口文件不完整，已备份为 system.xml.bak"},
-        {"count above the blocks", block + "<InterFaceApiNum>2</InterFaceApiNum>\r\n", 2,
+        {"a block above the count",
+         block + ReplaceAll(block, "(0)", "(1)") + "<InterFaceApiNum>1</InterFaceApiNum>\r\n", 1,
          "接口文件不完整，已备份为 system.xml.bak"},
         {"GBK",
          ReplaceAll(block, "only", "\xB2\xE2\xCA\xD4") + "<InterFaceApiNum>1</InterFaceApiNum>", 1,
@@ -235,7 +268,7 @@ TEST(ConfigFile, FileNotAsTheWriterLeftItIsBackedUpBeforeTheFirstSave) {
     }
 }
 
-TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
+TEST_F(ConfigFile, UnreadableFileIsNeverReplaced) {
     TestWorkDir dir;
     std::filesystem::create_directory(dir.File("system.xml"));
     ScopedMessageRecorder messages;
@@ -249,17 +282,27 @@ TEST(ConfigFile, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(messages.Texts()[1].rfind("接口保存失败: ", 0), 0u) << messages.Texts()[1];
 }
 
-TEST(ConfigFile, DamagedCountIsReported) {
+// A count above the blocks present loads what is there, says so, and keeps the file for the
+// backup before it is overwritten.
+TEST_F(ConfigFile, DamagedCountLoadsTheBlocksPresentAndSaysSo) {
     TestWorkDir dir;
-    dir.Write("system.xml", "<InterFaceApiNum>2000000000</InterFaceApiNum>");
+    const std::string text = ReplaceAll(WriteConfigText({Named("only")}, 0), "<InterFaceApiNum>1<",
+                                        "<InterFaceApiNum>100000<");
+    dir.Write("system.xml", text);
     ScopedMessageRecorder messages;
     AppState state;
     LoadInterfaces(state);
-    EXPECT_EQ(state.InterfaceList.size(), static_cast<size_t>(kMaxConfigInterfaces));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"接口数目有误，只加载了前 10000 个接口"});
+    ASSERT_EQ(state.InterfaceList.size(), 1u);
+    EXPECT_EQ(state.InterfaceList[0].InterFaceName, "only");
+    EXPECT_EQ(state.Task1Interfaces.size(), 1u);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "接口数目有误：文件记有 100000 个接口，只找到 1 个，已加载找到的接口"});
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    EXPECT_EQ(dir.Read("system.xml.bak"), text);
 }
 
-TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
+TEST_F(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
     TestWorkDir dir;
     std::filesystem::create_directory(dir.File("real"));
     dir.Write("real/interfaces.xml", WriteConfigText({}, 0));
@@ -272,7 +315,7 @@ TEST(ConfigFile, SaveGoesThroughASymbolicLinkToItsTarget) {
     EXPECT_EQ(FilesIn(dir.File("real")), std::vector<std::string>{"interfaces.xml"});
 }
 
-TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
+TEST_F(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
     TestWorkDir dir;
     dir.Write("system.xml", WriteConfigText({}, 0));
     dir.Write("system.xml.tmp-AbC123", "<ApiKey>left by a crash</ApiKey>");
@@ -287,7 +330,7 @@ TEST(ConfigFile, StaleTemporaryFilesAreRemovedButNotASaveInProgress) {
                                                              "system.xml.tmp-toolong1"}));
 }
 
-TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
+TEST_F(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
     TestWorkDir dir;
     const std::string original = WriteConfigText({Named("old")}, 0);
     ScopedMessageRecorder messages;
@@ -309,5 +352,43 @@ TEST(ConfigFile, TheDesktopSavesAtExitACommandThatOnlyReadsDoesNot) {
         ASSERT_EQ(reloaded.InterfaceList.size(), 2u);
         EXPECT_EQ(reloaded.InterfaceList[1].InterFaceName, "new");
     }
-    Threads().Reset(); // the exits stopped every thread: later tests start afresh
+}
+
+TEST_F(ConfigFile, APlantedBackupLinkIsReplacedNotFollowed) {
+    TestWorkDir dir;
+    dir.Write("elsewhere", "the user's own file");
+    std::filesystem::create_symlink("elsewhere", dir.File("system.xml.bak"));
+    const std::string damaged = "<InterFaceApi(0)>\r\n<ApiKey>k</ApiKey>\r\n</InterFaceApi(0)>\r\n";
+    dir.Write("system.xml", damaged);
+    ScopedMessageRecorder messages;
+    AppState state;
+    LoadInterfaces(state);
+    ASSERT_EQ(SaveInterfaces(state), 1);
+    EXPECT_EQ(dir.Read("elsewhere"), "the user's own file");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("system.xml.bak")));
+    EXPECT_EQ(dir.Read("system.xml.bak"), damaged);
+}
+
+TEST_F(ConfigFile, ASaveNeverLosesItsTemporaryFileToAnotherStartsCleanUp) {
+    TestWorkDir dir;
+    const std::string path = dir.File("system.xml").string();
+    std::atomic<bool> saving{true};
+    std::thread cleaner([&] {
+        while (saving) {
+            RemoveStaleTemporaries(path);
+        }
+    });
+    int failed = 0;
+    std::string lastError;
+    for (int i = 0; i < 2000; ++i) {
+        std::string error;
+        if (!WriteFileAtomically(path, std::to_string(i), error)) {
+            ++failed;
+            lastError = error;
+        }
+    }
+    saving = false;
+    cleaner.join();
+    EXPECT_EQ(failed, 0) << lastError;
+    EXPECT_EQ(dir.Read("system.xml"), "1999");
 }

@@ -143,15 +143,13 @@ TEST(ConfigText, TwoHundredInterfacesRoundTrip) {
 
 TEST(ConfigText, CountComesFromTheHeaderNotFromTheBlocks) {
     const std::string body = "<InterFaceName>x</InterFaceName>\n<IsGet>True</IsGet>\n";
-    // Blocks 0 and 2 of a count of 3: three records, the second one empty with both flags clear.
+    // Blocks 0 and 2 of a count of 3: the two records present, none made up for block 1.
     const ConfigContents gap =
         ReadConfigText(Block(0, body) + Block(2, body) + "<InterFaceApiNum>3</InterFaceApiNum>\n");
-    ASSERT_EQ(gap.Interfaces.size(), 3u);
+    ASSERT_EQ(gap.Interfaces.size(), 2u);
     EXPECT_EQ(gap.Interfaces[0].InterFaceName, "x");
-    ApiInfo empty;
-    empty.IsGet = false;
-    EXPECT_EQ(gap.Interfaces[1], empty);
-    EXPECT_EQ(gap.Interfaces[2].InterFaceName, "x");
+    EXPECT_EQ(gap.Interfaces[1].InterFaceName, "x");
+    EXPECT_EQ(gap.MissingBlocks, 1);
     EXPECT_FALSE(gap.Clean);
 
     // Blocks at or above the count are ignored.
@@ -255,11 +253,12 @@ TEST(ConfigText, BlockNumbersMatchWhole) {
     text += "<InterFaceApi(01)>\n<InterFaceName>zero-one</InterFaceName>\n</InterFaceApi(01)>\n";
     text += "<InterFaceApiNum>11</InterFaceApiNum>\n";
     const ConfigContents read = ReadConfigText(text);
-    ASSERT_EQ(read.Interfaces.size(), 11u);
+    ASSERT_EQ(read.Interfaces.size(), 10u);
     EXPECT_EQ(read.Interfaces[0].InterFaceName, "b0");
-    EXPECT_EQ(read.Interfaces[1].InterFaceName, "");
-    EXPECT_EQ(read.Interfaces[9].InterFaceName, "b9");
-    EXPECT_EQ(read.Interfaces[10].InterFaceName, "b10");
+    EXPECT_EQ(read.Interfaces[1].InterFaceName, "b2");
+    EXPECT_EQ(read.Interfaces[8].InterFaceName, "b9");
+    EXPECT_EQ(read.Interfaces[9].InterFaceName, "b10");
+    EXPECT_EQ(read.MissingBlocks, 1);
 }
 
 TEST(ConfigText, OnlyTheExactWordTrueSetsAFlag) {
@@ -311,21 +310,23 @@ TEST(ConfigText, NulByteDoesNotHideTheRestOfTheFile) {
     EXPECT_EQ(read.SkinIndex, 2);
 }
 
-TEST(ConfigText, DamagedCountDoesNotExhaustMemory) {
+TEST(ConfigText, DamagedCountMakesNoBlankInterfaces) {
     const ConfigContents read = ReadConfigText("<InterFaceApiNum>2000000000</InterFaceApiNum>");
-    EXPECT_EQ(read.Interfaces.size(), static_cast<size_t>(kMaxConfigInterfaces));
-    EXPECT_TRUE(read.CountCapped);
+    EXPECT_TRUE(read.Interfaces.empty());
+    EXPECT_EQ(read.MissingBlocks, 2000000000);
     EXPECT_FALSE(read.Clean);
-    EXPECT_TRUE(ReadConfigText("<InterFaceApiNum>-5</InterFaceApiNum>").Interfaces.empty());
+    const ConfigContents negative = ReadConfigText("<InterFaceApiNum>-5</InterFaceApiNum>");
+    EXPECT_TRUE(negative.Interfaces.empty());
+    EXPECT_EQ(negative.MissingBlocks, 0);
 }
 
-TEST(ConfigText, MoreInterfacesThanTheCapLoadWhole) {
-    ApiList written(kMaxConfigInterfaces + 2, ApiInfo{});
+TEST(ConfigText, TenThousandInterfacesLoadWhole) {
+    ApiList written(10002, ApiInfo{});
     written.back().InterFaceName = "last";
     const ConfigContents read = ReadBack(WriteConfigText(written, 0));
     EXPECT_EQ(read.Interfaces, written);
     EXPECT_TRUE(read.Clean);
-    EXPECT_FALSE(read.CountCapped);
+    EXPECT_EQ(read.MissingBlocks, 0);
 }
 
 TEST(ConfigText, OverlappingBlocksLoadWithoutBorrowingText) {
@@ -339,7 +340,8 @@ TEST(ConfigText, OverlappingBlocksLoadWithoutBorrowingText) {
         text += "</InterFaceApi(" + std::to_string(k) + ")>";
     }
     const ConfigContents read = ReadConfigText(text + "<InterFaceApiNum>50</InterFaceApiNum>");
-    ASSERT_EQ(read.Interfaces.size(), 50u);
-    EXPECT_EQ(read.Interfaces[49].InterFaceName, "n49");
-    EXPECT_EQ(read.Interfaces[0].InterFaceName, "") << "block 0 ends where block 1 starts";
+    // Block k ends where block k+1 starts, so only the last is whole.
+    ASSERT_EQ(read.Interfaces.size(), 1u);
+    EXPECT_EQ(read.Interfaces[0].InterFaceName, "n49");
+    EXPECT_EQ(read.MissingBlocks, 49);
 }

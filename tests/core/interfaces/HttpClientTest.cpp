@@ -4,6 +4,7 @@
 #include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/FakeRegistrar.h"
+#include "support/FreshThreads.h"
 #include "support/ScopedTimeouts.h"
 #include "support/TestWorkDir.h"
 
@@ -54,8 +55,12 @@ struct ReplyCase {
 
 } // namespace
 
-TEST(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
-    const std::string big = ManyLines(10 * 1024 * 1024);
+// The exchanges check the registry's stop flag, and some tests raise it.
+class HttpClient : public FreshThreadsTest {};
+
+TEST_F(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
+    // Lines up to the reply cap, in many pieces.
+    const std::string big = ManyLines(CurrentReplyLimits().PerAttempt - 100);
     std::string bigText;
     for (size_t i = 0; i < big.size(); i += 100) {
         bigText += big.substr(i, 99) + "\r\n";
@@ -71,7 +76,7 @@ TEST(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
         {"302 is not followed",
          FakeReply::Text("moved\n").WithStatus(302).WithLocation("/elsewhere"), 0, ""},
         {"500 error page dropped", FakeReply::Text("<h1>error</h1>\n").WithStatus(500), 0, ""},
-        {"10 MB body", FakeReply::Text(big), 0, bigText},
+        {"1 MiB body", FakeReply::Text(big), 0, bigText},
     };
     for (const auto tls : {FakeRegistrar::Tls::None, FakeRegistrar::Tls::Trusted}) {
         FakeRegistrar registrar(tls);
@@ -87,7 +92,7 @@ TEST(HttpClient, RepliesBecomeCrLfLinesAndOnlySuccessStatusesKeepTheirBody) {
     }
 }
 
-TEST(HttpClient, PostSendsTheHeaderBlockAndTheBodyBytesUnchanged) {
+TEST_F(HttpClient, PostSendsTheHeaderBlockAndTheBodyBytesUnchanged) {
     FakeRegistrar registrar;
     const std::string body("a=1&b=%20+x&c=\xe4\xb8\xad&d=\0end", 25);
     const std::string headers = "Content-Type: application/x-www-form-urlencoded;charset=UTF-8\r\n"
@@ -106,7 +111,7 @@ TEST(HttpClient, PostSendsTheHeaderBlockAndTheBodyBytesUnchanged) {
     EXPECT_FALSE(requests[0].HasHeader("Cookie"));
 }
 
-TEST(HttpClient, GetSendsNoBody) {
+TEST_F(HttpClient, GetSendsNoBody) {
     FakeRegistrar registrar;
     ASSERT_EQ(
         Send(registrar.Url("/q?name=abc.com&addr=No 5 Road"), false, false, "ignored=1").Status, 0);
@@ -119,7 +124,7 @@ TEST(HttpClient, GetSendsNoBody) {
     EXPECT_EQ(requests[0].Header("X-Test"), "1");
 }
 
-TEST(HttpClient, TheTlsFlagDecidesTheSchemeWhateverTheUrlSays) {
+TEST_F(HttpClient, TheTlsFlagDecidesTheSchemeWhateverTheUrlSays) {
     FakeRegistrar secure(FakeRegistrar::Tls::Trusted);
     secure.SetReply(FakeReply::Text("tls"));
     const std::string plainUrl = "http://127.0.0.1:" + std::to_string(secure.Port()) + "/r";
@@ -131,7 +136,7 @@ TEST(HttpClient, TheTlsFlagDecidesTheSchemeWhateverTheUrlSays) {
     EXPECT_EQ(Send(mixedCase, false).Reply, "plain\r\n");
 }
 
-TEST(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
+TEST_F(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
     FakeRegistrar registrar(FakeRegistrar::Tls::Trusted);
     registrar.SetReply(FakeReply::Text("ok"));
     SetProcessCaFile("");
@@ -147,12 +152,11 @@ TEST(HttpClient, TheApplicationsCaFileSettingAddsTrust) {
         UseNetworkSettings(app.State);
         EXPECT_EQ(Send(registrar.Url("/r"), true).Status, -1);
     }
-    Threads().Reset();
     SetProcessCaFile(TestCaFile());
     EXPECT_EQ(registrar.RequestCount(), 1u);
 }
 
-TEST(HttpClient, FailuresGiveMinusOneAndKeepOnlyTheLinesAlreadyRead) {
+TEST_F(HttpClient, FailuresGiveMinusOneAndKeepOnlyTheLinesAlreadyRead) {
     struct FailCase {
         const char* Name;
         FakeRegistrar::Tls Tls;
@@ -179,7 +183,7 @@ TEST(HttpClient, FailuresGiveMinusOneAndKeepOnlyTheLinesAlreadyRead) {
     }
 }
 
-TEST(HttpClient, UnreachableOrMalformedAddressesFail) {
+TEST_F(HttpClient, UnreachableOrMalformedAddressesFail) {
     int closedPort = 0;
     {
         FakeRegistrar gone;
@@ -199,7 +203,7 @@ TEST(HttpClient, UnreachableOrMalformedAddressesFail) {
     }
 }
 
-TEST(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
+TEST_F(HttpClient, AReplyThatKeepsUsWaitingPastTheReceiveTimeOutFailsAndIsNotRepeated) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("late").WithDelay(20s));
     ScopedTimeouts timeouts({.ReceiveQuiet = 1s});
@@ -247,18 +251,20 @@ private:
     std::vector<int> clients_;
 };
 
-TEST(HttpClient, AConnectionThatCannotBeMadeIsTriedThreeTimes) {
+TEST_F(HttpClient, AConnectionThatCannotBeMadeIsTriedThreeTimes) {
     SilentListener down(0);
     down.FillQueue();
     ScopedTimeouts timeouts({.Connect = 300ms});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Send(down.Url(), false).Status, -1);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 900ms) << "the connect time-out, then two retries";
+    // Well past two time-outs: a third try was made (the library's timers may each end a
+    // millisecond early).
+    EXPECT_GE(took, 750ms) << "the connect time-out, then two retries";
     EXPECT_LT(took, 10s);
 }
 
-TEST(HttpClient, ARequestThatStopsGoingOutFailsAfterTheSendTimeOut) {
+TEST_F(HttpClient, ARequestThatStopsGoingOutFailsAfterTheSendTimeOut) {
     SilentListener stuck(8);
     ScopedTimeouts timeouts({.SendQuiet = 300ms});
     const auto start = std::chrono::steady_clock::now();
@@ -266,21 +272,19 @@ TEST(HttpClient, ARequestThatStopsGoingOutFailsAfterTheSendTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
-TEST(HttpClient, RaisingTheStopFlagEndsAnExchangeInFlight) {
+TEST_F(HttpClient, RaisingTheStopFlagEndsAnExchangeInFlight) {
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Hang());
-    Threads().Reset();
     auto call = std::async(std::launch::async, [&] { return Send(registrar.Url("/slow"), false); });
     ASSERT_TRUE(registrar.WaitForRequests(1, 5s));
     Threads().StopAll();
     // The reply is held for a day; only the stop flag can end the call this soon.
     ASSERT_EQ(call.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(call.get().Status, -1);
-    Threads().Reset();
     EXPECT_EQ(registrar.RequestCount(), 1u);
 }
 
-TEST(HttpClient, ManyExchangesAtOnceShareNothing) {
+TEST_F(HttpClient, ManyExchangesAtOnceShareNothing) {
     FakeRegistrar plain;
     FakeRegistrar secure(FakeRegistrar::Tls::Trusted);
     const auto echo = [](const RecordedRequest& request, size_t) {

@@ -199,6 +199,13 @@ TEST_F(InterfaceEditorTest, AMalformedTemplateOrOptionIsRefusedAtTheSave) {
          "[请求头] 函数缺少右括号 }：${sha256:abc"},
         {"header without a name", [](ApiInfo& a) { a.Options.Headers = {"no colon"}; },
          "[高级设置] 请求头应为一行“名称: 值”：no colon"},
+        // A value past 64 KiB is no registrar's, and a template naming it many times would make
+        // a request of megabytes.
+        {"value too long", [](ApiInfo& a) { a.ApiName = std::string(64 * 1024 + 1, 'n'); },
+         "[ApiName] 内容超过 64 KiB"},
+        {"header too long",
+         [](ApiInfo& a) { a.Options.Headers = {"X-Big: " + std::string(64 * 1024, 'h')}; },
+         "[请求头] 内容超过 64 KiB"},
     };
     const ApiList before = state_.InterfaceList;
     for (const auto& c : cases) {

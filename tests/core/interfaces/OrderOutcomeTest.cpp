@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -49,8 +50,12 @@ TEST(OrderOutcome, AReadReplyStandsByItsVerdictAndALostOneByWhetherTheRequestLef
         {"no reply within the receive time-out", FakeReply::Text("OK").WithDelay(5s),
          OrderState::Ambiguous},
     };
-    ScopedTimeouts timeouts({.ReceiveQuiet = 300ms});
     for (const auto& c : cases) {
+        // Only the reply that never comes meets a short time-out: the others take what they take.
+        std::optional<ScopedTimeouts> timeouts;
+        if (c.Reply.Delay > 0ms) {
+            timeouts.emplace(HttpTimeouts{.ReceiveQuiet = 300ms});
+        }
         FakeRegistrar registrar;
         registrar.SetReply(c.Reply);
         EXPECT_EQ(Attempt(Interface(registrar)), c.Expected) << c.Name;

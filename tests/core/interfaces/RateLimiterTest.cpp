@@ -66,26 +66,21 @@ TEST(RateLimiter, NeverDelaysOtherInterfaces) {
     for (int i = 0; i < 10; ++i) {
         limiter.Reserve("busy", {1, 0});
     }
-    limiter.Pause("busy", 60s);
     EXPECT_EQ(limiter.Reserve("other", {1, 0}), 0ms);
     EXPECT_EQ(limiter.Reserve("free", {}), 0ms);
-    EXPECT_EQ(limiter.PauseLeft("other"), 0ms);
 }
 
-TEST(RateLimiter, RetryAfterPausesTheInterface) {
+TEST(RateLimiter, AnEarliestSlotDelaysTheSendAndTheSlotsAfterIt) {
     ManualClock clock;
     RateLimiter limiter(clock.Now());
-    limiter.Pause("d", 30s);
-    EXPECT_EQ(limiter.PauseLeft("d"), 30s);
-    EXPECT_EQ(limiter.Reserve("d", {}), 30s); // an unlimited interface waits too
-    limiter.Pause("d", 5s);                   // a shorter pause does not cut the longer one
-    EXPECT_EQ(limiter.PauseLeft("d"), 30s);
-    // With a limit, the slots start after the pause and keep their spacing.
-    EXPECT_EQ(limiter.Reserve("d", {1, 0}), 30s);
+    const auto paused = clock.Now()() + 30s;
+    EXPECT_EQ(limiter.Reserve("d", {}, paused), 30s); // an unlimited interface waits too
+    // With a limit, the slots start after the pause and keep their spacing, also for a caller
+    // that has no pause of its own.
+    EXPECT_EQ(limiter.Reserve("d", {1, 0}, paused), 30s);
     EXPECT_EQ(limiter.Reserve("d", {1, 0}), 31s);
     clock.Advance(40s);
-    EXPECT_EQ(limiter.PauseLeft("d"), 0ms);
-    EXPECT_EQ(limiter.Reserve("d", {}), 0ms);
+    EXPECT_EQ(limiter.Reserve("d", {}, paused), 0ms);
 }
 
 // Many threads book at once; sorted, the slots never put more than the limit in any second.

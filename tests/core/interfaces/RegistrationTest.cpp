@@ -37,7 +37,7 @@ ApiInfo Contact() {
 
 } // namespace
 
-TEST(ExpandPlaceholders, ReplacesEveryPlaceholderInOrderAndNothingElse) {
+TEST(ExpandPlaceholders, ReplacesEveryPlaceholderOnceAndNothingElse) {
     struct Case {
         const char* Name;
         std::string Template;
@@ -52,10 +52,17 @@ TEST(ExpandPlaceholders, ReplacesEveryPlaceholderInOrderAndNothingElse) {
          "user1|key1|acct|10.0.0.1|abc.com|1|San|Zhang|Road "
          "5|Zhejiang|310000|CN|+86.123|a@b.cn|Org"},
         {"domain twice", "d=$DOMAIN$&again=$DOMAIN$", nullptr, "d=abc.com&again=abc.com"},
-        {"later step expands a value", "n=$APINAME$", [](ApiInfo& a) { a.ApiName = "$DOMAIN$"; },
-         "n=abc.com"},
-        {"earlier step stays literal", "e=$EMAIL$", [](ApiInfo& a) { a.Email = "$APIKEY$"; },
-         "e=$APIKEY$"},
+        // A value goes in as it is: a placeholder inside it is never expanded, so values that
+        // name each other cannot multiply the text.
+        {"a value holding a placeholder stays literal", "n=$APINAME$",
+         [](ApiInfo& a) { a.ApiName = "$DOMAIN$"; }, "n=$DOMAIN$"},
+        {"values naming each other", "$APINAME$|$APIKEY$",
+         [](ApiInfo& a) {
+             a.ApiName = "$APIKEY$$APIKEY$";
+             a.ApiKey = "$APINAME$$APINAME$";
+         },
+         "$APIKEY$$APIKEY$|$APINAME$$APINAME$"},
+        {"a dollar that starts nothing", "$$DOMAIN$ $ 5$", nullptr, "$abc.com $ 5$"},
         {"FIRSTNAME with T and City are not placeholders", "$FIRSTNAME$ $CITY$ $City$", nullptr,
          "$FIRSTNAME$ $CITY$ $City$"},
         {"lower case is not a placeholder", "$domain$", nullptr, "$domain$"},
@@ -214,16 +221,45 @@ TEST(SubmitRegistration, AFailedExchangeSaysWhyAndNeverSucceeds) {
     EXPECT_EQ(untrusted.RequestCount(), 0u);
 }
 
-TEST(SubmitRegistration, AHugeReplyIsKeptUpToTheCap) {
+// A reply past the attempt's cap, or past what its run may still hold, is cut there and judged
+// on what was kept, and its log says so; a reply of exactly the cap is whole.
+TEST(SubmitRegistration, AHugeReplyIsCutAtItsCapAndSaysSo) {
+    const size_t cap = CurrentReplyLimits().PerAttempt;
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("OK" + std::string(kLongestReply, 'x')));
     ApiInfo api = Contact();
     api.CommonUrl = registrar.Url("/r");
     api.SuccessValue = "OK";
-    const RegistrationReply reply = SubmitRegistration(api, "abc.com");
-    EXPECT_EQ(reply.Reason, "");
-    EXPECT_EQ(reply.Text.size(), kLongestReply + 2) << "the cap, and the last line's CR LF";
-    EXPECT_EQ(JudgeReply(api, reply), AttemptVerdict::Success) << "judged on what was kept";
+    ReplyBudget run(cap / 2);
+    const struct {
+        const char* Name;
+        std::string Body;
+        ReplyBudget* Budget;
+        ReplyCut Cut;
+        size_t Kept;
+    } cases[] = {
+        {"past the cap", "OK" + std::string(cap, 'x'), nullptr, ReplyCut::AttemptCap, cap},
+        {"exactly the cap", "OK" + std::string(cap - 2, 'x'), nullptr, ReplyCut::None, cap},
+        {"past the run's budget", "OK" + std::string(cap, 'x'), &run, ReplyCut::RunMemory, cap / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        registrar.SetReply(FakeReply::Text(c.Body));
+        HttpRequestInfo request = RegistrationRequest(api, "abc.com", NewAttemptContext());
+        request.Budget = c.Budget;
+        const RegistrationReply reply = SendRegistration(request);
+        EXPECT_EQ(reply.Reason, "");
+        EXPECT_EQ(reply.Facts.Cut, c.Cut);
+        EXPECT_EQ(reply.Text.size(), c.Kept + 2) << "what was kept, and the last line's CR LF";
+        EXPECT_EQ(JudgeReply(api, reply), AttemptVerdict::Success) << "judged on what was kept";
+        const std::string kept = std::to_string(c.Kept);
+        EXPECT_EQ(AttemptReason(reply, ""),
+                  c.Cut == ReplyCut::AttemptCap
+                      ? "回复超过 1024 KiB（reply_cap_kb），只按前 " + kept + " 字节判断"
+                  : c.Cut == ReplyCut::RunMemory
+                      ? "本次运行收到的回复超过 256 MiB（reply_memory_mb），此回复只按前 " + kept +
+                            " 字节判断"
+                      : "");
+    }
 }
 
 TEST(SubmitRegistration, ARequestThatReachedTheRegistrarIsNeverSentAgain) {

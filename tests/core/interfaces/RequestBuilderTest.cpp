@@ -1,4 +1,5 @@
 #include "core/interfaces/RequestBuilder.h"
+#include "core/interfaces/Credentials.h"
 #include "core/interfaces/InterfacePresets.h"
 #include "core/text/Digests.h"
 #include "support/FakeRegistrar.h"
@@ -112,14 +113,14 @@ TEST(RequestBuilder, DryRunMasksSecrets) {
     RequestOptions options;
     options.EncodeFieldValues = true;
     options.Headers = {"Authorization: Basic ${base64:user:$APIKEY$}", "X-Api-Key: $APIKEY$"};
-    EXPECT_EQ(DescribeRequest(Build(api, options), options.Encoding, SecretsOf(api)),
-              "POST https://r.example/reg?k=****&s=****\n"
+    EXPECT_EQ(DescribeRequest(Build(api, options), options.Encoding, CredentialValuesOf(api)),
+              "POST https://r.example/reg?k=********&s=********\n"
               "Content-Type: application/x-www-form-urlencoded;charset=UTF-8\n"
               "Pragma: no-cache\nUser-Agent: Mozilla/5.0\n"
-              "Authorization: Basic ****\n"
-              "X-Api-Key: ****\n"
+              "Authorization: Basic ********\n"
+              "X-Api-Key: ********\n"
               "\n"
-              "name=****\n");
+              "name=********\n");
     // GBK text is shown readable; a GET has no body.
     RequestOptions gbk;
     gbk.Encoding = ParameterEncoding::Gbk;

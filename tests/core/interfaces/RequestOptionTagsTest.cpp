@@ -38,6 +38,7 @@ TEST(RequestOptionTags, EveryOptionReadsBackAsWritten) {
                     "<KeepErrorReply>True</KeepErrorReply>\r\n"
                     "<MaxPerSecond>2</MaxPerSecond>\r\n"
                     "<MaxPerMinute>60</MaxPerMinute>\r\n"
+                    "<AuthFailLimit>3</AuthFailLimit>\r\n"
                     "<WarmConnection>True</WarmConnection>\r\n"
                     "<Price>8.99</Price>\r\n"
                     "<RegistrarName>Example Registrar, Inc.</RegistrarName>\r\n");

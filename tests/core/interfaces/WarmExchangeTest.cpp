@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace regsniper;
 using namespace regsniper::test;
 using namespace std::chrono_literals;
@@ -80,6 +82,24 @@ TEST_F(WarmExchangeTest, TheRequestIsWrittenOnTheConnectionOpenedAhead) {
         EXPECT_EQ(server.TakeArrivals(1, 10s).size(), 1u);
         EXPECT_EQ(server.Counts().Accepted, 1u) << "no other connection";
     }
+}
+
+// The times of a held request count from its release: the hold before the moment is no part of
+// the registrar's reply time.
+TEST_F(WarmExchangeTest, TheTimesCountFromTheRelease) {
+    FirstByteServer server(false);
+    HttpRequestInfo request = GetFrom(server.Url());
+    request.Held = HoldConnection(request);
+    ASSERT_TRUE(WaitUntil([&] { return server.Counts().Accepted == 1; }));
+    constexpr auto kHold = 1500ms;
+    std::this_thread::sleep_for(kHold); // the hold itself is what is measured against
+    const Sent sent = Send(request);
+    ASSERT_EQ(sent.Result, 0) << sent.Reason;
+    ASSERT_TRUE(sent.Facts.Warm);
+    EXPECT_GT(sent.Facts.FirstByteMs, 0);
+    EXPECT_LT(sent.Facts.FirstByteMs, 1000) << "the hold is not counted";
+    EXPECT_LT(sent.Facts.TotalMs, 1000) << "the hold is not counted";
+    EXPECT_GE(sent.Facts.TotalMs, sent.Facts.FirstByteMs);
 }
 
 // The look-up made ahead is what the held connection uses: the name itself resolves nowhere.

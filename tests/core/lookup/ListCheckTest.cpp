@@ -178,6 +178,7 @@ TEST(RunListCheck, TheDefaultHooksAskAsTheStatesSettingsSay) {
     using regsniper::test::FakeWhoisServer;
     FakeWhoisServer server;
     server.Push(FakeWhoisServer::Reply("No match for \"FREE.CN\".\r\n"));
+    server.Push(FakeWhoisServer::Reply("Registrar: I\r\n"));
     server.Push(FakeWhoisServer::Reply("Registrar: R\r\nCreation Date: 2001-02-03\r\n"));
     AppState state;
     state.Settings.Set("whois_server", "127.0.0.1");
@@ -188,14 +189,19 @@ TEST(RunListCheck, TheDefaultHooksAskAsTheStatesSettingsSay) {
     std::atomic<bool> cancel{false};
     std::map<size_t, LookupResult> results;
     ASSERT_TRUE(
-        RunListCheck({"free.cn", "taken.cn"}, options,
+        // A list's header line is no domain; an internationalised name is asked in ASCII.
+        RunListCheck({"domain", "free.cn", "中文.cn", "taken.cn"}, options,
                      DefaultListCheckHooks(state, ConfiguredLookupSource(state)), cancel,
                      [&](size_t index, const LookupResult& result) { results[index] = result; }));
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0].Source, "whois") << "the shipped bootstrap knows no .cn RDAP service";
-    EXPECT_TRUE(results[0].Facts.Available);
-    EXPECT_EQ(results[1].Facts.Registrar, "R");
-    EXPECT_EQ(server.Queries(), (std::vector<std::string>{"free.cn\r\n", "taken.cn\r\n"}));
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_FALSE(results[0].Facts.Answered);
+    EXPECT_EQ(results[0].Facts.Error, "域名domain格式不正确");
+    EXPECT_EQ(results[1].Source, "whois") << "the shipped bootstrap knows no .cn RDAP service";
+    EXPECT_TRUE(results[1].Facts.Available);
+    EXPECT_EQ(results[2].Facts.Registrar, "I");
+    EXPECT_EQ(results[3].Facts.Registrar, "R");
+    EXPECT_EQ(server.Queries(),
+              (std::vector<std::string>{"free.cn\r\n", "xn--fiq228c.cn\r\n", "taken.cn\r\n"}));
 }
 
 TEST(ApplyListCheckResult, FillsTheRegistrationColumn) {

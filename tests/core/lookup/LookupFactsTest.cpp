@@ -165,3 +165,21 @@ TEST(EstimateDropDate, FollowsTheGtldDeletionCycle) {
 }
 
 } // namespace
+
+TEST(DropEstimate, AnEstimateAlreadyPassedSaysSo) {
+    const CivilDay today{2027, 1, 4};
+    const struct {
+        const char* Estimate;
+        bool Passed;
+        const char* Shown;
+    } cases[] = {
+        {"2027-01-03", true, "2027-01-03（已过）"},
+        {"2027-01-04", false, "2027-01-04"}, // it may still drop today
+        {"2027-02-01", false, "2027-02-01"},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DropDatePassed(c.Estimate, today), c.Passed) << c.Estimate;
+        EXPECT_EQ(ShownDropDate(c.Estimate, today), c.Shown) << c.Estimate;
+    }
+}

@@ -128,7 +128,7 @@ TEST_P(OrderStoreTest, ARowIsWrittenOpenAndGetsItsOutcomeOnce) {
     EXPECT_GE(rows[0].FinishedMs, rows[0].CreatedMs);
 }
 
-TEST_P(OrderStoreTest, PreparedRowsAreWrittenTogetherAndGetTheirAttemptAtLaunch) {
+TEST_P(OrderStoreTest, PreparedRowsAreWrittenTogetherAndGetTheirRunAndAttemptWithTheOutcome) {
     std::vector<OrderDraft> drafts;
     for (const char* name : {"a", "b", "c"}) {
         drafts.push_back({.Domain = "moment.com", .Interface = name, .PlannedMs = 1});
@@ -136,12 +136,15 @@ TEST_P(OrderStoreTest, PreparedRowsAreWrittenTogetherAndGetTheirAttemptAtLaunch)
     std::vector<int64_t> ids;
     ASSERT_TRUE(store_->WriteOpenBatch(drafts, ids).Ok());
     ASSERT_EQ(ids.size(), 3u);
-    ASSERT_TRUE(store_->SetAttempt(ids[1], 7).Ok());
+    ASSERT_TRUE(
+        store_->SetOutcome(ids[1], {.State = OrderState::Failure, .Attempt = 7, .Run = 3}).Ok());
     const std::vector<OrderRow> rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
     for (const OrderRow& row : rows) {
-        EXPECT_EQ(row.State, OrderState::Open);
-        EXPECT_EQ(row.Order.Attempt, row.Id == ids[1] ? 7 : 0) << row.Order.Interface;
+        const bool sent = row.Id == ids[1];
+        EXPECT_EQ(row.State, sent ? OrderState::Failure : OrderState::Open);
+        EXPECT_EQ(row.Order.Attempt, sent ? 7 : 0) << row.Order.Interface;
+        EXPECT_EQ(row.Order.Run, sent ? 3u : 0u) << row.Order.Interface;
     }
 }
 
@@ -168,6 +171,7 @@ TEST_P(OrderStoreTest, TheStandingTellsWhatOrderingAgainWouldRisk) {
         OrderResolution Resolution;
         DomainStanding Expected;
     } cases[] = {
+        {"in flight", OrderState::Open, OrderResolution::None, {true, false, false, false, true}},
         {"failure", OrderState::Failure, OrderResolution::None, {true, false, false, false}},
         {"unknown", OrderState::Unknown, OrderResolution::None, {true, false, false, false}},
         {"not sent", OrderState::NotSent, OrderResolution::None, {true, false, false, false}},
@@ -198,6 +202,7 @@ TEST_P(OrderStoreTest, TheStandingTellsWhatOrderingAgainWouldRisk) {
         EXPECT_EQ(standing.Success, c.Expected.Success) << c.What;
         EXPECT_EQ(standing.Queued, c.Expected.Queued) << c.What;
         EXPECT_EQ(standing.Ambiguous, c.Expected.Ambiguous) << c.What;
+        EXPECT_EQ(standing.InFlight, c.Expected.InFlight) << c.What;
     }
     DomainStanding fresh;
     ASSERT_TRUE(store_->Standing("never.com", fresh).Ok());

@@ -2,6 +2,7 @@
 
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
+#include "support/FreshThreads.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,9 @@ RunEnded Ended(uint64_t run) {
     return RunEnded{run, EngineKind::Snipe, 1, RunEndReason::Stopped, {}, 0};
 }
 
-TEST(EventBus, AStuckConsumerCostsAFullQueueNotMemoryOrTime) {
-    Threads().Reset();
+class EventBusTest : public FreshThreadsTest {};
+
+TEST_F(EventBusTest, AStuckConsumerCostsAFullQueueNotMemoryOrTime) {
     EventBus bus;
     auto stuck = std::make_shared<EventRecorder>();
     stuck->Hold();
@@ -40,8 +42,7 @@ TEST(EventBus, AStuckConsumerCostsAFullQueueNotMemoryOrTime) {
     }
 }
 
-TEST(EventBus, AStuckConsumerHoldsBackNoOtherConsumer) {
-    Threads().Reset();
+TEST_F(EventBusTest, AStuckConsumerHoldsBackNoOtherConsumer) {
     EventBus bus;
     auto stuck = std::make_shared<EventRecorder>();
     auto other = std::make_shared<EventRecorder>();
@@ -60,8 +61,7 @@ TEST(EventBus, AStuckConsumerHoldsBackNoOtherConsumer) {
     EXPECT_EQ(stuck->Events().size(), 100u);
 }
 
-TEST(EventBus, EventsFromManyThreadsReachEverySinkAndARemovedSinkNoMore) {
-    Threads().Reset();
+TEST_F(EventBusTest, EventsFromManyThreadsReachEverySinkAndARemovedSinkNoMore) {
     EventBus bus;
     auto first = std::make_shared<EventRecorder>();
     auto second = std::make_shared<EventRecorder>();

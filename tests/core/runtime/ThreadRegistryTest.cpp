@@ -1,4 +1,5 @@
 #include "core/runtime/ThreadRegistry.h"
+#include "support/FreshThreads.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -6,28 +7,34 @@
 #include <atomic>
 #include <chrono>
 
-using namespace regsniper;
 using namespace std::chrono_literals;
+using regsniper::Threads;
+using regsniper::test::FreshThreadsTest;
 using regsniper::test::WaitUntil;
 
-TEST(ThreadRegistry, StopWakesSleepersAndWaitsForThemAll) {
-    Threads().Reset();
+namespace {
+
+class ThreadRegistryTest : public FreshThreadsTest {};
+
+TEST_F(ThreadRegistryTest, StopWakesSleepersAndWaitsForThemAll) {
     std::atomic<int> asleep{0};
     std::atomic<int> ended{0};
     std::atomic<int> sleptFully{0};
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(Threads().Start([&] {
-            ++asleep;
-            if (Threads().SleepFor(60s)) {
-                ++sleptFully;
-            }
+            // The first look at the condition comes once the sleep has begun.
+            const bool full = Threads().SleepFor(60s, [&, first = true]() mutable {
+                asleep += first ? 1 : 0;
+                first = false;
+                return false;
+            });
+            sleptFully += full ? 1 : 0;
             ++ended;
         }));
     }
     EXPECT_EQ(Threads().Live(), 20);
-    // Let every worker reach its sleep, so the stop has to wake them.
+    // Every worker is in its sleep, so the stop has to wake them.
     ASSERT_TRUE(WaitUntil([&] { return asleep == 20; }));
-    std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ended, 0);
     const auto start = std::chrono::steady_clock::now();
     Threads().StopAll();
@@ -36,26 +43,35 @@ TEST(ThreadRegistry, StopWakesSleepersAndWaitsForThemAll) {
     EXPECT_EQ(sleptFully, 0);
     EXPECT_EQ(Threads().Live(), 0);
     EXPECT_FALSE(Threads().Start([] {})) << "no new thread once stopping";
-    Threads().Reset();
 }
 
-TEST(ThreadRegistry, SleepEndsWhenTheWatchedConditionTurnsTrue) {
-    Threads().Reset();
+TEST_F(ThreadRegistryTest, SleepEndsWhenTheWatchedConditionTurnsTrue) {
     std::atomic<int> running{1};
+    std::atomic<int> looks{0};
+    std::atomic<bool> ended{false};
     std::atomic<bool> fullSleep{true};
-    ASSERT_TRUE(Threads().Start(
-        [&] { fullSleep = Threads().SleepFor(60s, [&] { return running == 0; }); }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(Threads().Start([&] {
+        fullSleep = Threads().SleepFor(60s, [&] {
+            ++looks;
+            return running == 0;
+        });
+        ended = true;
+    }));
+    // However late the worker starts, it is asleep once it has looked at its condition.
+    ASSERT_TRUE(WaitUntil([&] { return looks >= 1; }));
+    EXPECT_FALSE(ended);
     running = 0;
     Threads().WakeAll();
-    Threads().StopAll();
+    // The wake alone ends the sleep: no stop is raised before it has ended.
+    ASSERT_TRUE(WaitUntil([&] { return ended.load(); }));
     EXPECT_FALSE(fullSleep);
-    Threads().Reset();
+    EXPECT_GE(looks, 2);
 }
 
-TEST(ThreadRegistry, SleepRunsToItsDeadlineUndisturbed) {
-    Threads().Reset();
+TEST_F(ThreadRegistryTest, SleepRunsToItsDeadlineUndisturbed) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Threads().SleepFor(30ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
 }
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "core/app/AppState.h"
 #include "app/CMainApp.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "support/FreshThreads.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,10 @@ TEST(AppState, WorkDirIsCapturedOnceAndDefaultsHold) {
     EXPECT_FALSE(state.Task1CountLabel);
 }
 
-TEST(CMainApp, LoadsAtConstructionStopsThreadsThenSavesAtExit) {
+// The program's exit stops every thread: the test starts and ends on a fresh run of the registry.
+class CMainAppTest : public regsniper::test::FreshThreadsTest {};
+
+TEST_F(CMainAppTest, LoadsAtConstructionStopsThreadsThenSavesAtExit) {
     TestWorkDir dir;
     dir.Write("system.xml", "<InterFaceApi(0)>\n<InterFaceName>one</InterFaceName>\n"
                             "</InterFaceApi(0)>\n<SkinIndex>2</SkinIndex>"
@@ -92,5 +96,4 @@ TEST(CMainApp, LoadsAtConstructionStopsThreadsThenSavesAtExit) {
     EXPECT_NE(dir.Read("system.xml").find("<InterFaceApiNum>2</InterFaceApiNum>"),
               std::string::npos);
     EXPECT_TRUE(messages.Texts().empty());
-    Threads().Reset(); // the next test of this program may start threads of its own
 }

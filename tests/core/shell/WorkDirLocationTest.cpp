@@ -1,5 +1,6 @@
 #include "core/shell/WorkDirLocation.h"
 #include "core/interfaces/ConfigFile.h"
+#include "core/interfaces/ConfigText.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +106,31 @@ TEST_F(PreparedWorkDir, AFolderThatCannotBeMadeIsReportedWithItsName) {
 }
 
 TEST(WorkDirLocation, AFolderTheUserNamedWinsAndTheBuildTreeKeepsTheCurrentDirectory) {
-    EXPECT_EQ(ResolveWorkDir("/some/folder"), "/some/folder");
+    TestWorkDir dir;
+    fs::create_directories(dir.File("ready"));
+    dir.Write("ready/system.mdb", "the user's settings");
+    EXPECT_EQ(ResolveWorkDir(dir.File("ready").string()), dir.File("ready").string());
+    EXPECT_EQ(ResolveWorkDir("ready"), dir.File("ready").string()) << "made absolute";
+    EXPECT_EQ(dir.Read("ready/system.mdb"), "the user's settings") << "a used folder is left alone";
     // This test program runs from the build tree, which has no shared folder beside it.
     EXPECT_EQ(ResolveWorkDir({}), "");
+}
+
+// A folder named by the user that holds no settings database yet is set up as a first start
+// sets one up; run from the build tree, the settings database and skins come from the current
+// directory, the user's own files there do not.
+TEST(WorkDirLocation, AFreshFolderTheUserNamedIsSetUp) {
+    TestWorkDir dir;
+    dir.Write("system.mdb", "shipped settings");
+    dir.Write("system.xml", "the user's interfaces");
+    fs::create_directories(dir.File("skin"));
+    dir.Write("skin/a.she", "style");
+    const std::string fresh = ResolveWorkDir("new/dir");
+    EXPECT_EQ(fresh, dir.File("new/dir").string());
+    EXPECT_EQ(dir.Read("new/dir/system.mdb"), "shipped settings");
+    EXPECT_EQ(dir.Read("new/dir/skin/a.she"), "style");
+    EXPECT_EQ(dir.Read("new/dir/system.xml"), WriteConfigText({}, 0)) << "no interfaces";
+    EXPECT_EQ(fs::status(dir.File("new/dir")).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(WorkDirLocation, EnteringAFolderMovesThereOrSaysWhyNot) {
@@ -116,10 +139,12 @@ TEST(WorkDirLocation, EnteringAFolderMovesThereOrSaysWhyNot) {
     test::ScopedMessageRecorder messages;
     ASSERT_TRUE(EnterWorkDir(dir.File("chosen").string()));
     EXPECT_EQ(fs::current_path(), dir.File("chosen"));
-    EXPECT_FALSE(EnterWorkDir(dir.File("missing").string()));
+    dir.Write("blocked", "a file where the folder should be");
+    EXPECT_FALSE(EnterWorkDir(dir.File("blocked/dir").string()));
     EXPECT_EQ(fs::current_path(), dir.File("chosen"));
     ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0], dir.File("missing").string() + ": No such file or directory");
+    EXPECT_EQ(messages.Texts()[0].rfind(dir.File("blocked/dir").string() + ": ", 0), 0u)
+        << messages.Texts()[0];
 }
 
 } // namespace

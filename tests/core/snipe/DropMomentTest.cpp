@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 
 using namespace regsniper;
 using regsniper::test::ScopedEnv;
@@ -122,3 +123,67 @@ TEST(DropMomentTest, RealTimePointAndFiringDeadline) {
 }
 
 } // namespace
+
+// Under a local zone eight hours ahead of UTC, at 2027-01-04 12:00:00 local (04:00 UTC).
+class ResolveDropMomentTest : public ::testing::Test {
+protected:
+    ResolveDropMomentTest() { tzset(); }
+    ~ResolveDropMomentTest() override {
+        zone_.reset();
+        tzset();
+    }
+
+    static std::chrono::system_clock::time_point Utc(int day, int hour, int minute, int ms = 0) {
+        using namespace std::chrono;
+        return sys_days{year{2027} / January / day} + hours(hour) + minutes(minute) +
+               milliseconds(ms);
+    }
+
+    std::optional<ScopedEnv> zone_{std::in_place, "TZ", "CST-8"};
+    const std::chrono::system_clock::time_point now_ = Utc(4, 4, 0);
+};
+
+TEST_F(ResolveDropMomentTest, LocalTimeOrTheZoneWrittenAfterIt) {
+    const struct {
+        const char* Text;
+        std::chrono::system_clock::time_point At;
+        DropMoment Local;
+    } cases[] = {
+        {"01-04 13:30", Utc(4, 5, 30), {1, 4, 13, 30, 0, 0}},
+        {"01-04 05:30:00.250Z", Utc(4, 5, 30, 250), {1, 4, 13, 30, 0, 250}},
+        {"01-04 13:30 +08:00", Utc(4, 5, 30), {1, 4, 13, 30, 0, 0}},
+        {"01-04 00:30-0530", Utc(4, 6, 0), {1, 4, 14, 0, 0, 0}},
+        // Late on the 4th in UTC-10 is already the 5th here.
+        {"01-04 23:00-10", Utc(5, 9, 0), {1, 5, 17, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string error;
+        const auto resolved = ResolveDropMoment(c.Text, now_, error);
+        ASSERT_TRUE(resolved) << error;
+        EXPECT_EQ(resolved->At, c.At);
+        EXPECT_EQ(FormatDropMoment(resolved->Local), FormatDropMoment(c.Local));
+        EXPECT_EQ(PastMomentError(*resolved, now_), "");
+    }
+    for (const char* bad : {"01-04 13:30 +8", "01-04 13:30+15:00", "01-04 13:30 +08:60"}) {
+        std::string error;
+        EXPECT_FALSE(ResolveDropMoment(bad, now_, error)) << bad;
+        EXPECT_NE(error.find("应为 Z 或 ±HH:MM"), std::string::npos) << error;
+    }
+}
+
+TEST_F(ResolveDropMomentTest, AMomentMoreThanTwoSecondsPastIsRefusedInLocalTime) {
+    std::string error;
+    const auto justNow = ResolveDropMoment("01-04 11:59:58", now_, error);
+    ASSERT_TRUE(justNow) << error;
+    EXPECT_EQ(PastMomentError(*justNow, now_), "") << "2 s late still fires at once";
+    const auto past = ResolveDropMoment("01-04 11:59:57.500", now_, error);
+    ASSERT_TRUE(past) << error;
+    EXPECT_EQ(PastMomentError(*past, now_),
+              "时间 01-04 11:59:57.500 已过去：现在是 01-04 12:00:00（本地时间）");
+    // Yesterday's moment given in UTC is named in local time too.
+    const auto yesterday = ResolveDropMoment("01-03 07:13Z", now_, error);
+    ASSERT_TRUE(yesterday) << error;
+    EXPECT_EQ(PastMomentError(*yesterday, now_),
+              "时间 01-03 15:13:00 已过去：现在是 01-04 12:00:00（本地时间）");
+}

@@ -159,6 +159,31 @@ TEST_F(MomentStartTest, TheBurstFiresEachInterfaceItsTimesSpacedThenThePaceFollo
         << "the task's own pace after the burst, from the first interface";
 }
 
+// moment_spacing_ms spaces the interfaces of the moment instead of firing them all at once; each
+// request carries the instant of its own launch.
+TEST_F(MomentStartTest, TheMomentsInterfacesGoOutAtTheirSpacing) {
+    State().Settings.Set("moment_spacing_ms", "600");
+    GiveTask(1, "b.com", {Api("a"), Api("b"), Api("c")}, 60000);
+    State().Snipe.AttemptLimit = 3;
+    Arm();
+    SetClock(kMoment);
+    ASSERT_TRUE(WaitUntil([&] { return !Launches().empty(); }, 10s));
+    SetClock({2026, 5, 20, 10, 30, 1}); // b's turn has come, c's not yet
+    ASSERT_TRUE(WaitUntil([&] { return Launches().size() == 2; }, 10s));
+    SetClock({2026, 5, 20, 10, 30, 2});
+    ASSERT_TRUE(WaitUntil([&] { return Launches().size() == 3; }, 10s));
+    ASSERT_TRUE(registrar_.WaitForRequests(3, 10s));
+    std::vector<std::string> targets;
+    for (const auto& request : registrar_.Requests()) {
+        targets.push_back(request.Target);
+    }
+    std::sort(targets.begin(), targets.end());
+    const int64_t t = MomentMs();
+    EXPECT_EQ(targets, (std::vector<std::string>{"/a?d=b.com&t=" + std::to_string(t),
+                                                 "/b?d=b.com&t=" + std::to_string(t + 600),
+                                                 "/c?d=b.com&t=" + std::to_string(t + 1200)}));
+}
+
 TEST_F(MomentStartTest, ALaunchIsLoggedRelativeToTheMoment) {
     auto task1 = WatchTask(1);
     GiveTask(1, "log.com", {Api("a")}, 1000);
@@ -186,7 +211,8 @@ TEST_F(MomentStartTest, AWarmInterfaceSendsOnTheConnectionOpenedDuringPreparatio
     ASSERT_EQ(server.TakeArrivals(2, 10s).size(), 2u);
     ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
     EXPECT_EQ(server.Counts().Accepted, 2u) << "the held one, and the cold interface's own";
-    EXPECT_EQ(server.Counts().Open, 0u);
+    // The server notices the closes on its own time.
+    EXPECT_TRUE(WaitUntil([&] { return server.Counts().Open == 0u; })) << server.Counts().Open;
 }
 
 TEST_F(MomentStartTest, AHeldConnectionTheServerDroppedFallsBackAndTheRequestArrivesOnce) {

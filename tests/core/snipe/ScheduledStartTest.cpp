@@ -1,5 +1,6 @@
 #include "core/snipe/ScheduledStart.h"
 #include "SnipeFixture.h"
+#include "core/runtime/Messages.h"
 #include "core/snipe/SnipeTask.h"
 #include "support/FakeWhoisServer.h"
 #include "support/LocalClockWait.h"
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -112,7 +114,11 @@ TEST_F(ScheduledStartTest, FiresAtTheFirstPollAtOrAfterTheMoment) {
     auto task2 = WatchTask(2);
     UseClock(At(2026, 5, 20, 10, 0), 60);
     PressScheduleButton(State(), {"05", "20", "10", "30"});
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    // The two poised tasks start each on its own thread, in either order.
+    ASSERT_TRUE(
+        WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !task2.StartStop->Texts().empty(); }, 10s));
     // The look that reaches 10:30 ends the wait for the preparation (3 s before); then the timer
     // and each poised task look once more, each finding the moment come.
     EXPECT_TRUE(LastSeenWithin(At(2026, 5, 20, 10, 31), At(2026, 5, 20, 10, 33)));
@@ -235,7 +241,10 @@ TEST_F(ScheduledStartTest, DisarmingIsNoticedAlsoWhenArmedAgain) {
     EXPECT_EQ(State().ScheduleToggle, 5);
     EXPECT_TRUE(WaitUntil([] { return Threads().Live() == 1; }, 5s)) << "one timer left";
     clock_->Set(At(2026, 5, 20, 10, 30));
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
+    // Each task is poised on a thread of its own: either may start first.
+    ASSERT_TRUE(
+        WaitUntil([&] { return State().Task1Running == 1 && State().Task2Running == 1; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !task1.StartStop->Texts().empty(); }, 10s));
     EXPECT_EQ(task1.StartStop->Texts(), std::vector<std::string>{"停止"}) << "fired once";
 }
 
@@ -260,17 +269,60 @@ TEST_F(ScheduledStartTest, ArmingLeavesRunningTasksAloneAndTheMomentStartsOnlyId
     EXPECT_TRUE(Messages().empty());
 }
 
+// A message box that stays open until the test closes it (or the tests' wait limit passes).
+class BoxUntilClosed : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override {
+        {
+            std::lock_guard lock(mutex_);
+            texts_.push_back(text);
+        }
+        WaitUntil([&] { return closed_.load(); });
+    }
+    void Close() { closed_ = true; }
+    std::vector<std::string> Texts() const {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+
+private:
+    std::atomic<bool> closed_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+};
+
 TEST_F(ScheduledStartTest, ARefusedTask1DoesNotKeepTask2FromStarting) {
+    // Task 1's refusal stays open until task 2 runs: a start that waited for it never comes.
+    auto box = std::make_shared<BoxUntilClosed>();
+    SetMessageSink(box);
     GiveTask(1, "", {}, 1000);
     UseClock(At(2026, 5, 20, 10, 0), 60);
-    const auto armedAt = std::chrono::steady_clock::now();
     PressScheduleButton(State(), {"05", "20", "10", "01"});
-    ASSERT_TRUE(WaitUntil([&] { return State().Task2Running == 1; }, 10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - armedAt, kBoxHold / 2)
-        << "task 2 started while task 1's refusal was still open";
-    ASSERT_TRUE(WaitUntil([&] { return !Messages().empty(); }, 10s));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"任务一未指定注册域名"});
+    const bool started = WaitUntil([&] { return State().Task2Running == 1; }, 10s);
+    box->Close();
+    ASSERT_TRUE(started) << "task 2 starts while task 1's refusal is still open";
+    ASSERT_TRUE(WaitUntil([&] { return !box->Texts().empty(); }, 10s));
+    EXPECT_EQ(box->Texts(), std::vector<std::string>{"任务一未指定注册域名"});
     EXPECT_EQ(State().Task1Running, 0);
 }
 
 } // namespace
+
+// The rows of the prepared attempts are written while preparing, not at the moment; a disarmed
+// schedule never sends them, and says so in the journal.
+TEST_F(ScheduledStartTest, PreparedOrdersAreJournaledAheadAndNotSentWhenDisarmed) {
+    UseClock(At(2026, 5, 20, 10, 0), 0); // the clock stands still until the test moves it
+    PressScheduleButton(State(), {"05", "20", "10", "30"});
+    clock_->Set({2026, 5, 20, 10, 29, 58}); // inside the preparation, before the moment
+    const auto prepared = [&](OrderState state) {
+        const auto rows = Journal().Rows();
+        return !Journal().Rows("one.com").empty() && !Journal().Rows("two.com").empty() &&
+               std::all_of(rows.begin(), rows.end(), [&](const OrderRow& row) {
+                   return row.State == state && row.Order.PlannedMs > 0;
+               });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return prepared(OrderState::Open); }, 10s));
+    EXPECT_EQ(State().Task1Running, 0) << "the moment has not come";
+    EXPECT_EQ(PressScheduleButton(State(), {"05", "20", "10", "30"}), kArmCaption);
+    EXPECT_TRUE(WaitUntil([&] { return prepared(OrderState::NotSent); }, 10s));
+}

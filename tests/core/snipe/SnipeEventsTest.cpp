@@ -138,6 +138,7 @@ TEST_F(SnipeEventsTest, EachWayOfEndingGivesItsSequence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        TestJournal fresh{State()}; // each case orders its domain afresh
         events_ = std::make_shared<EventRecorder>();
         State().Events.AddSink(events_);
         registrar_.SetScript(c.Script);

@@ -29,7 +29,6 @@ TaskLabels WatchTask(AppState& state, int task) {
 
 SnipeFixture::SnipeFixture() {
     using namespace std::chrono_literals;
-    Threads().Reset();
     state_.Snipe.WhoisTimeout = 400ms;
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 #include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
+#include "support/FreshThreads.h"
 #include "support/Recorders.h"
+#include "support/TestJournal.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -29,7 +31,7 @@ struct TaskLabels {
 };
 TaskLabels WatchTask(AppState& state, int task);
 
-class SnipeFixture : public ::testing::Test {
+class SnipeFixture : public FreshThreadsTest {
 protected:
     SnipeFixture();
     ~SnipeFixture() override;
@@ -41,9 +43,11 @@ protected:
     TaskLabels WatchTask(int task) { return test::WatchTask(state_, task); }
     std::vector<std::string> Messages() const { return messages_->Texts(); }
     std::vector<std::pair<int, std::string>> Catches() const { return messages_->Catches(); }
+    TestJournal& Journal() { return journal_; }
 
 private:
     AppState state_;
+    TestJournal journal_{state_};
     // Each message holds its caller as a desktop box would.
     std::unique_ptr<ScopedMessageRecorder> messages_ =
         std::make_unique<ScopedMessageRecorder>(kBoxHold);

@@ -1,8 +1,10 @@
 // Snipe runs under the interfaces' rate limits and the replies that hold an interface back: the
-// limit kept across both tasks, a Retry-After pause with a stop during the wait it causes, and
-// refused credentials taking one interface (or the last one) out of the run.
+// limit kept across both tasks, a Retry-After pause (capped, and only for its run) with a stop
+// during the wait it causes, and refused credentials: counted, and taking one interface (or the
+// last one) out of the run only after the interface's limit in a row and outside the grace.
 #include "SnipeFixture.h"
 #include "core/interfaces/SendPacing.h"
+#include "core/runtime/RunReport.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "support/EventRecorder.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,11 @@ protected:
 
     ApiInfo Api(const std::string& name, int32_t perWindow = 0) const {
         return LimitedInterface(registrar_, name, perWindow);
+    }
+    ApiInfo OutAfter(const std::string& name, int32_t refusals) const {
+        ApiInfo api = Api(name);
+        api.Options.AuthFailLimit = refusals;
+        return api;
     }
 
     size_t LinesStartingWith(const std::string& head) const {
@@ -97,7 +106,6 @@ TEST_F(SnipePacingTest, RetryAfterPausesTheInterfaceAndAStopEndsTheWaitAtOnce) {
     StartTask(State(), 1);
     ASSERT_TRUE(WaitUntil([&] { return LinesStartingWith("held rate_wait A") == 1; }, 10s));
     EXPECT_EQ(registrar_.RequestCount(), 1u);
-    EXPECT_GT(State().Limiter.PauseLeft("A"), 50s) << "the pause holds every caller";
     const std::string log = TaskLogCopy(State(), 1);
     EXPECT_NE(log.find(PauseText("A", 429, 60s)), std::string::npos) << log;
     EXPECT_NE(log.find("接口A暂停中，等待"), std::string::npos) << log;
@@ -120,19 +128,66 @@ TEST_F(SnipePacingTest, RetryAfterPausesTheInterfaceAndAStopEndsTheWaitAtOnce) {
     EXPECT_EQ(finished[1].Error, "已停止，未发送");
 }
 
-TEST_F(SnipePacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
-    registrar_.SetScript([](const RecordedRequest& request, size_t) {
-        return request.Target.starts_with("/A?") ? FakeReply::Text("bad key").WithStatus(401)
-                                                 : FakeReply::Text(kTakenReply);
+TEST_F(SnipePacingTest, ARetryAfterIsCappedAndEndsWithItsRun) {
+    State().Settings.Set("retry_after_cap_seconds", "90");
+    registrar_.SetScript([](const RecordedRequest&, size_t n) {
+        return n == 0 ? FakeReply::Text("slow down").WithStatus(503).WithRetryAfter("86400")
+                      : FakeReply::Text(kTakenReply);
     });
-    State().Snipe.AttemptLimit = 4;
-    // Far longer than a reply on 127.0.0.1 takes: the refusal is in before A's next turn.
-    GiveTask(1, "a.com", {Api("A"), Api("B")}, 400);
+    GiveTask(1, "a.com", {Api("A")}, 1000);
+    StartTask(State(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return LinesStartingWith("held paused A") == 1; }, 10s));
+    EXPECT_NE(TaskLogCopy(State(), 1).find(PauseText("A", 503, 90s)), std::string::npos);
+    StopTask(State(), 1);
+    ASSERT_TRUE(WaitForEnds(1));
+
+    // The next run of the task sends at once: the pause belonged to the run that got it.
+    State().Snipe.AttemptLimit = 1;
+    StartTask(State(), 1);
+    ASSERT_TRUE(WaitForEnds(2));
+    ASSERT_TRUE(WaitUntil([&] { return registrar_.RequestCount() == 2; }, 10s));
+    EXPECT_EQ(LinesStartingWith("held rate_wait"), 0u) << "no send waited for the old pause";
+}
+
+TEST_F(SnipePacingTest, ARefusalIsCountedAndTheNextAttemptStillGoesOut) {
+    // A bot filter answers 403 for a moment, then lets the order through.
+    registrar_.SetScript([](const RecordedRequest&, size_t n) {
+        return n == 0 ? FakeReply::Text("blocked").WithStatus(403) : FakeReply::Text("OK");
+    });
+    // A second between launches: each reply is in before the next launch, even under a
+    // sanitizer on a loaded machine.
+    GiveTask(1, "a.com", {Api("A")}, 1000);
     StartTask(State(), 1);
     ASSERT_TRUE(WaitForEnds(1));
-    EXPECT_EQ(RequestsTo(registrar_, "A"), 1u);
-    EXPECT_EQ(RequestsTo(registrar_, "B"), 3u) << "the other interface goes on";
+    EXPECT_EQ(registrar_.RequestCount(), 2u);
+    EXPECT_EQ(events_->Lines().back(), "ended success 抢注成功");
+    EXPECT_EQ(LinesStartingWith("held refused A"), 1u);
+    EXPECT_EQ(LinesStartingWith("held removed"), 0u);
+    const std::string refused = RefusedText("A", "HTTP 403", 1);
+    EXPECT_EQ(refused, "接口A被注册商拒绝（HTTP 403），连续第1次");
+    EXPECT_NE(TaskLogCopy(State(), 1).find(refused), std::string::npos);
+}
+
+TEST_F(SnipePacingTest, RefusalsInARowUpToTheLimitTakeTheInterfaceOutOfTheRun) {
+    // A is refused, with one accepted reply between its first and its second refusal: the count
+    // starts again there, so A leaves at its third refusal, the second and third in a row.
+    registrar_.SetScript(
+        [toA = std::make_shared<std::atomic<int>>(0)](const RecordedRequest& request, size_t) {
+            if (!request.Target.starts_with("/A?")) {
+                return FakeReply::Text(kTakenReply);
+            }
+            return ++*toA == 2 ? FakeReply::Text(kTakenReply)
+                               : FakeReply::Text("bad key").WithStatus(401);
+        });
+    State().Snipe.AttemptLimit = 10;
+    // Far longer than a reply on 127.0.0.1 takes: each reply is in before A's next turn.
+    GiveTask(1, "a.com", {OutAfter("A", 2), Api("B")}, 150);
+    StartTask(State(), 1);
+    ASSERT_TRUE(WaitForEnds(1));
+    EXPECT_EQ(RequestsTo(registrar_, "A"), 4u);
+    EXPECT_EQ(RequestsTo(registrar_, "B"), 6u) << "the other interface goes on";
     EXPECT_EQ(events_->Lines().back(), "ended limit 任务1退出");
+    EXPECT_EQ(LinesStartingWith("held refused A"), 2u);
     EXPECT_EQ(LinesStartingWith("held removed A"), 1u);
     const std::string removed = RemovedText("A", 401);
     EXPECT_EQ(removed, "接口A的账号被注册商拒绝（HTTP 401），本次运行不再使用");
@@ -141,10 +196,35 @@ TEST_F(SnipePacingTest, RefusedCredentialsTakeTheInterfaceOutOfTheRun) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{removed, "任务1退出"}));
 }
 
+// Within the grace after a scheduled moment no refusal takes an interface out, however many.
+TEST_F(SnipePacingTest, NoRefusalTakesAnInterfaceOutInTheGrace) {
+    registrar_.SetReply(FakeReply::Text("forbidden").WithStatus(403));
+    const ApiInfo api = OutAfter("A", 1);
+    const auto now = std::chrono::system_clock::now();
+    const struct {
+        const char* Name;
+        std::chrono::system_clock::time_point Moment;
+        size_t Sent;
+    } cases[] = {{"in the grace", now, 3}, {"after it", now - 11s, 1}};
+    for (const auto& c : cases) {
+        const size_t before = registrar_.RequestCount();
+        RunReport report(State().Events, EngineKind::Snipe, 1);
+        SendPacing pacing(
+            State().Limiter, report,
+            std::make_shared<RunOrders>(State().Orders, EngineKind::Snipe, BudgetLimits{}),
+            SendPacing::Backlog::Queue, PacingRulesOf(State().Settings, c.Moment));
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            pacing.Submit(api, "a.com", attempt, [](const std::string&) {});
+        }
+        EXPECT_EQ(registrar_.RequestCount() - before, c.Sent) << c.Name;
+        EXPECT_EQ(pacing.Removed("A"), c.Sent == 1) << c.Name;
+    }
+}
+
 TEST_F(SnipePacingTest, ARunWhoseEveryInterfaceWasRefusedEnds) {
     registrar_.SetReply(FakeReply::Text("forbidden").WithStatus(403));
     // A second between launches: the refusal is in before the second, even under a sanitizer.
-    GiveTask(1, "a.com", {Api("A")}, 1000);
+    GiveTask(1, "a.com", {OutAfter("A", 1)}, 1000);
     StartTask(State(), 1);
     ASSERT_TRUE(WaitForEnds(1));
     EXPECT_EQ(registrar_.RequestCount(), 1u);

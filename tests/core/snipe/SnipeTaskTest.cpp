@@ -193,7 +193,12 @@ TEST_F(SnipeTaskTest, ASuccessEndsTheTaskAndTheCaptionShowsIt) {
     EXPECT_TRUE(Contains(log, "第1次抢注\r\n使用接口:a\r\n失败\r\n"));
     EXPECT_TRUE(Contains(log, "第2次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nresult OK"));
 
-    StartStopTask(State(), 1); // idle again: the button starts it
+    // Idle again, but the journal has the domain's success: it is never ordered twice.
+    StartStopTask(State(), 1);
+    EXPECT_EQ(State().Task1Running, 0);
+    ASSERT_TRUE(WaitForMessage("win.com已注册成功，不再下单"));
+    GiveTask(1, "next.com", {Api("a")}, 1000);
+    StartStopTask(State(), 1); // another domain starts as always
     EXPECT_EQ(State().Task1Running, 1);
     EXPECT_EQ(labels.StartStop->Last(), "停止");
 }
@@ -269,9 +274,9 @@ TEST_F(SnipeTaskTest, SubmitTrimsTheBoxAndRefusesWhatIsNotADomain) {
 }
 
 TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
-    // Only the first domain is caught, and its replies come late.
+    // Only the first domain is caught, and its replies come once the new run has started.
     registrar_.SetScript([](const RecordedRequest& request, size_t) {
-        return Contains(request.Target, "late.com") ? FakeReply::Text("OK").WithDelay(500ms)
+        return Contains(request.Target, "late.com") ? FakeReply::Text("OK").UntilReleased()
                                                     : FakeReply::Text("busy");
     });
     auto labels = WatchTask(1);
@@ -284,11 +289,13 @@ TEST_F(SnipeTaskTest, ALateSuccessIsShownButDoesNotStopTheNextRun) {
         State().Task1Domain.Domain = "next.com";
     }
     StartStopTask(State(), 1); // and start a new run for another domain at once
+    registrar_.ReleaseHeld();
     ASSERT_TRUE(WaitForMessage("抢注成功"));
     EXPECT_EQ(State().Task1Running, 1) << "the new run goes on";
     EXPECT_EQ(State().Task1RunId, 2);
     EXPECT_EQ(labels.StartStop->Last(), "停止");
     EXPECT_TRUE(Contains(Log(1), "次抢注\r\n使用接口:a\r\n成功\r\n结果\r\nOK"));
+    ASSERT_TRUE(WaitForMessage("任务1退出")); // said beside the success, in either order
     const auto messages = Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "任务1退出"), 1)
         << "the replaced controller ended, and only it";

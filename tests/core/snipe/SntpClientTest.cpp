@@ -18,9 +18,11 @@ TEST(SntpClientTest, MeasuresTheOffsetOfTheServersClock) {
         FakeSntpServer server(offset);
         const SntpResult result = QuerySntp(server.Address());
         ASSERT_EQ(result.Status, SntpStatus::Ok) << result.Error;
-        // Loopback: the round trip is tiny, so the measured offset is the set one.
+        // An offset read over a round trip is right to within half of it, however slow that was.
         const double measuredMs = std::chrono::duration<double, std::milli>(result.Offset).count();
-        EXPECT_NEAR(measuredMs, static_cast<double>(offset.count()), 5.0);
+        const double roundTripMs =
+            std::chrono::duration<double, std::milli>(result.RoundTrip).count();
+        EXPECT_NEAR(measuredMs, static_cast<double>(offset.count()), roundTripMs / 2 + 1.0);
         EXPECT_GE(result.RoundTrip.count(), 0);
     }
 }

@@ -1,4 +1,4 @@
-#include "core/snipe/Whois.h"
+#include "core/lookup/Whois.h"
 #include "SnipeFixture.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "support/FakeWhoisServer.h"

@@ -15,13 +15,15 @@ TEST(Text, ARegistrableNameIsLabelsOfLettersDigitsHyphensAndNonAscii) {
     };
     const Case cases[] = {
         {"abc.com", true},
-        {"a", true},
+        {"a", false},
+        {"domain", false},
+        {"a.b", true},
         {"x-1.co.uk", true},
         {"ABC.COM", true},
         {"中文.com", true},
         {"xn--fiq228c.com", true},
-        {std::string(253, 'a'), true},
-        {std::string(254, 'a'), false},
+        {std::string(249, 'a') + ".com", true},
+        {std::string(250, 'a') + ".com", false},
         {"", false},
         {" abc.com", false},
         {"abc.com\r", false},
@@ -42,6 +44,10 @@ TEST(Text, ARegistrableNameIsLabelsOfLettersDigitsHyphensAndNonAscii) {
         EXPECT_EQ(IsRegistrableName(c.Name), c.Registrable) << c.Name;
     }
     EXPECT_EQ(NotADomainMessage("a b"), "域名a b格式不正确");
+    EXPECT_EQ(LookupFormOf("中文.com"), "xn--fiq228c.com");
+    EXPECT_EQ(LookupFormOf("Bücher.DE"), "xn--bcher-kva.de");
+    EXPECT_EQ(LookupFormOf("ABC.com"), "ABC.com") << "an ASCII name as it is";
+    EXPECT_EQ(LookupFormOf("\xE4\xB8.com"), std::nullopt) << "no valid name";
     EXPECT_EQ(NotADomainMessage(std::string(300, 'x')).size(), 200u + 21u) << "200 bytes quoted";
 }
 

@@ -8,13 +8,13 @@
 #include "core/zones/ZoneDropping.h"
 #include "core/zones/ZoneStore.h"
 #include "support/FakeCzds.h"
+#include "support/GzipText.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <zlib.h>
 
 using namespace regsniper;
 using regsniper::test::FakeCzds;
@@ -22,27 +22,12 @@ using regsniper::test::TestWorkDir;
 
 namespace {
 
-std::string Gzip(const std::string& text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size())) + 32;
-    std::string out(size, '\0');
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 std::string ZoneOf(const std::string& zone, const std::vector<std::string>& names) {
     std::string text = zone + ".\t900\tin\tsoa\ta.example. b.example. 1 2 3 4 5\n";
     for (const std::string& name : names) {
         text += name + ".\t172800\tin\tns\tns1.example.net.\n";
     }
-    return Gzip(text);
+    return test::GzipText(text);
 }
 
 std::vector<std::string> Many(const std::string& zone, int count) {

@@ -128,6 +128,7 @@ protected:
     bool emptyConfig_ = (dir_.Write("system.xml", ""), true);
     ScopedMessageRecorder messages_;
     CMainApp app_;
+    bool journal_ = app_.OpenJournal().Ok();
     std::unique_ptr<CRegAllDomain> page_;
 };
 

@@ -7,6 +7,8 @@
 #include "core/zones/ZoneStore.h"
 #include "support/FakeCzds.h"
 #include "support/FakeWhoisServer.h"
+#include "support/FreshThreads.h"
+#include "support/GzipText.h"
 #include "support/TestWorkDir.h"
 #include "support/Wait.h"
 
@@ -17,7 +19,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <zlib.h>
 
 namespace regsniper {
 namespace {
@@ -29,21 +30,12 @@ std::string GzipZone(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         text += name + ".\t172800\tin\tns\tns1.example.net.\n";
     }
-    uLongf size = compressBound(static_cast<uLong>(text.size())) + 32;
-    std::string out(size, '\0');
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef*>(text.data());
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return test::GzipText(text);
 }
 
-TEST(ZoneListsPanel, FetchesChecksAndFillsTheDailyListOffTheWindowThread) {
+using ZoneListsPanelTest = test::FreshThreadsTest;
+
+TEST_F(ZoneListsPanelTest, FetchesChecksAndFillsTheDailyListOffTheWindowThread) {
     test::TestWorkDir dir;
     test::ScopedMessageRecorder messages;
     test::FakeCzds czds("user", "pass");

@@ -91,6 +91,47 @@ TEST_F(HistoryPageTest, ShowsNewestFirstColouredAndFiltered) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
+TEST_F(HistoryPageTest, EveryVerdictHasItsWordItsFilterAndTheWholeTime) {
+    const int64_t day3 = *LocalDayStartMs("2026-12-03") + 3600000;
+    auto events = SnipeRun(
+        3, "c.com",
+        {{"c.com", "甲", AttemptVerdict::Pending, day3, 5, 9, 200, "", "wait"},
+         {"c.com", "甲", AttemptVerdict::Unknown, day3 + 1, -1, 9, 0, "timed out", ""},
+         {"c.com", "甲", AttemptVerdict::Unknown, day3 + 2, -1, 1, 0, "refused", "", false}},
+        RunEndReason::Stopped, day3);
+    events.insert(
+        events.end() - 1,
+        Launched(3, 4, {"c.com", "甲", AttemptVerdict::Unknown, day3 + 3, -1, 0, 0, "", ""}));
+    ASSERT_TRUE(RecordHistory({events}));
+    Page()->DomainFilter()->setText("c.com");
+    QTest::keyClick(Page()->DomainFilter(), Qt::Key_Return);
+    ASSERT_EQ(Page()->Model()->rowCount(), 4);
+    const struct {
+        const char* Word;
+        const char* Shown;
+    } verdicts[] = {{"open", "进行中"},
+                    {"not_sent", "未发送"},
+                    {"ambiguous", "结果不明"},
+                    {"queued", "处理中"}};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(Cell(row, HistoryModel::Verdict), QString::fromUtf8(verdicts[row].Shown));
+    }
+    for (const auto& verdict : verdicts) {
+        SCOPED_TRACE(verdict.Word);
+        const int place = Page()->VerdictFilter()->findData(QString(verdict.Word));
+        ASSERT_GE(place, 0) << "the filter offers it";
+        Page()->VerdictFilter()->setCurrentIndex(place);
+        ASSERT_EQ(Page()->Model()->rowCount(), 1);
+        EXPECT_EQ(Cell(0, HistoryModel::Verdict), QString::fromUtf8(verdict.Shown));
+    }
+
+    // The time of day fits its column, milliseconds and all.
+    const QString time = Cell(0, HistoryModel::Time);
+    EXPECT_EQ(time.toStdString(), LocalTimeText(day3)) << "the queued one's";
+    EXPECT_GE(Page()->Table()->columnWidth(HistoryModel::Time),
+              Page()->Table()->fontMetrics().horizontalAdvance(time));
+}
+
 TEST_F(HistoryPageTest, ChartsTheSelectedRunOrDay) {
     Page()->Table()->selectRow(1);
     HistoryChart* chart = Page()->Chart();

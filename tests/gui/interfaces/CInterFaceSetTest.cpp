@@ -2,6 +2,7 @@
 // the token buttons, and system.xml written after each change.
 #include "InterfacePageFixture.h"
 #include "app/CMainApp.h"
+#include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
 #include "core/text/Strings.h"
 
@@ -217,6 +218,36 @@ TEST_F(InterfacePageTest, TokensGoToTheUrlEditUntilThePostDataEditIsFocused) {
     auto* city = Find<QPushButton>("Token_City");
     EXPECT_FALSE(city->isEnabled());
     EXPECT_FALSE(city->toolTip().isEmpty());
+}
+
+TEST_F(InterfacePageTest, WhatAnotherEditorSavedShowsOnTheNextVisitAndSurvivesTheNextSave) {
+    {
+        // A command adds an interface while the page is open.
+        AppState command;
+        LoadInterfaces(command);
+        command.InterfaceList.push_back(Interface("from a command"));
+        ASSERT_EQ(SaveInterfaces(command), 1);
+    }
+    Choose("beta");
+    page_->hide();
+    page_->show();
+    EXPECT_EQ(ComboItems(), (QStringList{"from a command", "alpha", "beta", "gamma",
+                                         QString::fromUtf8("增加新接口")}));
+    EXPECT_EQ(Combo()->currentText(), "beta") << "the page stays on what it showed";
+
+    ChooseAddNew();
+    Edit("NameEdit")->setText("delta");
+    Edit("SuccessEdit")->setText("OK");
+    Click("AddButton");
+    AppState stored;
+    LoadInterfaces(stored);
+    std::vector<std::string> names;
+    for (const ApiInfo& api : stored.InterfaceList) {
+        names.push_back(api.InterFaceName);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"from a command", "alpha", "beta", "gamma", "delta"}));
+    EXPECT_TRUE(messages_.Texts().empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the program's messages recorded and helpers that act as the user does.
 #pragma once
 #include "app/CMainApp.h"
+#include "gui/QuestionAnswerer.h"
 #include "gui/interfaces/CInterFaceSet.h"
 #include "support/TestWorkDir.h"
 
@@ -86,26 +87,8 @@ protected:
     bool emptyConfig_ = (dir_.Write("system.xml", ""), true);
     ScopedMessageRecorder messages_;
     CMainApp app_;
+    bool journal_ = app_.OpenJournal().Ok();
     std::unique_ptr<CInterFaceSet> page_;
-};
-
-// Answers each question box of the page with `button` (a box runs its own event loop, so the
-// answer comes from a timer) and keeps the texts the boxes asked.
-class QuestionAnswerer {
-public:
-    explicit QuestionAnswerer(QMessageBox::StandardButton button) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                Asked.push_back(box->text().toStdString());
-                box->button(button) != nullptr ? box->button(button)->click() : box->reject();
-            }
-        });
-        timer_.start(5);
-    }
-    std::vector<std::string> Asked;
-
-private:
-    QTimer timer_;
 };
 
 } // namespace regsniper::test

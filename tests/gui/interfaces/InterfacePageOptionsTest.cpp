@@ -76,6 +76,7 @@ TEST_F(InterfaceOptionsTest, OptionsEditedOnThePageReachSystemXmlAndComeBack) {
     Find<QCheckBox>("KeepErrorReplyCheck")->setChecked(every.KeepErrorReply);
     Find<QSpinBox>("MaxPerSecondSpin")->setValue(every.MaxPerSecond);
     Find<QSpinBox>("MaxPerMinuteSpin")->setValue(every.MaxPerMinute);
+    Find<QSpinBox>("AuthFailLimitSpin")->setValue(every.AuthFailLimit);
     Find<QCheckBox>("WarmConnectionCheck")->setChecked(every.WarmConnection);
     Edit("PriceEdit")->setText(typed(every.Price));
     Edit("RegistrarNameEdit")->setText(typed(every.RegistrarName));
@@ -203,11 +204,11 @@ TEST_F(InterfaceOptionsTest, PreviewShowsTheExpandedRequestWithTheKeyMaskedAndSe
                 qobject_cast<QDialog*>(modal)->reject();
             }
         });
-    const std::string target = registrar.Url("/reg?key=****&d=try.com&sig=");
+    const std::string target = registrar.Url("/reg?key=********&d=try.com&sig=");
     EXPECT_EQ(shown.rfind("POST " + target + "938de15c005529df7c265898190304a5\n", 0), 0u) << shown;
     EXPECT_NE(shown.find("\nContent-Type: application/json"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("\nAuthorization: Bearer ****\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("\n\n{\"domain\":\"try.com\",\"user\":\"****\"}"), std::string::npos)
+    EXPECT_NE(shown.find("\nAuthorization: Bearer ********\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n\n{\"domain\":\"try.com\",\"user\":\"********\"}"), std::string::npos)
         << shown;
     EXPECT_EQ(shown.find("SECRET-KEY-1"), std::string::npos);
     EXPECT_EQ(shown.find("account-name"), std::string::npos);

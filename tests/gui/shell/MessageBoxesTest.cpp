@@ -6,6 +6,7 @@
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/shell/GuiMessageSink.h"
 #include "gui/shell/GuiThread.h"
+#include "support/FreshThreads.h"
 #include "support/Wait.h"
 
 #include <atomic>
@@ -24,16 +25,15 @@ bool WaitWithoutEvents(const std::atomic<bool>& flag) {
 }
 } // namespace
 
-class MessageBoxes : public ::testing::Test {
+// No application object: each test runs on a fresh run of the registry.
+class MessageBoxes : public FreshThreadsTest {
 protected:
     GuiMessageSink sink;
     std::atomic<bool> Returned{false};
 
-    void SetUp() override { Threads().Reset(); } // no application object: a fresh registry run
     void TearDown() override {
         Threads().StopAll();
         SetGuiClosing(false);
-        Threads().Reset();
     }
     // Runs `report` on a worker thread; `Returned` once it went on.
     void OnWorker(std::function<void()> report) {

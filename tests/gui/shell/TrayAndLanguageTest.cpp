@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -44,6 +45,16 @@ TEST_F(ShellTest, TrayMenuShowsTheWindowTellsTheTasksAndQuits) {
     tray->QuitAction()->trigger();
     EXPECT_TRUE(ended);
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The icon is put up even while the desktop has no tray (the offscreen platform has none): it
+// goes into a tray that appears later, so a window kept there can be brought back.
+TEST_F(ShellTest, TheTrayIconIsUpAlsoBeforeATrayExists) {
+    MakeWindow();
+    ASSERT_FALSE(TrayIcon::SystemTrayPresent());
+    auto* icon = window->Tray()->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
 }
 
 // Every text the sources pass through tr() has its English translation in the repository: the

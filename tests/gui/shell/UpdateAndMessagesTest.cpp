@@ -4,6 +4,7 @@
 #include "gui/shell/CDIALOG_UPDATE.h"
 #include "gui/shell/WidgetTargets.h"
 #include "support/FakeFileServer.h"
+#include "support/FreshThreads.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -61,8 +62,10 @@ TEST_F(UpdateTest, DeclinedUpdateKeepsTheProgramRunningSilently) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST(WidgetTargets, TextsFromWorkersArriveInOrderAndStopWithTheWidget) {
-    Threads().Reset(); // no application object here: a fresh run of the registry
+// No application object here: the test runs on a fresh run of the registry.
+class WidgetTargets : public FreshThreadsTest {};
+
+TEST_F(WidgetTargets, TextsFromWorkersArriveInOrderAndStopWithTheWidget) {
     auto label = std::make_unique<QLabel>();
     auto target = MakeTextTarget(label.get());
     ASSERT_TRUE(Threads().Start([target] {
@@ -75,6 +78,4 @@ TEST(WidgetTargets, TextsFromWorkersArriveInOrderAndStopWithTheWidget) {
     label.reset();
     target->SetText("after the widget went");
     QCoreApplication::processEvents(); // neither reaches a deleted widget
-    Threads().StopAll();
-    Threads().Reset();
 }

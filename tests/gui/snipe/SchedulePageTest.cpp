@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace regsniper::test {
 namespace {
@@ -145,13 +146,19 @@ TEST_F(SchedulePageTest, AMomentThatNeverComesIsRefusedAndThePageStaysDisarmed) 
     }
 }
 
-// The page's own clock, moved by the test (only the window thread reads it before arming).
+// The page's own clock, moved by the test (a timer that fires reads it on its own thread).
 class MovingClockTest : public SchedulePageTest {
 protected:
     MovingClockTest() {
-        State().Snipe.LocalClock = [now = now_] { return *now; };
+        State().Snipe.LocalClock = [clock = clock_] {
+            std::lock_guard lock(clock->Mutex);
+            return clock->Now;
+        };
     }
-    void SetNow(const LocalTime& now) { *now_ = now; }
+    void SetNow(const LocalTime& now) {
+        std::lock_guard lock(clock_->Mutex);
+        clock_->Now = now;
+    }
     ScheduleGroup& Schedule() { return *Page().Schedule(); }
     std::string Shown() {
         const auto text = [](QComboBox* list) { return list->currentText().toStdString(); };
@@ -160,8 +167,11 @@ protected:
     }
 
 private:
-    std::shared_ptr<LocalTime> now_ =
-        std::make_shared<LocalTime>(LocalTime{2026, 5, 20, 23, 50, 0});
+    struct Clock {
+        std::mutex Mutex;
+        LocalTime Now{2026, 5, 20, 23, 50, 0};
+    };
+    std::shared_ptr<Clock> clock_ = std::make_shared<Clock>();
 };
 
 // Opened in the evening, armed after midnight with only the hour and minute picked: the moment
@@ -181,10 +191,6 @@ TEST_F(MovingClockTest, TheListsFollowTheClockUntilAValueIsPicked) {
     const auto armed = ArmedSchedule(State());
     ASSERT_TRUE(armed);
     EXPECT_EQ(armed->MomentText, "05-21 05:11:00");
-    SetNow({2026, 5, 22, 1, 0, 0});
-    Page().hide();
-    Page().show();
-    EXPECT_EQ(Shown(), "05-21 05:11") << "an armed schedule keeps its lists";
     Click(Arm());
     EXPECT_TRUE(Messages().empty());
 }

@@ -53,6 +53,7 @@ class SnipePageTest : public ::testing::Test {
 protected:
     SnipePageTest() : app_(std::make_unique<CMainApp>()) {
         using namespace std::chrono_literals;
+        app_->OpenJournal();
         State().Snipe.WhoisTimeout = 300ms;
         State().Snipe.LaunchGap = 5ms;
         FollowLocalClock(State().Snipe);

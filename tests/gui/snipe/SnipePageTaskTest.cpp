@@ -2,6 +2,7 @@
 // start/stop captions written from the engine's threads, the log window, and the WHOIS look-up
 // against a fake WHOIS server.
 #include "SnipePageFixture.h"
+#include "gui/QuestionAnswerer.h"
 
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/snipe/CDialogRegInfoShow.h"
@@ -215,7 +216,7 @@ TEST_F(SnipePageWhoisTest, RefreshShowsTheFactsOfAFreeDomain) {
 
 TEST_F(SnipePageWhoisTest, RefreshShowsStatusDatesAndTheDropEstimate) {
     server_.Push(FakeWhoisServer::Reply(
-        "   Domain Name: LAPSED.COM\r\n   Updated Date: 2026-12-28T00:00:00Z\r\n"
+        "   Domain Name: LAPSED.COM\r\n   Updated Date: 2020-12-28T00:00:00Z\r\n"
         "   Creation Date: 15-Sep-1997\r\n   Registry Expiry Date: 2026-10-01T00:00:00Z\r\n"
         "   Registrar: <b>Example</b> Registrar\r\n"
         "   Domain Status: pendingDelete https://icann.org/epp#pendingDelete\r\n"));
@@ -230,7 +231,8 @@ TEST_F(SnipePageWhoisTest, RefreshShowsStatusDatesAndTheDropEstimate) {
     EXPECT_EQ(Text(Group(1).RegistrarValue()), "<b>Example</b> Registrar");
     EXPECT_EQ(Group(1).RegistrarValue()->textFormat(), Qt::PlainText);
     EXPECT_EQ(Text(Group(1).DomainStatusValue()), "pendingDelete");
-    EXPECT_EQ(Text(Group(1).DropEstimateValue()), "预计删除: 2027-01-02 (估计)");
+    EXPECT_EQ(Text(Group(1).DropEstimateValue()), "预计删除: 2021-01-02 (已过)")
+        << "an estimate already passed says so";
     EXPECT_EQ(page.Input()->text().toStdString(), "typing-the-next.com")
         << "the finished look-up leaves the input box alone";
 }
@@ -248,6 +250,36 @@ TEST_F(SnipePageWhoisTest, ASilentServerLeavesTheWindowWorkingAndChangesNothing)
     EXPECT_EQ(Text(Group(1).StatusValue()), "");
     EXPECT_EQ(Text(Group(1).DomainValue()), "quiet.com");
     EXPECT_TRUE(Messages().empty());
+}
+
+// A domain whose earlier order is unclear starts only when the user says so, once.
+TEST_F(SnipePageTest, AnUnclearOrderOfTheDomainIsAskedAboutBeforeTheStart) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("result=busy"));
+    SetInterfaces(1, {RegistrarInterface(registrar, "/reg?domain=$DOMAIN$", "REGISTERED")});
+    SetDomain(1, "unclear.com");
+    State().Task1Interval = 40;
+    const auto store = State().Orders.Store();
+    ASSERT_TRUE(store);
+    int64_t row = 0;
+    ASSERT_TRUE(store->WriteOpen({.Domain = "unclear.com", .Interface = "Fake"}, row).Ok());
+    ASSERT_TRUE(store->SetOutcome(row, {OrderState::Ambiguous}).Ok());
+    Page();
+    {
+        QuestionAnswerer no(QMessageBox::No);
+        Click(Group(1).StartStop());
+        ASSERT_TRUE(WaitFor([&] { return !no.Asked.empty(); }));
+        EXPECT_NE(no.Asked[0].find("unclear.com"), std::string::npos) << no.Asked[0];
+    }
+    EXPECT_EQ(State().Task1Running.load(), 0);
+    EXPECT_EQ(registrar.RequestCount(), 0u);
+    {
+        QuestionAnswerer yes(QMessageBox::Yes);
+        Click(Group(1).StartStop());
+        EXPECT_TRUE(WaitFor([&] { return registrar.RequestCount() >= 1; }));
+    }
+    Click(Group(1).StartStop()); // stops it
+    EXPECT_TRUE(WaitFor([&] { return State().Task1Running.load() == 0; }));
 }
 
 } // namespace

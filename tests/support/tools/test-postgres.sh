@@ -16,7 +16,11 @@ fail() {
 
 [ $# -eq 2 ] || fail "usage: test-postgres.sh start|stop DIR"
 action=$1
-dir=$(realpath -m "$2")
+# The tests reach the server at $place; the cluster lives at $dir, which is $place unless the
+# server's user cannot reach $place (a folder above it closed to others, as /root is): then
+# $place is a link to a private folder under /tmp.
+place=$(realpath -ms "$2")
+dir=$(realpath -m "$place")
 
 bindir=$(pg_config --bindir 2>/dev/null || true)
 if [ ! -x "$bindir/initdb" ]; then
@@ -50,18 +54,25 @@ start) ;;
 esac
 
 # The socket's path must fit a Unix socket address (107 bytes).
-socket="$dir/socket"
-[ ${#socket} -le 90 ] || fail "socket folder path too long for a Unix socket: $socket"
+[ ${#place} -le 80 ] || fail "folder path too long for a Unix socket: $place"
 
 stop_server
-rm -rf "$dir"
-mkdir -p "$dir/data" "$dir/socket"
+rm -rf "$dir" "$place"
+mkdir -p "$place"
+dir=$place
 if [ ${#as_owner[@]} -gt 0 ]; then
-    chown -R "$owner" "$dir"
-    "${as_owner[@]}" test -w "$dir/data" ||
-        fail "user $owner cannot reach $dir (a folder above it is closed to others)"
+    chown "$owner" "$place"
+    if ! "${as_owner[@]}" test -w "$place"; then
+        rmdir "$place"
+        dir=$(mktemp -d /tmp/regsniper-test-postgres.XXXXXX)
+        chown "$owner" "$dir"
+        ln -s "$dir" "$place"
+    fi
 fi
+mkdir -p "$dir/data" "$dir/socket"
+[ ${#as_owner[@]} -eq 0 ] || chown -R "$owner" "$dir"
 chmod 700 "$dir/data"
+socket="$dir/socket"
 
 "${as_owner[@]}" "$bindir/initdb" -D "$dir/data" -U regsniper --auth=trust -E UTF8 --locale=C \
     --no-sync >"$dir/initdb.log" 2>&1 || {
@@ -85,4 +96,4 @@ fi
 "$bindir/psql" -h "$socket" -U regsniper -d postgres -v ON_ERROR_STOP=1 -q \
     -c "CREATE ROLE regsniper_password LOGIN CREATEDB PASSWORD 'journal-test-password'" ||
     fail "cannot make the password role"
-echo "test-postgres: server on $socket"
+echo "test-postgres: server on $place/socket"
