@@ -1,7 +1,7 @@
 #include "core/watch/WatchStore.h"
 
 #include "core/history/HistoryStatement.h"
-#include "core/runtime/OwnerOnlyFile.h"
+#include "core/platform/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
 
