@@ -14,6 +14,7 @@
 #include "core/watch/WatchStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <map>
 
@@ -227,8 +228,10 @@ struct Watcher::Loop {
             }
             Tracked& tracked = found->second;
             WatchTarget& ours = tracked.Target;
-            const bool readded = row.State == WatchState::Waiting && ours.State != row.State &&
-                                 !tracked.Busy && row.Reason == "added";
+            // Removed and added again, or a final target added again after its removal.
+            const bool readded =
+                tracked.Gone || (row.State == WatchState::Waiting && ours.State != row.State &&
+                                 !tracked.Busy && row.Reason == "added");
             // What the user may edit: the rest is the watcher's own.
             ours.Interfaces = row.Interfaces;
             ours.Window = row.Window;
@@ -245,6 +248,7 @@ struct Watcher::Loop {
             if (readded) {
                 ours = row;
                 tracked.Fired = false;
+                tracked.Gone = false;
             }
             Show(tracked, readded);
         }
@@ -534,7 +538,9 @@ struct Watcher::Loop {
         if (!measured) {
             return;
         }
-        const bool stepped = OffsetMs && std::abs(*measured - *OffsetMs) > kClockStepMs;
+        // The first answer counts as a step from the clock as it stood, so a target armed before
+        // it is armed again for the corrected instant.
+        const bool stepped = std::abs(*measured - OffsetMs.value_or(0)) > kClockStepMs;
         OffsetMs = measured;
         if (stepped) {
             for (const auto& rearm : Rearms) {
