@@ -64,6 +64,7 @@ struct Change {
     bool LookedUp = false; // a look-up job: Looked holds what it found
     WatchLookupResult Looked = {};
     std::shared_ptr<MomentStart> Warm = {}; // made ready by the look-up job
+    int64_t WarmAtMs = 0;
     bool Fired = false;
     bool Rearm = false; // the clock stepped while it was armed
     std::vector<OrderState> Outcomes = {};
@@ -347,7 +348,7 @@ struct Watcher::Loop {
         }
         if (change.Warm) {
             tracked.Warm = std::move(change.Warm);
-            tracked.WarmAtMs = now;
+            tracked.WarmAtMs = change.WarmAtMs;
         }
         if (tracked.Gone) {
             return; // removed meanwhile: watch.db keeps saying so
@@ -413,21 +414,30 @@ struct Watcher::Loop {
     }
 
     void StartLookup(Tracked& tracked) {
-        const bool warm = tracked.Target.State == WatchState::Polling &&
-                          (tracked.Warm == nullptr || WallMs() - tracked.WarmAtMs > kWarmForMs);
+        const bool renew = tracked.Target.State == WatchState::Polling &&
+                           (tracked.Warm == nullptr || WallMs() - tracked.WarmAtMs > kWarmForMs);
+        // Renewed requests are made by the job; the old ones (and the journal's claim they hold)
+        // go before, so the claim is never given back under the new ones.
+        std::shared_ptr<MomentStart> old = renew ? std::move(tracked.Warm) : nullptr;
         ++LookupsRunning;
-        StartJob(
-            tracked, [this, target = tracked.Target, warm, stopped = StoppedOr(tracked.CalledOff)] {
-                Change change{target.Domain};
-                change.Ends = true;
-                change.LookedUp = true;
-                // Stopped while it waited for its slot: as no answer.
-                change.Looked = Lookups.Look(target.Domain, stopped).value_or(WatchLookupResult{});
-                if (warm && change.Looked.Outcome != LookupOutcome::Free) {
-                    change.Warm = MakeWarm(target);
-                }
-                Post(std::move(change));
-            });
+        StartJob(tracked, [this, target = tracked.Target, renew, old = std::move(old),
+                           oldAtMs = tracked.WarmAtMs,
+                           stopped = StoppedOr(tracked.CalledOff)]() mutable {
+            Change change{target.Domain};
+            change.Ends = true;
+            change.LookedUp = true;
+            // Stopped while it waited for its slot: as no answer.
+            change.Looked = Lookups.Look(target.Domain, stopped).value_or(WatchLookupResult{});
+            if (renew && change.Looked.Outcome == LookupOutcome::Free) {
+                change.Warm = std::move(old); // the firing takes them as they are
+                change.WarmAtMs = oldAtMs;
+            } else if (renew) {
+                old.reset();
+                change.Warm = MakeWarm(target);
+                change.WarmAtMs = WallMs();
+            }
+            Post(std::move(change));
+        });
     }
 
     std::shared_ptr<MomentStart> MakeWarm(const WatchTarget& target) {
@@ -437,6 +447,13 @@ struct Watcher::Loop {
         ready->Domain = target.Domain;
         PrepareStart(State, *ready, TargetInterfaces(State, target), Preparing::Ahead,
                      EngineKind::Watch, std::nullopt);
+        if (!ready->Interfaces.empty()) {
+            // Admitted (its standing read, its claim taken) while polling: at the firing only
+            // each order's row is written before its send.
+            ready->Orders = std::make_shared<PreparedOrders>(State.Orders, EngineKind::Watch,
+                                                             TargetBudget(State, target));
+            ready->Orders->Admit(target.Domain, false);
+        }
         return ready;
     }
 
@@ -446,12 +463,12 @@ struct Watcher::Loop {
         SetState(tracked, WatchState::Firing, "查询为可注册", WallMs());
         StartJob(tracked,
                  [this, target = tracked.Target, ready = std::move(tracked.Warm),
-                  stopped = StoppedOr(tracked.CalledOff)] { Fire(target, ready, stopped); });
+                  stopped = StoppedOr(tracked.CalledOff)] { Fire(target, ready, stopped, false); });
     }
 
     void Fire(const WatchTarget& target, std::shared_ptr<MomentStart> ready,
-              const std::function<bool()>& stopped) {
-        FiringPlan plan{std::move(ready), {}, stopped};
+              const std::function<bool()>& stopped, bool atMoment) {
+        FiringPlan plan{std::move(ready), {}, stopped, atMoment};
         plan.LookAgain = [this, &target, &stopped] {
             Threads().SleepFor(milliseconds(PollMs()), stopped);
             const auto looked = Lookups.Look(target.Domain, stopped);
@@ -499,8 +516,9 @@ struct Watcher::Loop {
             ++Firing;
             Change firing{target.Domain, WatchState::Firing, "到达设定时刻"};
             Post(std::move(firing));
-            Fire(target, std::move(ready),
-                 [this, calledOff] { return Stopped() || calledOff->load(); });
+            Fire(
+                target, std::move(ready),
+                [this, calledOff] { return Stopped() || calledOff->load(); }, true);
         });
     }
     std::vector<std::shared_ptr<std::atomic<bool>>> Rearms; // armed targets' re-arm flags
@@ -710,6 +728,9 @@ struct Watcher::Loop {
                     Apply(change, now);
                 }
             }
+        }
+        for (auto& [domain, tracked] : Targets) {
+            tracked.Warm.reset(); // held connections close, claims go back
         }
         {
             std::lock_guard lock(Mutex);
