@@ -17,6 +17,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <map>
+#include <set>
 
 namespace regsniper {
 
@@ -32,6 +33,7 @@ constexpr double kClockStepMs = 50;               // a larger step re-arms the a
 constexpr int64_t kStandingCheckMs = 60 * 1000;   // an ambiguous target asks the journal
 constexpr int64_t kWarmForMs = 30 * 1000;         // warm requests of a polling target renewed
 constexpr int kLookupsAtOnce = 16;
+constexpr int64_t kQuietAfterFiringMs = 500; // no status file written while a firing begins
 
 int64_t WallMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -119,12 +121,14 @@ struct Watcher::Loop {
     int64_t StatusAtMs = 0;
     bool StatusDirty = true;
     int64_t ClockDueMs = 0;
+    int64_t QuietUntilMs = 0;       // a firing began: the status file waits until then
     std::optional<double> OffsetMs; // the clock's last measured offset
     int LookupsRunning = 0;
     int Jobs = 0; // jobs started and not yet over
 
     mutable std::mutex Mutex; // guards what follows
     std::condition_variable Ended;
+    std::condition_variable Arrived; // a change was posted
     bool Running = false;
     std::vector<Change> Changes;
     WatchSnapshot Shown;
@@ -132,12 +136,15 @@ struct Watcher::Loop {
 
     int64_t PollMs() const { return std::max(100, State.Settings.GetNumber("watch_poll_ms")); }
     int Parallel() const { return std::max(1, State.Settings.GetNumber("watch_parallel")); }
-    bool Stopped() const { return Stopping.load(); }
+    bool Stopped() const { return Stopping.load() || Threads().Stopping(); }
 
     void Post(Change change) {
         {
             std::lock_guard lock(Mutex);
             Changes.push_back(std::move(change));
+            // Under the lock: once it is released the loop may end, and this job must not
+            // touch it any more.
+            Arrived.notify_all();
         }
         Threads().WakeAll();
     }
@@ -152,6 +159,9 @@ struct Watcher::Loop {
         WatchTarget& target = tracked.Target;
         if (target.State == state && target.Reason == reason) {
             return;
+        }
+        if (state == WatchState::Firing) {
+            QuietUntilMs = now + kQuietAfterFiringMs;
         }
         target.State = state;
         target.Reason = reason;
@@ -172,7 +182,9 @@ struct Watcher::Loop {
                 Shown.Targets[place->second] = row;
             }
         }
-        StatusDirty = true;
+        // A new plan alone waits for the heartbeat: with many names polled the file would be
+        // rewritten at every turn.
+        StatusDirty = StatusDirty || changed;
         if (changed && Changed) {
             Changed(row);
         }
@@ -200,12 +212,13 @@ struct Watcher::Loop {
             return;
         }
         SeenChanges = changes;
-        std::map<std::string, WatchTarget> rows;
-        for (WatchTarget& target : Store->List()) {
-            rows.emplace(target.Domain, std::move(target));
+        std::vector<WatchTarget> rows = Store->List(); // in the order they were added
+        std::set<std::string> listed;
+        for (const WatchTarget& row : rows) {
+            listed.insert(row.Domain);
         }
         for (auto it = Targets.begin(); it != Targets.end();) {
-            if (rows.contains(it->first)) {
+            if (listed.contains(it->first)) {
                 ++it;
                 continue;
             }
@@ -219,7 +232,8 @@ struct Watcher::Loop {
             Unshow(it->first);
             it = Targets.erase(it);
         }
-        for (auto& [domain, row] : rows) {
+        for (WatchTarget& row : rows) {
+            const std::string domain = row.Domain;
             const auto found = Targets.find(domain);
             if (found == Targets.end()) {
                 Tracked tracked{std::move(row)};
@@ -461,24 +475,28 @@ struct Watcher::Loop {
         tracked.WantsFire = false;
         ++Firing;
         SetState(tracked, WatchState::Firing, "查询为可注册", WallMs());
-        StartJob(tracked,
-                 [this, target = tracked.Target, ready = std::move(tracked.Warm),
-                  stopped = StoppedOr(tracked.CalledOff)] { Fire(target, ready, stopped, false); });
+        StartJob(tracked, [this, target = tracked.Target, ready = std::move(tracked.Warm),
+                           stopped = StoppedOr(tracked.CalledOff)]() mutable {
+            Fire(target, std::move(ready), stopped, false);
+        });
     }
 
     void Fire(const WatchTarget& target, std::shared_ptr<MomentStart> ready,
               const std::function<bool()>& stopped, bool atMoment) {
-        FiringPlan plan{std::move(ready), {}, stopped, atMoment};
-        plan.LookAgain = [this, &target, &stopped] {
-            Threads().SleepFor(milliseconds(PollMs()), stopped);
-            const auto looked = Lookups.Look(target.Domain, stopped);
-            if (looked) {
-                std::lock_guard lock(Mutex);
-                ++Shown.Lookups[static_cast<size_t>(looked->Outcome)];
-            }
-            return looked ? looked->Outcome : LookupOutcome::NoAnswer;
-        };
-        const FiringResult result = FireTarget(State, target, plan);
+        FiringResult result;
+        {
+            FiringPlan plan{std::move(ready), {}, stopped, atMoment};
+            plan.LookAgain = [this, &target, &stopped] {
+                Threads().SleepFor(milliseconds(PollMs()), stopped);
+                const auto looked = Lookups.Look(target.Domain, stopped);
+                if (looked) {
+                    std::lock_guard lock(Mutex);
+                    ++Shown.Lookups[static_cast<size_t>(looked->Outcome)];
+                }
+                return looked ? looked->Outcome : LookupOutcome::NoAnswer;
+            };
+            result = FireTarget(State, target, plan);
+        } // the requests and the journal's claim go before the loop hears of the end
         --Firing;
         Change change{target.Domain, result.Next, result.Reason, true};
         change.Fired = true;
@@ -675,8 +693,10 @@ struct Watcher::Loop {
     }
 
     void WriteStatus(int64_t now) {
-        if (Options.StatusPath.empty() || !(StatusDirty ? now - StatusAtMs >= kStatusEveryMs
-                                                        : now - StatusAtMs >= kStatusHeartbeatMs)) {
+        // Writing the file of many names takes milliseconds of CPU: not while a firing begins.
+        if (Options.StatusPath.empty() || now < QuietUntilMs ||
+            !(StatusDirty ? now - StatusAtMs >= kStatusEveryMs
+                          : now - StatusAtMs >= kStatusHeartbeatMs)) {
             return;
         }
         StatusAtMs = now;
@@ -710,7 +730,12 @@ struct Watcher::Loop {
         Threads().WakeAll();
         // Orders in flight finish and are journaled; every job tells the loop its end.
         while (Jobs > 0) {
-            Threads().SleepFor(milliseconds(kReloadMs), [this] { return HasChanges(); });
+            {
+                // Not the registry's sleep: it returns at once while the program stops.
+                std::unique_lock lock(Mutex);
+                Arrived.wait_for(lock, milliseconds(kReloadMs),
+                                 [this] { return !Changes.empty(); });
+            }
             const int64_t now = WallMs();
             std::vector<Change> changes;
             {
