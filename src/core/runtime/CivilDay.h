@@ -16,4 +16,8 @@ struct CivilDay {
 // 28 to 31 (leap years counted); 0 for a month outside 1..12.
 int DaysInMonth(int year, int month);
 
+// Days since 1970-01-01 and back, in the proleptic Gregorian calendar.
+long DaysFromCivil(const CivilDay& day);
+CivilDay CivilFromDays(long days);
+
 } // namespace regsniper
