@@ -93,6 +93,9 @@ constexpr SettingDefinition kDefinitions[] = {
     {"moment_spacing_ms", "0",
      "milliseconds between the interfaces at a scheduled moment (0: all at once; the task's "
      "interval + 100 paces them as a running task does)"},
+    {"watch_listen_token", "",
+     "bearer token the watcher's health and metrics server asks for (watch run --listen); "
+     "needed for an address other than loopback"},
 };
 } // namespace
 
