@@ -10,12 +10,13 @@ namespace regsniper::cli {
 
 namespace {
 
-std::atomic<bool> interrupted{false};
+std::atomic<int> interrupts{0};
+std::atomic<int> absorbed{0}; // interrupts that are a command's normal end
 std::mutex handlerLock;
 std::function<void()> handler; // guarded by handlerLock
 
 void Interrupted() {
-    interrupted = true;
+    ++interrupts;
     std::function<void()> onInterrupt;
     {
         std::lock_guard lock(handlerLock);
@@ -39,7 +40,11 @@ void OnInterrupt(std::function<void()> onInterrupt) {
 }
 
 bool WasInterrupted() {
-    return interrupted;
+    return interrupts.load() > absorbed.load();
+}
+
+void FirstInterruptEndsNormally() {
+    absorbed = 1;
 }
 
 } // namespace regsniper::cli

@@ -23,4 +23,9 @@ void OnInterrupt(std::function<void()> onInterrupt);
 // kInterruptedExitCode.
 bool WasInterrupted();
 
+// For a service that runs until it is told to stop: the first SIGINT or SIGTERM is its normal
+// end (its own exit code stands, what it waits for at its end is still waited for); only a
+// second one counts as interrupted.
+void FirstInterruptEndsNormally();
+
 } // namespace regsniper::cli

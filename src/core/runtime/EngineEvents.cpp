@@ -6,7 +6,7 @@ namespace regsniper {
 
 namespace {
 // The words of the JSON lines and the history store.
-constexpr EnumNames<EngineKind, 3> kEngineNames{{"snipe", "batch", "register"}};
+constexpr EnumNames<EngineKind, 4> kEngineNames{{"snipe", "batch", "register", "watch"}};
 constexpr EnumNames<AttemptVerdict, 4> kVerdictNames{{"success", "failure", "unknown", "pending"}};
 constexpr EnumNames<RunEndReason, 7> kEndReasonNames{
     {"success", "stopped", "refused", "limit", "passes_done", "no_interface_left", "budget_spent"}};

@@ -17,8 +17,9 @@ namespace regsniper {
 // The order of the values of these enums carries their words (EngineEvents.cpp, and the log
 // words of Registration.cpp): a new value goes with its words.
 
-// Register: the one attempt of `regsniper-cli register`, a run of its own.
-enum class EngineKind { Snipe, Batch, Register };
+// Register: the one attempt of `regsniper-cli register`, a run of its own. Watch: the firing of
+// one watched name by the watcher.
+enum class EngineKind { Snipe, Batch, Register, Watch };
 
 enum class AttemptVerdict { Success, Failure, Unknown, Pending };
 
@@ -124,7 +125,7 @@ struct EventSink {
 };
 
 // Stable names used in JSON, CSV and the history store.
-const char* EngineKindName(EngineKind kind);                         // "snipe", "batch", "register"
+const char* EngineKindName(EngineKind kind); // "snipe", "batch", "register", "watch"
 std::optional<EngineKind> EngineKindFromName(std::string_view name); // empty for another word
 const char* AttemptVerdictName(AttemptVerdict v);  // "success", "failure", "unknown", "pending"
 const char* RunEndReasonName(RunEndReason reason); // "success", "stopped", "refused",

@@ -36,7 +36,8 @@ constexpr SettingDefinition kDefinitions[] = {
      "directory)"},
     {"rdap_bootstrap_url", "https://data.iana.org/rdap/dns.json",
      "address `rdap-bootstrap update` fetches the bootstrap file from"},
-    {"lookup_rate_per_server", "1", "list checks: queries per second to one server, at most"},
+    {"lookup_rate_per_server", "1",
+     "list checks and the watcher: queries per second to one server, at most"},
     {"lookup_backoff_seconds", "60", "list checks: pause of a server that answered a rate limit"},
     {"reply_cap_kb", "1024", "KiB of one registrar reply kept and judged; the rest is not read"},
     {"reply_memory_mb", "256",
@@ -93,6 +94,10 @@ constexpr SettingDefinition kDefinitions[] = {
     {"moment_spacing_ms", "0",
      "milliseconds between the interfaces at a scheduled moment (0: all at once; the task's "
      "interval + 100 paces them as a running task does)"},
+    {"watch_poll_ms", "2000",
+     "milliseconds between the watcher's look-ups of a name inside its drop window (never "
+     "faster than lookup_rate_per_server)"},
+    {"watch_parallel", "8", "watched names the watcher fires at once, at most"},
     {"watch_listen_token", "",
      "bearer token the watcher's health and metrics server asks for (watch run --listen); "
      "needed for an address other than loopback"},

@@ -53,12 +53,11 @@ namespace {
 
 // Admits the domain in the journal and writes the rows of the prepared requests, so that the
 // moment's path writes nothing before its sends.
-void JournalPrepared(AppState& state, MomentStart& start) {
+void JournalPrepared(AppState& state, MomentStart& start, EngineKind engine, BudgetLimits limits) {
     if (start.Interfaces.empty()) {
         return;
     }
-    start.Orders =
-        std::make_shared<PreparedOrders>(state.Orders, BudgetOf(state.Settings, state.Orders));
+    start.Orders = std::make_shared<PreparedOrders>(state.Orders, limits);
     if (!start.Orders->Admit(start.Domain, state.Orders.Again)) {
         return; // the run refuses at the moment, with the reason
     }
@@ -69,7 +68,7 @@ void JournalPrepared(AppState& state, MomentStart& start) {
             drafts.push_back(
                 {.Domain = start.Domain,
                  .Interface = prepared.Api.InterFaceName,
-                 .Engine = EngineKind::Snipe,
+                 .Engine = engine,
                  .Price = ParseDecimal(prepared.Api.Options.Price).value_or(0),
                  .PlannedMs = duration_cast<milliseconds>(due.time_since_epoch()).count()});
         }
@@ -90,12 +89,18 @@ void JournalPrepared(AppState& state, MomentStart& start) {
 void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when) {
     TaskCopy copy = CopyTask(state, task);
     start.Domain = std::move(copy.Domain);
+    PrepareStart(state, start, std::move(copy.Enabled), when, EngineKind::Snipe,
+                 BudgetOf(state.Settings, state.Orders));
+}
+
+void PrepareStart(AppState& state, MomentStart& start, std::vector<std::pair<int, ApiInfo>> enabled,
+                  Preparing when, EngineKind engine, std::optional<BudgetLimits> limits) {
     start.Interfaces.clear();
     start.Orders.reset(); // rows of an earlier preparation become not_sent
     if (start.Domain.empty()) {
         return;
     }
-    for (auto& [position, api] : copy.Enabled) {
+    for (auto& [position, api] : enabled) {
         PreparedInterface prepared{position, std::move(api), {}};
         std::string resolved;
         for (int attempt = 0; attempt < start.BurstCount; ++attempt) {
@@ -121,7 +126,9 @@ void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when) 
         }
         start.Interfaces.push_back(std::move(prepared));
     }
-    JournalPrepared(state, start);
+    if (limits) {
+        JournalPrepared(state, start, engine, *limits);
+    }
 }
 
 namespace {

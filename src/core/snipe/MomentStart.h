@@ -8,6 +8,7 @@
 #include "core/orders/PreparedOrders.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ enum class Preparing {
 // written (start.Orders). Requests prepared before (and their held connections) are dropped. Empty
 // Interfaces when the task has no domain or no enabled interface (its start will refuse).
 void PrepareTask(AppState& state, int task, MomentStart& start, Preparing when);
+
+// PrepareTask for a domain and interfaces the caller copied (`start.Domain` set; `enabled`: the
+// position and record of each interface), for a run of `engine`: what the watcher arms its
+// targets with. With `limits` the domain is admitted and the rows are written within them;
+// without, the requests alone are made ready (each attempt writes its own row when it goes).
+void PrepareStart(AppState& state, MomentStart& start, std::vector<std::pair<int, ApiInfo>> enabled,
+                  Preparing when, EngineKind engine, std::optional<BudgetLimits> limits);
 
 // At the moment: prepares `start` again when the task's domain or enabled interfaces are no
 // longer those it was prepared from (a change made after the preparation is honoured).

@@ -15,9 +15,11 @@ public:
     WatchOwnerLock(const WatchOwnerLock&) = delete;
     WatchOwnerLock& operator=(const WatchOwnerLock&) = delete;
 
-    // The lock of `workDir` when no other process holds it; null with `error` set (another
-    // owner, or why the file could not be opened) otherwise. Never waits.
-    static std::unique_ptr<WatchOwnerLock> Take(const std::string& workDir, std::string& error);
+    // The lock of `workDir` when no one else holds it; null with `error` set otherwise, and
+    // `owned` true when that is because another owner (another process, or another watcher of
+    // this one) holds it. Never waits.
+    static std::unique_ptr<WatchOwnerLock> Take(const std::string& workDir, std::string& error,
+                                                bool& owned);
 
     struct Held;
 

@@ -7,12 +7,12 @@
 namespace regsniper {
 
 namespace {
-constexpr EnumNames<LookupOutcome, kLookupOutcomeCount> kLookupWords{
+constexpr EnumNames<LookupOutcome, kLookupOutcomeCount> kOutcomeWords{
     {"free", "registered", "rate_limited", "no_answer"}};
 } // namespace
 
 const char* LookupOutcomeWord(LookupOutcome outcome) {
-    return kLookupWords(outcome);
+    return kOutcomeWords(outcome);
 }
 
 int64_t WatchSnapshot::CountIn(WatchState state) const {

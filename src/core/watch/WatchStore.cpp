@@ -127,6 +127,26 @@ WatchAddStatus WatchStore::Add(const WatchTarget& target, int64_t nowMs) {
     return WatchAddStatus::Added;
 }
 
+std::optional<size_t> WatchStore::AddAll(const std::vector<WatchTarget>& targets, int64_t nowMs) {
+    if (!Exec("BEGIN IMMEDIATE")) {
+        return std::nullopt;
+    }
+    size_t added = 0;
+    for (const WatchTarget& target : targets) {
+        const WatchAddStatus status = Add(target, nowMs);
+        if (status == WatchAddStatus::Failed) {
+            Exec("ROLLBACK");
+            return std::nullopt;
+        }
+        added += status == WatchAddStatus::Added ? 1 : 0;
+    }
+    if (!Exec("COMMIT")) {
+        Exec("ROLLBACK");
+        return std::nullopt;
+    }
+    return added;
+}
+
 bool WatchStore::Remove(const std::string& domain, int64_t nowMs) {
     const auto old = Get(domain);
     return old && old->State != WatchState::Removed &&

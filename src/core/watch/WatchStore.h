@@ -29,6 +29,9 @@ public:
 
     // A new target, or a removed one watched again; a target still watched stays as it is.
     WatchAddStatus Add(const WatchTarget& target, int64_t nowMs);
+    // Add for each target, in one transaction (a list of thousands is one write); how many were
+    // added, or nothing when the transaction failed (then none was).
+    std::optional<size_t> AddAll(const std::vector<WatchTarget>& targets, int64_t nowMs);
     // Marks the target removed; false when the list does not hold it (or it was removed).
     bool Remove(const std::string& domain, int64_t nowMs);
     std::optional<WatchTarget> Get(const std::string& domain);

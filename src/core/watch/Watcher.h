@@ -29,7 +29,7 @@ struct WatcherOptions {
 enum class WatcherStart {
     Started,
     AlreadyRunning, // this watcher runs already
-    OwnedElsewhere, // another process owns the working directory's watcher
+    OwnedElsewhere, // another process (or watcher) owns the working directory's watcher
     NoStore,        // watch.db cannot be opened
     NoJournal,      // the order journal cannot be opened: nothing would be ordered
 };
@@ -56,9 +56,9 @@ public:
     // A copy of where every target stands now; safe from any thread, while running or not.
     WatchSnapshot Snapshot() const;
 
-    // Called (on the loop's thread) after each turn that changed a target's state: a view can
-    // take a new snapshot then instead of polling. Set before Start.
-    void OnChange(std::function<void()> changed);
+    // Called on the loop's thread with each target whose state changed, as it stands now (the
+    // CLI prints it, a view takes a new snapshot). Set before Start; it must not block.
+    void OnChange(std::function<void(const WatchTargetRow&)> changed);
 
     struct Loop;
 
@@ -66,7 +66,7 @@ private:
     AppState& state_;
     const WatcherOptions options_;
     std::shared_ptr<Loop> loop_;
-    std::function<void()> changed_;
+    std::function<void(const WatchTargetRow&)> changed_;
 };
 
 } // namespace regsniper

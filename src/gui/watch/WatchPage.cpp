@@ -154,8 +154,9 @@ void WatchPage::StartWatcher() {
         options.StatusPath = App().State.PathInWorkDir(kWatchStatusFileName);
         watcher_ = std::make_unique<Watcher>(App().State, options);
         // A change of state shows at once rather than at the next tick.
-        watcher_->OnChange(
-            [this] { QMetaObject::invokeMethod(this, &WatchPage::Refresh, Qt::QueuedConnection); });
+        watcher_->OnChange([this](const WatchTargetRow&) {
+            QMetaObject::invokeMethod(this, &WatchPage::Refresh, Qt::QueuedConnection);
+        });
     }
     std::string error;
     switch (watcher_->Start(error)) {
