@@ -1,6 +1,6 @@
 // The health and metrics server on 127.0.0.1, fed by a made-up snapshot the test changes.
-#include "core/watch/WatchHealth.h"
 #include "core/watch/WatchHealthServer.h"
+#include "core/watch/WatchHealth.h"
 #include "core/watch/WatchMetrics.h"
 #include "support/FreshThreads.h"
 #include "support/PrometheusText.h"

@@ -7,6 +7,8 @@
 #include "core/watch/WatchOwnerLock.h"
 #include "core/watch/WatchStatusFile.h"
 #include "gui/watch/WatchListModel.h"
+#include "support/FakeRdap.h"
+#include "support/Wait.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +150,37 @@ TEST_F(WatchPageTest, AddsEditsAndRemovesNames) {
     ASSERT_EQ(page.Model()->rowCount(), 1);
     EXPECT_EQ(Cell(page, 0, WatchListModel::Domain), "second.com");
     EXPECT_EQ(Store()->Get("first.com")->State, WatchState::Removed);
+}
+
+TEST_F(WatchPageTest, RunsTheWatcherItselfOnceTheServiceHasEnded) {
+    FakeRdap rdap;
+    rdap.Route(dir.Path());
+    rdap.Set("drop.com", RdapAnswer::PendingDelete);
+    state.Settings.Set("lookup_source", "rdap");
+    ASSERT_TRUE(app.OpenJournal().Ok()); // as the desktop's start does
+    std::string error;
+    WatchTarget target{.Domain = "drop.com"};
+    target.Window = ParseDropWindow("00:00-23:59@Z", error);
+    ASSERT_EQ(Store()->Add(target, WallClockMs()), WatchAddStatus::Added);
+    std::unique_ptr<ExclusiveLockFile> service;
+    ASSERT_EQ(TryLockFile(dir.File(kWatchLockFileName).string(), service, error), LockTry::Taken);
+
+    WatchPage page;
+    EXPECT_EQ(page.CurrentMode(), WatchPage::Mode::Service);
+    EXPECT_EQ(rdap.Lookups("drop.com"), 0u) << "the service's names are not looked up twice";
+
+    service.reset();
+    page.Refresh();
+    EXPECT_EQ(page.CurrentMode(), WatchPage::Mode::Running) << page.Notice()->text().toStdString();
+    EXPECT_TRUE(page.AddButton()->isEnabled());
+    EXPECT_TRUE(WaitUntil([&] {
+        page.Refresh();
+        return Cell(page, 0, WatchListModel::State) == QString::fromUtf8("轮询中");
+    })) << Cell(page, 0, WatchListModel::State).toStdString();
+    EXPECT_GE(rdap.Lookups("drop.com"), 1u);
+    std::unique_ptr<ExclusiveLockFile> second;
+    EXPECT_EQ(TryLockFile(dir.File(kWatchLockFileName).string(), second, error), LockTry::Busy)
+        << "a service started now finds the desktop owning the list";
 }
 
 } // namespace
