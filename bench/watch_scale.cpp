@@ -100,13 +100,18 @@ struct Line {
             rdap.Set(domain, RdapAnswer::Free);
             flipped[domain] = steady_clock::now();
         } else if (word == "latency") {
+            // From the flip, and from the 404 the watcher got, to the order's arrival.
             std::lock_guard guard(lock);
             const auto order = ordered.find(domain);
-            parent.Send(
-                order == ordered.end()
-                    ? "-1"
-                    : std::to_string(
-                          duration<double, std::milli>(order->second - flipped[domain]).count()));
+            const auto answered = rdap.FirstAnswered(domain, RdapAnswer::Free);
+            if (order == ordered.end() || !answered) {
+                parent.Send("-1 -1");
+                continue;
+            }
+            const auto ms = [&](steady_clock::time_point from) {
+                return std::to_string(duration<double, std::milli>(order->second - from).count());
+            };
+            parent.Send(ms(flipped[domain]) + " " + ms(*answered));
             continue;
         }
         parent.Send("ok");
@@ -207,7 +212,7 @@ int main(int argc, char** argv) {
 
     // One name at a time polled inside its window (the drop day is today): flipped to 404 at a
     // moment unrelated to the poll's phase.
-    std::vector<double> latencies;
+    std::vector<double> latencies, afterLookup;
     for (int flip = 0; flip < flips; ++flip) {
         const std::string domain = "drop" + std::to_string(flip) + ".com";
         servers.Send("pending " + domain);
@@ -223,15 +228,18 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(milliseconds(300 + 337 * flip % 1700)); // any phase
         servers.Send("flip " + domain);
         servers.Read();
-        double latency = -1;
+        double latency = -1, sinceAnswer = -1;
         WaitUntil(
             [&] {
                 servers.Send("latency " + domain);
-                latency = std::stod(servers.Read());
+                const std::string answer = servers.Read();
+                latency = std::stod(answer);
+                sinceAnswer = std::stod(answer.substr(answer.find(' ') + 1));
                 return latency >= 0;
             },
             seconds(30));
         latencies.push_back(latency);
+        afterLookup.push_back(sinceAnswer);
     }
     watcher.Stop();
     servers.Send("");
@@ -250,6 +258,12 @@ int main(int argc, char** argv) {
     std::printf("flip to 404 -> order at the registrar (poll 2000 ms):");
     for (const double latency : latencies) {
         std::printf(" %.1f", latency);
+    }
+    std::printf(" ms\n");
+    std::sort(afterLookup.begin(), afterLookup.end());
+    std::printf("the 404 answer -> order at the registrar:");
+    for (const double latency : afterLookup) {
+        std::printf(" %.2f", latency);
     }
     std::printf(" ms\n");
     const bool fast = !latencies.empty() && latencies.front() >= 0 && latencies.back() <= 2005;

@@ -71,13 +71,25 @@ size_t FakeRdap::Lookups(const std::string& domain) const {
     return total;
 }
 
+std::optional<std::chrono::steady_clock::time_point>
+FakeRdap::FirstAnswered(const std::string& domain, RdapAnswer kind) const {
+    std::lock_guard lock(mutex_);
+    const auto found = domains_.find(domain);
+    if (found == domains_.end() || !found->second.First.contains(kind)) {
+        return std::nullopt;
+    }
+    return found->second.First.at(kind);
+}
+
 FakeReply FakeRdap::Reply(const RecordedRequest& request) {
     const std::string prefix = "/rdap/domain/";
     const std::string domain =
         request.Target.starts_with(prefix) ? request.Target.substr(prefix.size()) : "";
     std::lock_guard lock(mutex_);
     Domain& entry = domains_[domain];
-    ++entry.Counts[entry.Answer];
+    if (++entry.Counts[entry.Answer] == 1) {
+        entry.First[entry.Answer] = std::chrono::steady_clock::now();
+    }
     switch (entry.Answer) {
     case RdapAnswer::PendingDelete:
         return FakeReply::Text(

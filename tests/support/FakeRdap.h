@@ -5,9 +5,11 @@
 #pragma once
 #include "support/FakeRegistrar.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace regsniper::test {
@@ -28,6 +30,9 @@ public:
     // The answers of `kind` given for `domain` so far.
     size_t Answered(const std::string& domain, RdapAnswer kind) const;
     size_t Lookups(const std::string& domain) const;
+    // When `domain` first answered as `kind`; none before it did.
+    std::optional<std::chrono::steady_clock::time_point> FirstAnswered(const std::string& domain,
+                                                                       RdapAnswer kind) const;
 
 private:
     FakeReply Reply(const RecordedRequest& request);
@@ -36,6 +41,7 @@ private:
         RdapAnswer Answer = RdapAnswer::Broken;
         std::string Registrar;
         std::map<RdapAnswer, size_t> Counts;
+        std::map<RdapAnswer, std::chrono::steady_clock::time_point> First;
     };
     mutable std::mutex mutex_;
     std::map<std::string, Domain> domains_;

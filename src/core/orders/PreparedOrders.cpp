@@ -2,9 +2,8 @@
 
 namespace regsniper {
 
-PreparedOrders::PreparedOrders(const Journal& journal, BudgetLimits limits)
-    : store_(journal.Store()),
-      orders_(std::make_shared<RunOrders>(journal, EngineKind::Snipe, limits)) {}
+PreparedOrders::PreparedOrders(const Journal& journal, EngineKind engine, BudgetLimits limits)
+    : store_(journal.Store()), orders_(std::make_shared<RunOrders>(journal, engine, limits)) {}
 
 PreparedOrders::~PreparedOrders() {
     if (!store_) {

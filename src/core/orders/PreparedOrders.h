@@ -15,7 +15,8 @@ namespace regsniper {
 
 class PreparedOrders {
 public:
-    PreparedOrders(const Journal& journal, BudgetLimits limits);
+    // The orders of a run of `engine` within `limits`.
+    PreparedOrders(const Journal& journal, EngineKind engine, BudgetLimits limits);
     ~PreparedOrders();
     PreparedOrders(const PreparedOrders&) = delete;
     PreparedOrders& operator=(const PreparedOrders&) = delete;

@@ -57,7 +57,7 @@ void JournalPrepared(AppState& state, MomentStart& start, EngineKind engine, Bud
     if (start.Interfaces.empty()) {
         return;
     }
-    start.Orders = std::make_shared<PreparedOrders>(state.Orders, limits);
+    start.Orders = std::make_shared<PreparedOrders>(state.Orders, engine, limits);
     if (!start.Orders->Admit(start.Domain, state.Orders.Again)) {
         return; // the run refuses at the moment, with the reason
     }

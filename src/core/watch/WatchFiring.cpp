@@ -213,7 +213,7 @@ FiringResult FireTarget(AppState& state, const WatchTarget& target, const Firing
                   std::make_shared<RunReport>(state.Events, EngineKind::Watch, 0)};
     orders->SetRun(firing.Report->Run());
     firing.Report->Started(target.Domain, 1, names);
-    const bool exactMoment = ready != nullptr && ready->Orders != nullptr;
+    const bool exactMoment = ready != nullptr && plan.AtMoment;
     firing.Moment = exactMoment ? ready : nullptr;
     const auto won = firing.Won;
     firing.Pacing = std::make_shared<SendPacing>(

@@ -28,13 +28,16 @@ std::vector<std::pair<int, ApiInfo>> TargetInterfaces(AppState& state, const Wat
 BudgetLimits TargetBudget(const AppState& state, const WatchTarget& target);
 
 struct FiringPlan {
-    // The requests made ready ahead: for an exact moment armed with its rows and burst, or the
-    // warm requests kept while polling inside the window (no rows). Null: built at the firing.
+    // The requests made ready ahead, the domain admitted by the journal with them (Orders): for
+    // an exact moment with its rows and burst, or the warm requests kept while polling inside
+    // the window (no rows: each order writes its own). Null: built at the firing.
     std::shared_ptr<MomentStart> Ready;
     // Between rounds: the name looked up again through its server's rate limit.
     std::function<LookupOutcome()> LookAgain;
     // The watcher stops: no new round, sends waiting for their slot give up.
     std::function<bool()> Stopped;
+    // Ready is an exact moment's: launches are told relative to it, its grace for refusals holds.
+    bool AtMoment = false;
 };
 
 struct FiringResult {

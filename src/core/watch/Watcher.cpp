@@ -14,6 +14,7 @@
 #include "core/watch/WatchStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <map>
 
@@ -63,6 +64,7 @@ struct Change {
     bool LookedUp = false; // a look-up job: Looked holds what it found
     WatchLookupResult Looked = {};
     std::shared_ptr<MomentStart> Warm = {}; // made ready by the look-up job
+    int64_t WarmAtMs = 0;
     bool Fired = false;
     bool Rearm = false; // the clock stepped while it was armed
     std::vector<OrderState> Outcomes = {};
@@ -227,8 +229,10 @@ struct Watcher::Loop {
             }
             Tracked& tracked = found->second;
             WatchTarget& ours = tracked.Target;
-            const bool readded = row.State == WatchState::Waiting && ours.State != row.State &&
-                                 !tracked.Busy && row.Reason == "added";
+            // Removed and added again, or a final target added again after its removal.
+            const bool readded =
+                tracked.Gone || (row.State == WatchState::Waiting && ours.State != row.State &&
+                                 !tracked.Busy && row.Reason == "added");
             // What the user may edit: the rest is the watcher's own.
             ours.Interfaces = row.Interfaces;
             ours.Window = row.Window;
@@ -245,6 +249,7 @@ struct Watcher::Loop {
             if (readded) {
                 ours = row;
                 tracked.Fired = false;
+                tracked.Gone = false;
             }
             Show(tracked, readded);
         }
@@ -343,7 +348,7 @@ struct Watcher::Loop {
         }
         if (change.Warm) {
             tracked.Warm = std::move(change.Warm);
-            tracked.WarmAtMs = now;
+            tracked.WarmAtMs = change.WarmAtMs;
         }
         if (tracked.Gone) {
             return; // removed meanwhile: watch.db keeps saying so
@@ -409,21 +414,30 @@ struct Watcher::Loop {
     }
 
     void StartLookup(Tracked& tracked) {
-        const bool warm = tracked.Target.State == WatchState::Polling &&
-                          (tracked.Warm == nullptr || WallMs() - tracked.WarmAtMs > kWarmForMs);
+        const bool renew = tracked.Target.State == WatchState::Polling &&
+                           (tracked.Warm == nullptr || WallMs() - tracked.WarmAtMs > kWarmForMs);
+        // Renewed requests are made by the job; the old ones (and the journal's claim they hold)
+        // go before, so the claim is never given back under the new ones.
+        std::shared_ptr<MomentStart> old = renew ? std::move(tracked.Warm) : nullptr;
         ++LookupsRunning;
-        StartJob(
-            tracked, [this, target = tracked.Target, warm, stopped = StoppedOr(tracked.CalledOff)] {
-                Change change{target.Domain};
-                change.Ends = true;
-                change.LookedUp = true;
-                // Stopped while it waited for its slot: as no answer.
-                change.Looked = Lookups.Look(target.Domain, stopped).value_or(WatchLookupResult{});
-                if (warm && change.Looked.Outcome != LookupOutcome::Free) {
-                    change.Warm = MakeWarm(target);
-                }
-                Post(std::move(change));
-            });
+        StartJob(tracked, [this, target = tracked.Target, renew, old = std::move(old),
+                           oldAtMs = tracked.WarmAtMs,
+                           stopped = StoppedOr(tracked.CalledOff)]() mutable {
+            Change change{target.Domain};
+            change.Ends = true;
+            change.LookedUp = true;
+            // Stopped while it waited for its slot: as no answer.
+            change.Looked = Lookups.Look(target.Domain, stopped).value_or(WatchLookupResult{});
+            if (renew && change.Looked.Outcome == LookupOutcome::Free) {
+                change.Warm = std::move(old); // the firing takes them as they are
+                change.WarmAtMs = oldAtMs;
+            } else if (renew) {
+                old.reset();
+                change.Warm = MakeWarm(target);
+                change.WarmAtMs = WallMs();
+            }
+            Post(std::move(change));
+        });
     }
 
     std::shared_ptr<MomentStart> MakeWarm(const WatchTarget& target) {
@@ -433,6 +447,13 @@ struct Watcher::Loop {
         ready->Domain = target.Domain;
         PrepareStart(State, *ready, TargetInterfaces(State, target), Preparing::Ahead,
                      EngineKind::Watch, std::nullopt);
+        if (!ready->Interfaces.empty()) {
+            // Admitted (its standing read, its claim taken) while polling: at the firing only
+            // each order's row is written before its send.
+            ready->Orders = std::make_shared<PreparedOrders>(State.Orders, EngineKind::Watch,
+                                                             TargetBudget(State, target));
+            ready->Orders->Admit(target.Domain, false);
+        }
         return ready;
     }
 
@@ -442,12 +463,12 @@ struct Watcher::Loop {
         SetState(tracked, WatchState::Firing, "查询为可注册", WallMs());
         StartJob(tracked,
                  [this, target = tracked.Target, ready = std::move(tracked.Warm),
-                  stopped = StoppedOr(tracked.CalledOff)] { Fire(target, ready, stopped); });
+                  stopped = StoppedOr(tracked.CalledOff)] { Fire(target, ready, stopped, false); });
     }
 
     void Fire(const WatchTarget& target, std::shared_ptr<MomentStart> ready,
-              const std::function<bool()>& stopped) {
-        FiringPlan plan{std::move(ready), {}, stopped};
+              const std::function<bool()>& stopped, bool atMoment) {
+        FiringPlan plan{std::move(ready), {}, stopped, atMoment};
         plan.LookAgain = [this, &target, &stopped] {
             Threads().SleepFor(milliseconds(PollMs()), stopped);
             const auto looked = Lookups.Look(target.Domain, stopped);
@@ -495,8 +516,9 @@ struct Watcher::Loop {
             ++Firing;
             Change firing{target.Domain, WatchState::Firing, "到达设定时刻"};
             Post(std::move(firing));
-            Fire(target, std::move(ready),
-                 [this, calledOff] { return Stopped() || calledOff->load(); });
+            Fire(
+                target, std::move(ready),
+                [this, calledOff] { return Stopped() || calledOff->load(); }, true);
         });
     }
     std::vector<std::shared_ptr<std::atomic<bool>>> Rearms; // armed targets' re-arm flags
@@ -534,7 +556,9 @@ struct Watcher::Loop {
         if (!measured) {
             return;
         }
-        const bool stepped = OffsetMs && std::abs(*measured - *OffsetMs) > kClockStepMs;
+        // The first answer counts as a step from the clock as it stood, so a target armed before
+        // it is armed again for the corrected instant.
+        const bool stepped = std::abs(*measured - OffsetMs.value_or(0)) > kClockStepMs;
         OffsetMs = measured;
         if (stepped) {
             for (const auto& rearm : Rearms) {
@@ -704,6 +728,9 @@ struct Watcher::Loop {
                     Apply(change, now);
                 }
             }
+        }
+        for (auto& [domain, tracked] : Targets) {
+            tracked.Warm.reset(); // held connections close, claims go back
         }
         {
             std::lock_guard lock(Mutex);

@@ -11,6 +11,7 @@
 #include "support/EventRecorder.h"
 #include "support/FakeRdap.h"
 #include "support/FakeRegistrar.h"
+#include "support/FakeSntpServer.h"
 #include "support/FreshThreads.h"
 #include "support/RateLimitCheck.h"
 #include "support/TestJournal.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 
 using namespace regsniper;
 using namespace regsniper::test;
@@ -209,6 +211,38 @@ TEST_F(WatcherTest, AnExactMomentFiresAtItWithItsRowWrittenAhead) {
     EXPECT_EQ(rows[0].Order.PlannedMs, moment);
     EXPECT_LT(rows[0].CreatedMs, moment) << "the row is written while preparing";
     EXPECT_EQ(rows[0].State, OrderState::Success);
+}
+
+// The clock check answers after the target was armed: the local clock is 400 ms behind, so it is
+// armed again for the corrected instant, 400 ms earlier by the local clock; the rows of the
+// first preparation are not sent.
+TEST_F(WatcherTest, AClockStepArmsTheArmedTargetAgain) {
+    FakeSntpServer ntp(400ms);
+    state_.Settings.Set("ntp_server", ntp.Address());
+    state_.Settings.Set("prepare_seconds", "5"); // armed at once, before the check answers
+    registrar_.SetReply(FakeReply::Text("OK"));
+    const int64_t moment = NowMs() + 2500;
+    Watch({.Domain = "stepped.com", .MomentMs = moment});
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return StateIs("stepped.com", WatchState::Won); }));
+    std::optional<double> since;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const EngineEvent& event : events_->Events()) {
+            if (const auto* launched = std::get_if<AttemptLaunched>(&event)) {
+                since = launched->SinceMomentMs;
+            }
+        }
+        return since.has_value();
+    }));
+    EXPECT_LE(*since, -350.0) << "fired by the corrected clock";
+    EXPECT_NEAR(*watcher_.Snapshot().ClockOffsetMs, 400, 50);
+    std::map<OrderState, int> states;
+    for (const OrderRow& row : journal_.Rows("stepped.com")) {
+        ++states[row.State];
+    }
+    EXPECT_EQ(states,
+              (std::map<OrderState, int>{{OrderState::Success, 1}, {OrderState::NotSent, 1}}));
+    EXPECT_EQ(registrar_.RequestCount(), 1u);
 }
 
 // At its start the watcher looks up the names whose orders were left unclear (by a process that
