@@ -64,6 +64,9 @@ WatchPage::WatchPage(QWidget* parent, bool runWatcher)
     entry->addWidget(names_, 1);
     auto* plan = new QVBoxLayout;
     window_->setPlaceholderText(tr("删除窗口，如 19:00-20:00@+08:00"));
+    // Wide enough for its example to show whole.
+    window_->setMinimumWidth(window_->fontMetrics().horizontalAdvance(window_->placeholderText()) +
+                             window_->fontMetrics().averageCharWidth() * 3);
     budget_->setPlaceholderText(tr("预算（可不填）"));
     plan->addWidget(window_);
     plan->addWidget(budget_);
