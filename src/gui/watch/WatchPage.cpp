@@ -144,7 +144,11 @@ std::optional<WatchSnapshot> WatchPage::WatcherView(const std::vector<WatchTarge
         mode_ = Mode::Idle;
         return std::nullopt;
     }
-    if (retryStart_) {
+    if (mode_ == Mode::Running) {
+        // It ended by itself (the program is ending, or its loop gave up): said, not restarted.
+        mode_ = Mode::Failed;
+        failure_ = "the watch loop ended";
+    } else if (retryStart_) {
         StartWatcher();
     }
     return mode_ == Mode::Running ? std::optional(watcher_->Snapshot()) : std::nullopt;
