@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
     const size_t heapBefore = HeapInUse();
     const double cpuBefore = CpuSeconds();
     const auto wallBefore = steady_clock::now();
-    Watcher watcher(state);
+    // As `watch run` has it: the status file rewritten while it runs.
+    Watcher watcher(state, {.StatusPath = dir.File("watch-status.json").string()});
     if (watcher.Start(error) != WatcherStart::Started) {
         std::fprintf(stderr, "start: %s\n", error.c_str());
         return 2;

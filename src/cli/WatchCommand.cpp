@@ -210,17 +210,18 @@ int RunWatchList(const GlobalOptions& options, CliArgs& args) {
         const std::string moment = target.MomentMs ? MomentText(*target.MomentMs) : "";
         const std::string window = target.Window ? target.Window->Text() : "";
         if (json) {
-            const nlohmann::ordered_json line{{"Domain", target.Domain},
-                                              {"State", WatchStateWord(target.State)},
-                                              {"Reason", target.Reason},
-                                              {"ChangedMs", target.ChangedMs},
-                                              {"Moment", moment},
-                                              {"Window", window},
-                                              {"Interfaces", interfaces},
-                                              {"Budget", target.Budget},
-                                              {"ExpectedDrop", target.ExpectedDropDay},
-                                              {"NextLookupMs", target.NextLookupMs},
-                                              {"Note", target.Note}};
+            // The words of the other JSON outputs (orders, events, watch status).
+            const nlohmann::ordered_json line{{"domain", target.Domain},
+                                              {"state", WatchStateWord(target.State)},
+                                              {"reason", target.Reason},
+                                              {"changed_ms", target.ChangedMs},
+                                              {"moment", moment},
+                                              {"window", window},
+                                              {"interfaces", interfaces},
+                                              {"budget", target.Budget},
+                                              {"expected_drop_day", target.ExpectedDropDay},
+                                              {"next_lookup_ms", target.NextLookupMs},
+                                              {"note", target.Note}};
             std::printf(
                 "%s\n",
                 line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());

@@ -265,7 +265,7 @@ FiringResult FireTarget(AppState& state, const WatchTarget& target, const Firing
             end = RunEndReason::NoInterfaceLeft;
             break;
         }
-        if (plan.Stopped()) {
+        if (plan.Stopped() || Threads().Stopping()) {
             result.Next = WatchState::Polling;
             result.Reason = "已停止";
             break;

@@ -176,8 +176,10 @@ std::vector<WatchTarget> WatchStore::List(bool withRemoved) {
 
 bool WatchStore::SetState(const std::string& domain, WatchState state, const std::string& reason,
                           int64_t nowMs) {
-    HistoryStatement update(
-        db_, "UPDATE targets SET state = ?, reason = ?, changed_ms = ? WHERE domain = ?");
+    // A removed target stays removed (only Add watches it again): the watcher's write of a state
+    // must not undo a removal another process made meanwhile.
+    HistoryStatement update(db_, "UPDATE targets SET state = ?, reason = ?, changed_ms = ?"
+                                 " WHERE domain = ? AND state != 'removed'");
     update.Bind(1, std::string_view(WatchStateWord(state)));
     update.Bind(2, reason);
     update.Bind(3, nowMs);

@@ -38,7 +38,7 @@ public:
     // Every target in the order they were added; removed ones only when asked for.
     std::vector<WatchTarget> List(bool withRemoved = false);
 
-    // A change of state, with its reason and time.
+    // A change of state, with its reason and time; false for a removed target, which stays so.
     bool SetState(const std::string& domain, WatchState state, const std::string& reason,
                   int64_t nowMs);
     // The watcher's plan for the target: its next look-up and the drop day it expects.

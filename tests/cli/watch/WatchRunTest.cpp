@@ -95,4 +95,26 @@ TEST(WatchRun, KilledWithAnOrderInFlightAndRunAgainItOrdersNothingTwice) {
     EXPECT_NE(after.Out.find("not running"), std::string::npos);
 }
 
+// SIGTERM (systemd's stop) while an order is in flight: its reply is waited for and journaled,
+// then the service ends with 0.
+TEST(WatchRun, StoppedWithAnOrderInFlightItWaitsForTheReply) {
+    FakeRdap rdap;
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Text("OK").WithDelay(1500ms));
+    ProgramDir dir({RegistrarInterface(registrar, "one", "OK", "ERR")});
+    rdap.Route(dir.Path());
+    rdap.Set("slow.com", RdapAnswer::Free);
+    ASSERT_EQ(RunCli({"watch", "add", "slow.com"}).ExitCode, 0);
+
+    const auto stopped = RunCli(
+        With({"watch", "run", "--json"}), 60s,
+        [&](const ProgramResult&) { return registrar.RequestCount() >= 1; }, SIGTERM);
+    EXPECT_EQ(stopped.ExitCode, 0) << stopped.Err;
+    EXPECT_TRUE(SaysState(stopped.Out, "slow.com", "won")) << stopped.Out;
+    const auto orders = JsonLines(RunCli({"orders", "--json"}).Out);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0]["state"], "success");
+    EXPECT_EQ(registrar.RequestCount(), 1u);
+}
+
 } // namespace

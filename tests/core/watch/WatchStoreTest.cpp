@@ -52,6 +52,9 @@ TEST(WatchStore, AddsListsRemovesAndWatchesAgain) {
     EXPECT_TRUE(store->Remove("first.com", 6000));
     EXPECT_FALSE(store->Remove("first.com", 6000));
     EXPECT_FALSE(store->Remove("never.com", 6000));
+    // A watcher's late write of a state does not undo the removal.
+    EXPECT_FALSE(store->SetState("first.com", WatchState::Polling, "inside its window", 6500));
+    EXPECT_EQ(store->Get("first.com")->State, WatchState::Removed);
     ASSERT_EQ(store->List().size(), 1u);
     const auto second = store->List()[0];
     EXPECT_EQ(second.State, WatchState::Polling);
