@@ -25,6 +25,15 @@ install(FILES ${REGSNIPER_RESOURCES}/completion/regsniper-cli
 install(FILES ${REGSNIPER_RESOURCES}/completion/_regsniper-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
+# The watch list's user service, naming the CLI where this install puts it. The path is only
+# known at install time (the package installs under /usr whatever the prefix configured).
+set(REGSNIPER_WATCH_UNIT regsniper-watch.service)
+install(CODE "
+    set(REGSNIPER_CLI \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/regsniper-cli\")
+    configure_file(${REGSNIPER_RESOURCES}/systemd/${REGSNIPER_WATCH_UNIT}.in
+                   ${CMAKE_BINARY_DIR}/install/${REGSNIPER_WATCH_UNIT} @ONLY)")
+install(FILES ${CMAKE_BINARY_DIR}/install/${REGSNIPER_WATCH_UNIT} DESTINATION lib/systemd/user)
+
 if(REGSNIPER_GUI)
     install(TARGETS regsniper RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     find_package(Qt6 REQUIRED COMPONENTS Gui)

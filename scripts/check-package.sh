@@ -28,6 +28,7 @@ expected=(
     /usr/share/man/man1/regsniper-cli.1
     /usr/share/bash-completion/completions/regsniper-cli
     /usr/share/zsh/vendor-completions/_regsniper-cli
+    /usr/lib/systemd/user/regsniper-watch.service
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x$size/apps/regsniper.png")
@@ -44,6 +45,8 @@ done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
+grep -qxF 'ExecStart=/usr/bin/regsniper-cli watch run' \
+    "$root/usr/lib/systemd/user/regsniper-watch.service" || fail "the watch unit runs another CLI"
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" >/dev/null ||
     appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"

@@ -662,6 +662,10 @@ Documentation: %2</translation>
         <source>历史记录</source>
         <translation>History</translation>
     </message>
+    <message>
+        <source>监视列表</source>
+        <translation>Watch list</translation>
+    </message>
 </context>
 <context>
     <name>regsniper::CRegAllDomain</name>
@@ -1499,6 +1503,156 @@ g</translation>
     <message>
         <source>任务%1：空闲</source>
         <translation>Task %1: idle</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::WatchListModel</name>
+    <message>
+        <source>域名</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>预计删除</source>
+        <translation>Expected drop</translation>
+    </message>
+    <message>
+        <source>下次查询</source>
+        <translation>Next look-up</translation>
+    </message>
+    <message>
+        <source>倒计时</source>
+        <translation>Countdown</translation>
+    </message>
+    <message>
+        <source>删除窗口</source>
+        <translation>Drop window</translation>
+    </message>
+    <message>
+        <source>预算</source>
+        <translation>Budget</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>轮询中</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>已就绪</source>
+        <translation>Armed</translation>
+    </message>
+    <message>
+        <source>抢注中</source>
+        <translation>Firing</translation>
+    </message>
+    <message>
+        <source>已抢到</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>被他人注册</source>
+        <translation>Lost to another</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+    <message>
+        <source>已过期</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>已移除</source>
+        <translation>Removed</translation>
+    </message>
+    <message>
+        <source>已到</source>
+        <translation>Due</translation>
+    </message>
+    <message>
+        <source>%1天 %2</source>
+        <translation>%1 d %2</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::WatchPage</name>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>移除所选</source>
+        <translation>Remove selected</translation>
+    </message>
+    <message>
+        <source>修改所选</source>
+        <translation>Edit selected</translation>
+    </message>
+    <message>
+        <source>一个域名，或粘贴一列域名（每行一个）</source>
+        <translation>One domain, or paste a list (one a line)</translation>
+    </message>
+    <message>
+        <source>删除窗口，如 19:00-20:00@+08:00</source>
+        <translation>Drop window, e.g. 19:00-20:00@+08:00</translation>
+    </message>
+    <message>
+        <source>预算（可不填）</source>
+        <translation>Budget (optional)</translation>
+    </message>
+    <message>
+        <source>监视未运行：列表中有要监视的域名时，本程序自动开始监视。</source>
+        <translation>Not watching: the program starts watching once the list has a name to watch.</translation>
+    </message>
+    <message>
+        <source>本程序正在监视这些域名，关闭程序时停止。</source>
+        <translation>This program watches these names until it is closed.</translation>
+    </message>
+    <message>
+        <source>后台服务（regsniper-cli watch run）正在监视此工作目录，这里只显示它的状态，不能修改。</source>
+        <translation>A service (regsniper-cli watch run) watches this working directory: its state is shown here read-only.</translation>
+    </message>
+    <message>
+        <source>监视无法启动：%1</source>
+        <translation>The watcher cannot start: %1</translation>
+    </message>
+    <message>
+        <source>删除窗口格式不正确，应如 19:00-20:00@+08:00</source>
+        <translation>The drop window is not valid; write it like 19:00-20:00@+08:00</translation>
+    </message>
+    <message>
+        <source>预算格式不正确，应为金额，如 12.5</source>
+        <translation>The budget is not valid; write an amount such as 12.5</translation>
+    </message>
+    <message>
+        <source>添加失败：%1</source>
+        <translation>Adding failed: %1</translation>
+    </message>
+    <message>
+        <source>已添加 %1 个，已在列表中 %2 个，不是域名 %3 个</source>
+        <translation>%1 added, %2 already on the list, %3 not domains</translation>
+    </message>
+    <message>
+        <source>已移除 %1 个</source>
+        <translation>%1 removed</translation>
+    </message>
+    <message>
+        <source>已修改 %1 个的删除窗口和预算</source>
+        <translation>Drop window and budget changed for %1</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "cli/Interrupt.h"
 #include "cli/PrintQueue.h"
 #include "cli/RunWatch.h"
+#include "cli/WatchListen.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/watch/WatchOwnerLock.h"
 #include "core/watch/WatchStatusFile.h"
@@ -41,6 +42,7 @@ std::atomic<int>& Interrupts() {
 
 int RunWatchRun(const GlobalOptions& options, CliArgs& args) {
     const bool json = args.TakeFlag("--json");
+    const ListenChoice listen = TakeListenOptions(args);
     args.ExpectEmpty();
     const auto out = PrintQueue::Make();
     CliSession session(options, EngineRuns::Recorded);
@@ -49,6 +51,10 @@ int RunWatchRun(const GlobalOptions& options, CliArgs& args) {
     state.Events.AddSink(events);
     Watcher watcher(state, {.StatusPath = state.PathInWorkDir(kWatchStatusFileName)});
     watcher.OnChange([out, json](const WatchTargetRow& row) { out->Print(ChangeLine(row, json)); });
+    WatchHealthServer health([&watcher] { return watcher.Snapshot(); });
+    if (!StartListening(health, listen, state.Settings)) {
+        return 1;
+    }
     std::string error;
     if (watcher.Start(error) != WatcherStart::Started) {
         std::fprintf(stderr, "regsniper-cli: %s\n", error.c_str());
@@ -67,8 +73,9 @@ int RunWatchRun(const GlobalOptions& options, CliArgs& args) {
     while (!finished()) {
         Threads().SleepFor(1s, finished);
     }
-    // Orders in flight finish and are journaled first.
+    // Orders in flight finish and are journaled first; the pages answer (503) meanwhile.
     watcher.Stop();
+    health.Stop();
     state.Events.RemoveSink(events);
     session.Exit();
     out->Finish(WasInterrupted);
@@ -112,7 +119,8 @@ int RunWatchStatus(const GlobalOptions& options, CliArgs& args) {
 const RegisterCommand run({
     "watch run",
     "runs the watcher until SIGTERM or Ctrl-C: looks the names up, fires when they drop",
-    {Flag("--json", "print one JSON object per event (engine events, target changes)")},
+    {Flag("--json", "print one JSON object per event (engine events, target changes)"),
+     ListenOption(), ListenTokenOption()},
     RunWatchRun,
 });
 const RegisterCommand status({

@@ -98,6 +98,9 @@ constexpr SettingDefinition kDefinitions[] = {
      "milliseconds between the watcher's look-ups of a name inside its drop window (never "
      "faster than lookup_rate_per_server)"},
     {"watch_parallel", "8", "watched names the watcher fires at once, at most"},
+    {"watch_listen_token", "",
+     "bearer token the watcher's health and metrics server asks for (watch run --listen); "
+     "needed for an address other than loopback"},
 };
 } // namespace
 

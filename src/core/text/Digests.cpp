@@ -2,6 +2,7 @@
 
 #include "core/text/HexDigits.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -33,6 +34,12 @@ std::string Digest(DigestKind kind, std::string_view data) {
         throw std::runtime_error("digest failed");
     }
     return std::string(reinterpret_cast<const char*>(out), size);
+}
+
+bool SameSecret(std::string_view given, std::string_view expected) {
+    const std::string a = Digest(DigestKind::Sha256, given);
+    const std::string b = Digest(DigestKind::Sha256, expected);
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string Hmac(DigestKind kind, std::string_view key, std::string_view data) {

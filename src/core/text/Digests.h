@@ -20,6 +20,10 @@ std::string HexOf(std::string_view bytes);
 // Standard base64 (RFC 4648 alphabet, with '=' padding, no line breaks).
 std::string Base64Of(std::string_view bytes);
 
+// Whether two secrets are equal, in a time that tells nothing of where they differ or of their
+// lengths (both are digested first): for tokens a client sends.
+bool SameSecret(std::string_view given, std::string_view expected);
+
 // `count` bytes from the system's cryptographic random source.
 std::string RandomBytes(size_t count);
 

@@ -197,6 +197,18 @@ bool WatchStore::SetPlan(const std::string& domain, int64_t nextLookupMs,
     return update.Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
+bool WatchStore::SetWindowAndBudget(const std::string& domain,
+                                    const std::optional<DropWindow>& window,
+                                    const std::string& budget) {
+    HistoryStatement update(db_,
+                            "UPDATE targets SET drop_window = ?, budget = ?, next_lookup_ms = 0"
+                            " WHERE domain = ? AND state != 'removed'");
+    update.Bind(1, window ? window->Text() : std::string());
+    update.Bind(2, budget);
+    update.Bind(3, domain);
+    return update.Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
 int64_t WatchStore::ChangeCount() {
     HistoryStatement version(db_, "PRAGMA data_version");
     return version.Step() == SQLITE_ROW ? version.Int(0) : 0;

@@ -44,6 +44,11 @@ public:
     // The watcher's plan for the target: its next look-up and the drop day it expects.
     bool SetPlan(const std::string& domain, int64_t nextLookupMs, const std::string& dropDay);
 
+    // A new drop window (none: no window) and budget for a target still watched; its next
+    // look-up is planned again at once. False when the list does not watch it.
+    bool SetWindowAndBudget(const std::string& domain, const std::optional<DropWindow>& window,
+                            const std::string& budget);
+
     // Grows when another connection changed the store (SQLite's data_version).
     int64_t ChangeCount();
     const std::string& Error() const { return error_; }

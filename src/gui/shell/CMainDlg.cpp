@@ -31,6 +31,7 @@
 #include "gui/shell/WidgetTargets.h"
 #include "gui/shell/YesNoQuestion.h"
 #include "gui/snipe/CRegOneDomain.h"
+#include "gui/watch/WatchPage.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -239,7 +240,7 @@ void CMainDlg::CreateTabs() {
     tabs_->setExpanding(false);
     tabs_->setFont(SongTiFont(12, true, true));
     for (const QString& caption : {tr("单个抢注"), tr("批量注册"), tr("接口设置"), tr("历史记录"),
-                                   tr("视频教程"), tr("更换皮肤")}) {
+                                   tr("监视列表"), tr("视频教程"), tr("更换皮肤")}) {
         tabs_->addTab(caption);
     }
     connect(tabs_, &QTabBar::currentChanged, this, &CMainDlg::OnTabChanged);
@@ -259,6 +260,7 @@ QWidget* CMainDlg::CreatePages() {
     tutorialPage_ = new CTeachVideo(pane);
     interfacePage_ = new CInterFaceSet(pane);
     historyPage_ = new HistoryPage(pane);
+    watchPage_ = new WatchPage(pane);
     App().State.SnipePage.Set(
         MakeRefreshTarget<CRegOneDomain>(snipePage_, [](CRegOneDomain& page) { page.update(); }));
     for (QWidget* page : Pages()) {
@@ -277,8 +279,9 @@ QWidget* CMainDlg::CreatePages() {
     return new PageScroller(pane, tabArea_);
 }
 
-std::array<QWidget*, 6> CMainDlg::Pages() const {
-    return {snipePage_, batchPage_, dialUpPage_, tutorialPage_, interfacePage_, historyPage_};
+std::array<QWidget*, 7> CMainDlg::Pages() const {
+    return {snipePage_,     batchPage_,   dialUpPage_, tutorialPage_,
+            interfacePage_, historyPage_, watchPage_};
 }
 
 QWidget* CMainDlg::VisiblePage() const {
@@ -322,6 +325,9 @@ void CMainDlg::OnTabChanged(int index) {
         break;
     case HistoryTab:
         ShowOnly(historyPage_);
+        break;
+    case WatchTab:
+        ShowOnly(watchPage_);
         break;
     case TutorialTab:
         ShowOnly(tutorialPage_);

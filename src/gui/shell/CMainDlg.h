@@ -28,12 +28,13 @@ class CStatusBar;
 class CTeachVideo;
 class HistoryPage;
 class TrayIcon;
+class WatchPage;
 
 class CMainDlg : public QDialog {
     Q_OBJECT
 public:
     // The tabs, in order.
-    enum Tab { SnipeTab, BatchTab, InterfaceTab, HistoryTab, TutorialTab, SkinTab };
+    enum Tab { SnipeTab, BatchTab, InterfaceTab, HistoryTab, WatchTab, TutorialTab, SkinTab };
 
     // `updateDelay`: how long after initialisation the update check runs; `trayPresent` asks
     // whether the desktop has a tray to keep running in (by default the desktop's own answer).
@@ -57,6 +58,7 @@ public:
     CTeachVideo* TutorialPage() const { return tutorialPage_; }
     CInterFaceSet* InterfacePage() const { return interfacePage_; }
     HistoryPage* HistoryTabPage() const { return historyPage_; }
+    WatchPage* WatchTabPage() const { return watchPage_; }
     CDialig_news* NoticeWindow() const;
 
     // The entries of the menu button (the first two also on the banner's context menu).
@@ -85,7 +87,7 @@ protected:
 
 private:
     // The pages in their order of creation.
-    std::array<QWidget*, 6> Pages() const;
+    std::array<QWidget*, 7> Pages() const;
     QWidget* CreateBannerRow();
     void CreateStatusBar();
     QWidget* CreateTabArea();
@@ -118,6 +120,7 @@ private:
     CTeachVideo* tutorialPage_ = nullptr;
     CInterFaceSet* interfacePage_ = nullptr;
     HistoryPage* historyPage_ = nullptr;
+    WatchPage* watchPage_ = nullptr;
     QPointer<CDialig_news> noticeWindow_;
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;

@@ -166,10 +166,11 @@ int main(int argc, char** argv) {
             dialog.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
                                            : CMainDlg::DefaultSize());
             dialog.show();
-            // One name per tab, in the order of CMainDlg::Tab; the history tab came last, so its
-            // number does too and the older pictures keep their names.
+            // One name per tab, in the order of CMainDlg::Tab; the history and watch tabs came
+            // last, so their numbers do too and the older pictures keep their names.
             const std::array<const char*, CMainDlg::SkinTab + 1> names{
-                "1-snipe", "2-batch", "3-interfaces", "13-history", "4-tutorial", "5-skin"};
+                "1-snipe",  "2-batch",    "3-interfaces", "13-history",
+                "14-watch", "4-tutorial", "5-skin"};
             for (int tab = 0; tab < std::min<int>(dialog.Tabs()->count(), names.size()); ++tab) {
                 dialog.Tabs()->setCurrentIndex(tab);
                 ok = Save(dialog, folder, names[tab]) && ok;

@@ -10,6 +10,7 @@
 #include "gui/shell/CStatusBar.h"
 #include "gui/shell/CTeachVideo.h"
 #include "gui/snipe/CRegOneDomain.h"
+#include "gui/watch/WatchPage.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -38,10 +39,10 @@ TEST_F(ShellTest, WindowOpensAtItsOwnSizeGrowsAndHasItsTabsFontAndMenu) {
                            QString::fromUtf8("打开工作目录(&W)"), QString::fromUtf8("检查更新(&U)"),
                            QString::fromUtf8("帮助(&H)"), QString::fromUtf8("语言(&L)")}));
     QTabBar* tabs = window->Tabs();
-    ASSERT_EQ(tabs->count(), 6);
-    const char* captions[] = {"单个抢注", "批量注册", "接口设置",
-                              "历史记录", "视频教程", "更换皮肤"};
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(tabs->count(), 7);
+    const char* captions[] = {"单个抢注", "批量注册", "接口设置", "历史记录",
+                              "监视列表", "视频教程", "更换皮肤"};
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(captions[i]));
     }
     const QFont font = tabs->font();
@@ -65,6 +66,7 @@ TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
     } steps[] = {{CMainDlg::BatchTab, window->BatchPage()},
                  {CMainDlg::InterfaceTab, window->InterfacePage()},
                  {CMainDlg::HistoryTab, window->HistoryTabPage()},
+                 {CMainDlg::WatchTab, window->WatchTabPage()},
                  {CMainDlg::TutorialTab, window->TutorialPage()},
                  {CMainDlg::SkinTab, window->TutorialPage()},
                  {CMainDlg::SnipeTab, window->SnipePage()},
@@ -82,7 +84,8 @@ TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
                               static_cast<QWidget*>(window->DialUpPage()),
                               static_cast<QWidget*>(window->TutorialPage()),
                               static_cast<QWidget*>(window->InterfacePage()),
-                              static_cast<QWidget*>(window->HistoryTabPage())}) {
+                              static_cast<QWidget*>(window->HistoryTabPage()),
+                              static_cast<QWidget*>(window->WatchTabPage())}) {
             visible += page->isVisible() ? 1 : 0;
         }
         EXPECT_EQ(visible, 1) << "one page at a time";
