@@ -1,5 +1,6 @@
 #include "core/orders/Journal.h"
 
+#include "core/interfaces/HttpClient.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/ThreadRegistry.h"
 
@@ -64,16 +65,23 @@ bool OrdersInFlight(OrderStore& store) {
 
 } // namespace
 
-bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp) {
+std::chrono::steady_clock::time_point InFlightDeadline() {
+    return std::chrono::steady_clock::now() + CurrentHttpTimeouts().SendQuiet;
+}
+
+bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp,
+                           std::chrono::steady_clock::time_point deadline) {
     const auto store = journal.Store();
     if (!store) {
         return true;
     }
     while (OrdersInFlight(*store)) {
-        if (giveUp()) {
+        const auto now = std::chrono::steady_clock::now();
+        // Once the program stops, the exchanges are cut short: nothing more to wait for.
+        if (giveUp() || Threads().Stopping() || now >= deadline) {
             return false;
         }
-        Threads().SleepFor(std::chrono::milliseconds(100), giveUp);
+        Threads().SleepUntil(std::min(now + std::chrono::milliseconds(100), deadline), giveUp);
     }
     return true;
 }
