@@ -98,6 +98,43 @@ TEST(OrdersCommand, ARerunLeavesOutWhatMayHaveBeenBoughtAndAgainOrdersTheUnclear
     EXPECT_EQ(Targets(registrar).size(), 8u);
 }
 
+// Each attempt's JSON line says what the journal wrote for its order, whatever became of it.
+TEST(OrdersCommand, EachAttemptsJsonLineCarriesItsOrdersOutcome) {
+    FakeRegistrar registrar;
+    registrar.SetScript([](const RecordedRequest& request, size_t) {
+        const std::string domain = DomainOf(request);
+        return domain == "won.com"     ? FakeReply::Text("OK")
+               : domain == "lost.com"  ? FakeReply::Text("ERR")
+               : domain == "queue.com" ? FakeReply::Text("WAIT")
+               : domain == "odd.com"   ? FakeReply::Text("???")
+                                       : FakeReply::Reset();
+    });
+    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
+    api.Options.Pending = {RuleKind::Marker, "WAIT"};
+    ApiInfo down = api; // nothing listens there: nothing can have been sent
+    down.InterFaceName = "down";
+    down.CommonUrl = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/?d=$DOMAIN$";
+    std::set<std::string> seen;
+    for (const auto& [interfaces, list] : std::vector<std::pair<std::vector<ApiInfo>, std::string>>{
+             {{api}, "won.com\nlost.com\nqueue.com\nodd.com\ncut.com"}, {{down}, "refused.com"}}) {
+        ProgramDir dir(interfaces);
+        const auto result = RunCli({"batch", list, "--interval", "0", "--json"});
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        std::map<std::string, std::vector<std::string>> outcomes;
+        std::istringstream lines(result.Out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto event = nlohmann::json::parse(line);
+            if (event["event"] == "attempt_finished") {
+                outcomes[event["domain"]].push_back(event["outcome"]);
+                seen.insert(event["outcome"].get<std::string>());
+            }
+        }
+        EXPECT_EQ(outcomes, StatesByDomain());
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"success", "failure", "queued", "unknown", "ambiguous",
+                                           "not_sent"}));
+}
+
 TEST(OrdersCommand, ASnipeEndsOnlyOnceTheOrdersInFlightAtItsSuccessHaveTheirOutcome) {
     FakeRegistrar registrar;
     // The first two orders (numbered from 0) are answered after the third one's success.
