@@ -59,12 +59,15 @@ SingleOrder OrderWaitedForOnCtrlC(AppState& state, const ApiInfo& api, const std
         Threads().SleepFor(std::chrono::hours(1), over);
     }
     if (!done && started) {
+        state.Orders.Closing = true; // not sent yet: it stays unsent
         std::fputs(kWaitingForOrderText, stderr);
-        if (!WaitForOrdersInFlight(state.Orders, [] { return interrupts >= 2; })) {
-            Threads().StopAll(); // waits for the order's thread, done once its exchange is cut
+        const auto deadline = InFlightDeadline();
+        const auto givenUp = [&] { return done || interrupts >= 2; };
+        while (!givenUp() && std::chrono::steady_clock::now() < deadline) {
+            Threads().SleepUntil(deadline, givenUp);
         }
-        while (!done) {
-            Threads().SleepFor(std::chrono::hours(1), [&] { return done.load(); });
+        if (!done) {
+            Threads().StopAll(); // cuts the exchange short and waits for the order's thread
         }
     }
     return order;

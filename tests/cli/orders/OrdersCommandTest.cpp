@@ -242,6 +242,49 @@ TEST(OrdersCommand, ResolveLooksEachUnclearDomainUpAndMarkSettlesOneByHand) {
     EXPECT_EQ(Orders({"--state", "ambiguous", "--domain", "quiet.com"}).size(), 1u);
 }
 
+// The same resolutions through RDAP, the registry's answer read from its status and registrar.
+TEST(OrdersCommand, ResolveReadsRdapAnswersToo) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Reset());
+    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
+    api.Options.RegistrarName = "Example Registrar";
+    ProgramDir dir({api});
+    const std::string list = "won.com\nlost.com\nfree.com\nbusy.com\nbroken.com";
+    ASSERT_EQ(RunCli({"batch", list, "--interval", "0"}).ExitCode, 0);
+
+    FakeRegistrar rdap(FakeRegistrar::Tls::Trusted);
+    rdap.SetScript([](const RecordedRequest& request, size_t) {
+        const auto heldBy = [](const std::string& registrar) {
+            return FakeReply::Text(
+                R"({"objectClassName": "domain", "status": ["active"], "entities": [)"
+                R"({"roles": ["registrar"], "vcardArray": ["vcard", [["version", {}, "text",)"
+                R"( "4.0"], ["fn", {}, "text", ")" +
+                registrar + R"("]]]}]})");
+        };
+        const std::string& target = request.Target;
+        return target.ends_with("/won.com")    ? heldBy("Example Registrar, Inc.")
+               : target.ends_with("/lost.com") ? heldBy("Other Names LLC")
+               : target.ends_with("/free.com") ? FakeReply::Text("{}").WithStatus(404)
+               : target.ends_with("/busy.com") ? FakeReply::Text("").WithStatus(429)
+                                               : FakeReply::Text("oops").WithStatus(500);
+    });
+    dir.Write("rdap_dns.json", R"({"services": [[["com"], [")" + rdap.Url("/rdap/") + R"("]]]})");
+    const auto resolved = RunCli(
+        {"--set", "lookup_source=rdap", "--set", "ca_file=" + TestCaFile(), "orders", "resolve"});
+    ASSERT_EQ(resolved.ExitCode, 0) << resolved.Err;
+    EXPECT_EQ(rdap.RequestCount(), 5u) << "every unclear domain asked once";
+    std::map<std::string, std::string> resolutions;
+    for (const auto& row : Orders()) {
+        resolutions[row["domain"]] = row["resolution"];
+    }
+    EXPECT_EQ(resolutions, (std::map<std::string, std::string>{{"won.com", "won"},
+                                                               {"lost.com", "lost"},
+                                                               {"free.com", "retry"},
+                                                               {"busy.com", ""},
+                                                               {"broken.com", ""}}))
+        << resolved.Out;
+}
+
 // A batch killed at random moments, again and again, against a registrar that never answers:
 // every order that reached the registrar is in the journal, ambiguous once its process is gone,
 // and no run after it orders that domain again.
