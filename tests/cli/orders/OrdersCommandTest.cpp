@@ -42,6 +42,15 @@ std::map<std::string, std::vector<std::string>> StatesByDomain() {
     return states;
 }
 
+// domain -> the resolution of its orders ("" while none).
+std::map<std::string, std::string> Resolutions() {
+    std::map<std::string, std::string> resolutions;
+    for (const auto& row : Orders()) {
+        resolutions[row["domain"]] = row["resolution"];
+    }
+    return resolutions;
+}
+
 std::string DomainOf(const RecordedRequest& request) {
     return request.Target.substr(request.Target.find("d=") + 2);
 }
@@ -225,15 +234,11 @@ TEST(OrdersCommand, ResolveLooksEachUnclearDomainUpAndMarkSettlesOneByHand) {
     EXPECT_EQ(RunCli({"orders", "mark", "hand.com", "lost"}).ExitCode, 0);
     EXPECT_EQ(RunCli({"orders", "mark", "hand.com", "won"}).ExitCode, 1) << "resolved already";
     EXPECT_EQ(RunCli({"orders", "mark", "hand.com", "maybe"}).ExitCode, 2);
-    std::map<std::string, std::string> resolutions;
-    for (const auto& row : Orders()) {
-        resolutions[row["domain"]] = row["resolution"];
-    }
-    EXPECT_EQ(resolutions, (std::map<std::string, std::string>{{"won.com", "won"},
-                                                               {"lost.com", "lost"},
-                                                               {"free.com", "retry"},
-                                                               {"quiet.com", ""},
-                                                               {"hand.com", "lost"}}));
+    EXPECT_EQ(Resolutions(), (std::map<std::string, std::string>{{"won.com", "won"},
+                                                                 {"lost.com", "lost"},
+                                                                 {"free.com", "retry"},
+                                                                 {"quiet.com", ""},
+                                                                 {"hand.com", "lost"}}));
     // Free again: the next batch orders it; bought: never again; unclear: not yet.
     RunCli({"batch", "won.com\nfree.com\nquiet.com", "--interval", "0"});
     const std::vector<std::string> targets = Targets(registrar);
@@ -273,15 +278,11 @@ TEST(OrdersCommand, ResolveReadsRdapAnswersToo) {
         {"--set", "lookup_source=rdap", "--set", "ca_file=" + TestCaFile(), "orders", "resolve"});
     ASSERT_EQ(resolved.ExitCode, 0) << resolved.Err;
     EXPECT_EQ(rdap.RequestCount(), 5u) << "every unclear domain asked once";
-    std::map<std::string, std::string> resolutions;
-    for (const auto& row : Orders()) {
-        resolutions[row["domain"]] = row["resolution"];
-    }
-    EXPECT_EQ(resolutions, (std::map<std::string, std::string>{{"won.com", "won"},
-                                                               {"lost.com", "lost"},
-                                                               {"free.com", "retry"},
-                                                               {"busy.com", ""},
-                                                               {"broken.com", ""}}))
+    EXPECT_EQ(Resolutions(), (std::map<std::string, std::string>{{"won.com", "won"},
+                                                                 {"lost.com", "lost"},
+                                                                 {"free.com", "retry"},
+                                                                 {"busy.com", ""},
+                                                                 {"broken.com", ""}}))
         << resolved.Out;
 }
 
