@@ -64,19 +64,29 @@ std::vector<std::string> Targets(const FakeRegistrar& registrar) {
     return targets;
 }
 
+// Each domain answered by its name: won.com "OK", lost.com "ERR", queue.com "WAIT" (the pending
+// rule of VerdictsInterface), odd.com neither; any other one a reset after the request.
+FakeReply ReplyByName(const RecordedRequest& request, size_t) {
+    const std::string domain = DomainOf(request);
+    return domain == "won.com"     ? FakeReply::Text("OK")
+           : domain == "lost.com"  ? FakeReply::Text("ERR")
+           : domain == "queue.com" ? FakeReply::Text("WAIT")
+           : domain == "odd.com"   ? FakeReply::Text("???")
+                                   : FakeReply::Reset();
+}
+
+ApiInfo VerdictsInterface(const FakeRegistrar& registrar) {
+    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
+    api.Options.Pending = {RuleKind::Marker, "WAIT"};
+    return api;
+}
+
 } // namespace
 
 TEST(OrdersCommand, ARerunLeavesOutWhatMayHaveBeenBoughtAndAgainOrdersTheUnclearOnes) {
     FakeRegistrar registrar;
-    registrar.SetScript([](const RecordedRequest& request, size_t) {
-        const std::string domain = DomainOf(request);
-        return domain == "won.com"     ? FakeReply::Text("OK")
-               : domain == "lost.com"  ? FakeReply::Text("ERR")
-               : domain == "queue.com" ? FakeReply::Text("WAIT")
-                                       : FakeReply::Reset();
-    });
-    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
-    api.Options.Pending = {RuleKind::Marker, "WAIT"};
+    registrar.SetScript(ReplyByName);
+    const ApiInfo api = VerdictsInterface(registrar);
     ProgramDir dir({api});
     const std::string list = "won.com\nlost.com\nqueue.com\ncut.com";
     ASSERT_EQ(RunCli({"batch", list, "--interval", "0"}).ExitCode, 0);
@@ -110,16 +120,8 @@ TEST(OrdersCommand, ARerunLeavesOutWhatMayHaveBeenBoughtAndAgainOrdersTheUnclear
 // Each attempt's JSON line says what the journal wrote for its order, whatever became of it.
 TEST(OrdersCommand, EachAttemptsJsonLineCarriesItsOrdersOutcome) {
     FakeRegistrar registrar;
-    registrar.SetScript([](const RecordedRequest& request, size_t) {
-        const std::string domain = DomainOf(request);
-        return domain == "won.com"     ? FakeReply::Text("OK")
-               : domain == "lost.com"  ? FakeReply::Text("ERR")
-               : domain == "queue.com" ? FakeReply::Text("WAIT")
-               : domain == "odd.com"   ? FakeReply::Text("???")
-                                       : FakeReply::Reset();
-    });
-    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
-    api.Options.Pending = {RuleKind::Marker, "WAIT"};
+    registrar.SetScript(ReplyByName);
+    const ApiInfo api = VerdictsInterface(registrar);
     ApiInfo down = api; // nothing listens there: nothing can have been sent
     down.InterFaceName = "down";
     down.CommonUrl = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/?d=$DOMAIN$";
