@@ -135,6 +135,7 @@ void UnclearOrdersPanel::ResolveSelected() {
         });
     if (!started) {
         SetBusy(false); // the program is ending
+        status_->clear();
     }
 }
 
