@@ -907,6 +907,13 @@ Documentation: %2</translation>
     </message>
 </context>
 <context>
+    <name>regsniper::DesktopExit</name>
+    <message>
+        <source>正在等待已发出订单的结果（最多 %1 秒）……</source>
+        <translation>Waiting for the outcome of the orders already sent (at most %1 s)…</translation>
+    </message>
+</context>
+<context>
     <name>regsniper::DurationText</name>
     <message>
         <source>%1 秒</source>

@@ -50,20 +50,17 @@ std::string NoJournalText(const std::string& reason) {
     return "订单记录无法写入，不会下单：" + reason;
 }
 
-namespace {
-
-bool OrdersInFlight(OrderStore& store) {
+bool OrdersInFlight(const Journal& journal) {
+    const auto store = journal.Store();
     std::vector<OrderRow> open;
-    if (!store.List({.State = OrderState::Open}, open).Ok()) {
+    if (!store || !store->List({.State = OrderState::Open}, open).Ok()) {
         return false; // nothing more can be learnt from it
     }
     const int64_t now = WallClockMs();
     return std::any_of(open.begin(), open.end(), [&](const OrderRow& row) {
-        return row.Owner == store.Owner() && row.Order.PlannedMs <= now;
+        return row.Owner == store->Owner() && row.Order.PlannedMs <= now;
     });
 }
-
-} // namespace
 
 std::chrono::steady_clock::time_point InFlightDeadline() {
     return std::chrono::steady_clock::now() + CurrentHttpTimeouts().SendQuiet;
@@ -71,11 +68,7 @@ std::chrono::steady_clock::time_point InFlightDeadline() {
 
 bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp,
                            std::chrono::steady_clock::time_point deadline) {
-    const auto store = journal.Store();
-    if (!store) {
-        return true;
-    }
-    while (OrdersInFlight(*store)) {
+    while (OrdersInFlight(journal)) {
         const auto now = std::chrono::steady_clock::now();
         // Once the program stops, the exchanges are cut short: nothing more to wait for.
         if (giveUp() || Threads().Stopping() || now >= deadline) {

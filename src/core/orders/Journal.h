@@ -54,13 +54,15 @@ private:
 // The text every refusal of an order without a journal starts with.
 std::string NoJournalText(const std::string& reason);
 
+// Whether an order of this process is in flight: its row still open, its send due.
+bool OrdersInFlight(const Journal& journal);
+
 // The longest an ending program waits for its orders in flight: the HTTP client's send
 // time-out from now. What is still in flight then is cut short by the stop and stays ambiguous.
 std::chrono::steady_clock::time_point InFlightDeadline();
 
-// Waits until no order of this process is in flight (its row still open, its send due),
-// `giveUp()` turns true (checked on every wake of the thread registry and every 100 ms) or the
-// deadline passes; true when none is left.
+// Waits until no order of this process is in flight, `giveUp()` turns true (checked on every wake
+// of the thread registry and every 100 ms) or the deadline passes; true when none is left.
 bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp,
                            std::chrono::steady_clock::time_point deadline = InFlightDeadline());
 

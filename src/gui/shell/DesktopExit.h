@@ -9,6 +9,9 @@ namespace regsniper {
 
 class CMainApp;
 
+// The object name of the small window that says the exit waits for orders in flight.
+inline constexpr const char* kInFlightNoticeName = "OrdersInFlightNotice";
+
 void EndDesktopProgram(CMainApp& app);
 
 } // namespace regsniper

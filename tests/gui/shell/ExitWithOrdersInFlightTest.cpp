@@ -1,6 +1,6 @@
 // Quitting while orders are in flight: nothing new is ordered, the orders already sent are
 // waited for and journaled with their outcome, at most for the send time-out (what is left then
-// stays ambiguous), and no message box holds the exit.
+// stays ambiguous), said in a small window while it lasts, and no message box holds the exit.
 #include "ShellFixture.h"
 
 #include "core/batch/BatchEngine.h"
@@ -15,6 +15,9 @@
 #include "support/TestJournal.h"
 #include "support/Wait.h"
 
+#include <QLabel>
+
+#include <atomic>
 #include <thread>
 
 using namespace regsniper;
@@ -56,14 +59,27 @@ TEST_F(ExitWithOrdersInFlight, TheExitWaitsForTheReplyOfAnOrderAlreadySent) {
     state.Task1Interval = 86400000;
     StartTask(state, 1);
     ASSERT_TRUE(registrar.WaitForRequests(1, 30s));
-    std::thread releaser([&] {
-        if (WaitUntil([&] { return state.Orders.Closing.load(); })) {
-            registrar.ReleaseHeld();
+    // The reply comes once the exit says what it waits for.
+    std::atomic<bool> noticed{false};
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            noticed =
+                noticed || (window->objectName() == kInFlightNoticeName && window->isVisible() &&
+                            qobject_cast<QLabel*>(window)->text().contains("100"));
         }
+    });
+    look.start(5);
+    std::thread releaser([&] {
+        EXPECT_TRUE(WaitUntil([&] { return noticed.load(); }));
+        registrar.ReleaseHeld();
     });
     BoxAnswerer answer;
     EndDesktopProgram(app);
     releaser.join();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_NE(window->objectName(), kInFlightNoticeName) << "gone with the wait";
+    }
     EXPECT_EQ(States(), std::vector<OrderState>{OrderState::Success});
     EXPECT_EQ(registrar.RequestCount(), 1u);
     EXPECT_TRUE(answer.Seen.empty()) << answer.Seen.front();
