@@ -911,6 +911,13 @@ Documentation: %2</translation>
     </message>
 </context>
 <context>
+    <name>regsniper::DesktopExit</name>
+    <message>
+        <source>正在等待已发出订单的结果（最多 %1 秒）……</source>
+        <translation>Waiting for the outcome of the orders already sent (at most %1 s)…</translation>
+    </message>
+</context>
+<context>
     <name>regsniper::DurationText</name>
     <message>
         <source>%1 秒</source>
@@ -1120,6 +1127,10 @@ Documentation: %2</translation>
     <message>
         <source>进行中</source>
         <translation>In progress</translation>
+    </message>
+    <message>
+        <source>未明订单</source>
+        <translation>Unclear orders</translation>
     </message>
 </context>
 <context>
@@ -1503,6 +1514,84 @@ g</translation>
     <message>
         <source>任务%1：空闲</source>
         <translation>Task %1: idle</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::UnclearOrdersModel</name>
+    <message>
+        <source>域名</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>接口</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>任务</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>结果不明</source>
+        <translation>Ambiguous</translation>
+    </message>
+</context>
+<context>
+    <name>regsniper::UnclearOrdersPanel</name>
+    <message>
+        <source>未查明</source>
+        <translation>not resolved</translation>
+    </message>
+    <message>
+        <source>已抢到</source>
+        <translation>won</translation>
+    </message>
+    <message>
+        <source>已被他人注册</source>
+        <translation>registered to someone else</translation>
+    </message>
+    <message>
+        <source>仍可注册</source>
+        <translation>still free</translation>
+    </message>
+    <message>
+        <source>查询结果</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>标为已抢到</source>
+        <translation>Mark won</translation>
+    </message>
+    <message>
+        <source>标为被他人注册</source>
+        <translation>Mark lost</translation>
+    </message>
+    <message>
+        <source>标为可重新下单</source>
+        <translation>Mark free to order again</translation>
+    </message>
+    <message>
+        <source>正在查询……</source>
+        <translation>Looking up…</translation>
+    </message>
+    <message>
+        <source>%1：%2（%3）</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>

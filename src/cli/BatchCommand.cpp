@@ -2,8 +2,8 @@
 // command does, puts every imported record into the pending list, runs the batch engine and
 // prints every cell write of the pending view (with --json: each engine event as a JSON line
 // instead). Exit 1 when the run was refused (no interface, no domain). Ctrl-C stops the run
-// (running workers finish); a second Ctrl-C leaves at once. With --shard I/N only this machine's
-// part of the list goes into the pending list.
+// (running workers finish, up to the send time-out); a second Ctrl-C leaves at once. With
+// --shard I/N only this machine's part of the list goes into the pending list.
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/DomainListCli.h"
@@ -14,6 +14,7 @@
 #include "cli/ShardOption.h"
 #include "core/batch/BatchEngine.h"
 #include "core/batch/PendingCommands.h"
+#include "core/orders/Journal.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/SnipeOptions.h"
 #include "core/text/DomainName.h"
@@ -129,7 +130,9 @@ int RunBatch(const GlobalOptions& options, CliArgs& args) {
     StartBatch(state, passes);
     if (!WaitForBatchThreads(state, [] { return interrupts >= 1; })) {
         StopBatch(state);
-        WaitForBatchThreads(state, [] { return interrupts >= 2; });
+        // Their orders may have bought the domains: waited for up to the send time-out.
+        WaitForBatchThreads(
+            state, [] { return interrupts >= 2; }, InFlightDeadline());
     }
     // The end is delivered after the last batch thread is done; a second Ctrl-C does not wait.
     const auto told = [&] {

@@ -43,7 +43,7 @@ bool SkippedByJournal(AppState& state, const std::string& domain) {
         return false;
     }
     const Admitted admitted = AdmissionOf(domain, standing, state.Orders.Again);
-    if (admitted.Go()) {
+    if (admitted.Verdict != Admission::AlreadyWon && admitted.Verdict != Admission::Unclear) {
         return false;
     }
     std::fprintf(stderr, "regsniper-cli: skipped: %s\n", admitted.Text.c_str());

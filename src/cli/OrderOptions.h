@@ -25,7 +25,8 @@ void UseOrderChoices(AppState& state, const OrderChoices& choices);
 
 // True, with a line on stderr saying why, when the journal keeps `domain` from being ordered
 // (bought already, or an unclear order without --again). A journal that cannot be read keeps
-// nothing back here: the engine then refuses the run and says so.
+// nothing back here, nor does an order of another process still in flight: the engine then
+// refuses the run, or passes over the domain while that order lasts, and says so.
 bool SkippedByJournal(AppState& state, const std::string& domain);
 
 } // namespace regsniper::cli

@@ -52,6 +52,16 @@ struct Pipe {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          std::chrono::milliseconds limit, const InterruptWhen& interruptWhen,
                          int interruptSignal) {
+    std::vector<InterruptWhen> interrupts;
+    if (interruptWhen) {
+        interrupts.push_back(interruptWhen);
+    }
+    return RunProgram(program, args, limit, interrupts, interruptSignal);
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit,
+                         const std::vector<InterruptWhen>& interrupts, int interruptSignal) {
     Pipe out;
     Pipe err;
     posix_spawn_file_actions_t actions;
@@ -78,7 +88,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     ProgramResult result;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool killed = false;
-    bool interrupted = false;
+    size_t sent = 0; // signals sent so far
     while (out.Read >= 0 || err.Read >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -88,7 +98,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         }
         pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
         int wait = killed ? 1000 : static_cast<int>(left.count()) + 1;
-        if (interruptWhen && !interrupted) {
+        if (sent < interrupts.size()) {
             wait = std::min(wait, 20); // look at the condition often
         }
         const int ready = poll(fds, 2, wait);
@@ -110,9 +120,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                 pipe->CloseRead();
             }
         }
-        if (interruptWhen && !interrupted && interruptWhen(result)) {
+        if (sent < interrupts.size() && interrupts[sent](result)) {
             kill(pid, interruptSignal);
-            interrupted = true;
+            ++sent;
         }
     }
     int status = 0;

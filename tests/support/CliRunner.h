@@ -25,6 +25,12 @@ using InterruptWhen = std::function<bool(const ProgramResult& soFar)>;
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          std::chrono::milliseconds limit = std::chrono::seconds(60),
                          const InterruptWhen& interruptWhen = {}, int interruptSignal = SIGINT);
+// The same with one signal per condition, each sent once its condition holds after the one
+// before it was sent (a first and a second Ctrl-C).
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit,
+                         const std::vector<InterruptWhen>& interrupts,
+                         int interruptSignal = SIGINT);
 
 // A program started with its standard output on a descriptor of the test's (a pipe it reads
 // when it chooses, or never) and its standard error kept in a file of the current directory.
@@ -50,6 +56,10 @@ inline ProgramResult RunCli(const std::vector<std::string>& args,
                             std::chrono::milliseconds limit = std::chrono::seconds(60),
                             const InterruptWhen& interruptWhen = {}, int interruptSignal = SIGINT) {
     return RunProgram(REGSNIPER_CLI_PATH, args, limit, interruptWhen, interruptSignal);
+}
+inline ProgramResult RunCli(const std::vector<std::string>& args, std::chrono::milliseconds limit,
+                            const std::vector<InterruptWhen>& interrupts) {
+    return RunProgram(REGSNIPER_CLI_PATH, args, limit, interrupts);
 }
 #endif
 

@@ -409,11 +409,15 @@ void ResumeBatch(AppState& state) {
     Threads().WakeAll();
 }
 
-bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp) {
+bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp,
+                         std::chrono::steady_clock::time_point deadline) {
     while (state.BatchThreadsLive != 0) {
-        Threads().SleepFor(std::chrono::hours(1),
-                           [&] { return state.BatchThreadsLive == 0 || (giveUp && giveUp()); });
-        if (Threads().Stopping() || (giveUp && giveUp())) {
+        const auto now = std::chrono::steady_clock::now();
+        Threads().SleepUntil(deadline - now < std::chrono::hours(1) ? deadline
+                                                                    : now + std::chrono::hours(1),
+                             [&] { return state.BatchThreadsLive == 0 || (giveUp && giveUp()); });
+        if (Threads().Stopping() || (giveUp && giveUp()) ||
+            std::chrono::steady_clock::now() >= deadline) {
             return state.BatchThreadsLive == 0;
         }
     }

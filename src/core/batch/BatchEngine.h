@@ -33,9 +33,11 @@ void StopBatch(AppState& state);
 void PauseBatch(AppState& state);
 void ResumeBatch(AppState& state);
 
-// Waits until no controller or worker of any run is left. False when `giveUp` turned true or
-// the program is stopping first.
-bool WaitForBatchThreads(AppState& state, const std::function<bool()>& giveUp = {});
+// Waits until no controller or worker of any run is left. False when `giveUp` turned true, the
+// deadline passed or the program is stopping first.
+bool WaitForBatchThreads(
+    AppState& state, const std::function<bool()>& giveUp = {},
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The "状态" text of one attempt: at most kShownReplyBytes of the reply, and the attempt's
 // reason (AttemptReason: no 2xx reply, a reply no rule could read) as "原因:...|" when it has one.

@@ -62,11 +62,6 @@ std::mutex processLock; // guards the two process-wide settings below
 std::string processCaFile;
 HttpTimeouts processTimeouts;
 
-HttpTimeouts Timeouts() {
-    std::lock_guard lock(processLock);
-    return processTimeouts;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -324,7 +319,7 @@ Outcome TryOnce(const Exchange& exchange, const BodySink& sink, ConnectionHold* 
     }
     char errorText[CURL_ERROR_SIZE] = {};
     Transfer transfer{easy.get(), &sink};
-    const HttpTimeouts timeouts = Timeouts();
+    const HttpTimeouts timeouts = CurrentHttpTimeouts();
     SetCommonOptions(easy.get(), exchange.Url, headers.get(), errorText, timeouts.Connect);
     curl_easy_setopt(easy.get(), CURLOPT_HEADERFUNCTION, OnHeaderBytes);
     curl_easy_setopt(easy.get(), CURLOPT_HEADERDATA, &transfer);
@@ -572,6 +567,11 @@ void SetProcessCaFile(const std::string& path) {
 void SetHttpTimeouts(const HttpTimeouts& timeouts) {
     std::lock_guard lock(processLock);
     processTimeouts = timeouts;
+}
+
+HttpTimeouts CurrentHttpTimeouts() {
+    std::lock_guard lock(processLock);
+    return processTimeouts;
 }
 
 int SendHttpRequest(const HttpRequestInfo& request, std::string& reply, std::string* reason,

@@ -33,6 +33,7 @@ struct HttpTimeouts {
     std::chrono::milliseconds ReceiveQuiet{700000};
 };
 void SetHttpTimeouts(const HttpTimeouts& timeouts);
+HttpTimeouts CurrentHttpTimeouts();
 
 class HeldConnection;
 

@@ -106,7 +106,7 @@ SendPacing::Sent SendPacing::Submit(const ApiInfo& api, const std::string& domai
     }
     if (!due) {
         return Unsent(Removed(name) ? InterfaceWord(name) + "已退出本次运行，未发送"
-                                    : std::string("已停止，未发送"),
+                                    : std::string(kStoppedUnsentText),
                       preparedRow, attempt);
     }
     // The row is written before the first byte can leave; a prepared order's was written while

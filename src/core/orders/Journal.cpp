@@ -1,5 +1,6 @@
 #include "core/orders/Journal.h"
 
+#include "core/interfaces/HttpClient.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/ThreadRegistry.h"
 
@@ -49,31 +50,31 @@ std::string NoJournalText(const std::string& reason) {
     return "订单记录无法写入，不会下单：" + reason;
 }
 
-namespace {
-
-bool OrdersInFlight(OrderStore& store) {
+bool OrdersInFlight(const Journal& journal) {
+    const auto store = journal.Store();
     std::vector<OrderRow> open;
-    if (!store.List({.State = OrderState::Open}, open).Ok()) {
+    if (!store || !store->List({.State = OrderState::Open}, open).Ok()) {
         return false; // nothing more can be learnt from it
     }
     const int64_t now = WallClockMs();
     return std::any_of(open.begin(), open.end(), [&](const OrderRow& row) {
-        return row.Owner == store.Owner() && row.Order.PlannedMs <= now;
+        return row.Owner == store->Owner() && row.Order.PlannedMs <= now;
     });
 }
 
-} // namespace
+std::chrono::steady_clock::time_point InFlightDeadline() {
+    return std::chrono::steady_clock::now() + CurrentHttpTimeouts().SendQuiet;
+}
 
-bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp) {
-    const auto store = journal.Store();
-    if (!store) {
-        return true;
-    }
-    while (OrdersInFlight(*store)) {
-        if (giveUp()) {
+bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp,
+                           std::chrono::steady_clock::time_point deadline) {
+    while (OrdersInFlight(journal)) {
+        const auto now = std::chrono::steady_clock::now();
+        // Once the program stops, the exchanges are cut short: nothing more to wait for.
+        if (giveUp() || Threads().Stopping() || now >= deadline) {
             return false;
         }
-        Threads().SleepFor(std::chrono::milliseconds(100), giveUp);
+        Threads().SleepUntil(std::min(now + std::chrono::milliseconds(100), deadline), giveUp);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/orders/OrderStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,8 @@ public:
     std::atomic<int64_t> RunBudgetOverride{0};
     // Orders a domain whose earlier order is ambiguous or queued (`--again`).
     std::atomic<bool> Again{false};
+    // The program is ending: an order not sent yet is refused, those in flight finish.
+    std::atomic<bool> Closing{false};
     // The user confirmed ordering `domain` again once (the desktop's question): the next run
     // of it takes that leave, and it is gone.
     void AllowAgainOnce(const std::string& domain);
@@ -51,9 +54,16 @@ private:
 // The text every refusal of an order without a journal starts with.
 std::string NoJournalText(const std::string& reason);
 
-// Waits until no order of this process is in flight (its row still open, its send due), or
-// `giveUp()` turns true (checked on every wake of the thread registry and every 100 ms); true
-// when none is left.
-bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp);
+// Whether an order of this process is in flight: its row still open, its send due.
+bool OrdersInFlight(const Journal& journal);
+
+// The longest an ending program waits for its orders in flight: the HTTP client's send
+// time-out from now. What is still in flight then is cut short by the stop and stays ambiguous.
+std::chrono::steady_clock::time_point InFlightDeadline();
+
+// Waits until no order of this process is in flight, `giveUp()` turns true (checked on every wake
+// of the thread registry and every 100 ms) or the deadline passes; true when none is left.
+bool WaitForOrdersInFlight(const Journal& journal, const std::function<bool()>& giveUp,
+                           std::chrono::steady_clock::time_point deadline = InFlightDeadline());
 
 } // namespace regsniper

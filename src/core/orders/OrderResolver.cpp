@@ -63,16 +63,21 @@ std::optional<OrderResolution> ResolutionOf(const LookupFacts& facts,
     return known ? std::optional(OrderResolution::Lost) : std::nullopt;
 }
 
+JournalResult ListUnclearOrders(OrderStore& store, std::vector<OrderRow>& rows) {
+    const JournalResult read = store.List({.UnresolvedOnly = true}, rows);
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [](const auto& row) { return !Unclear(row); }),
+        rows.end());
+    return read;
+}
+
 std::vector<DomainResolved> ResolveUnclearOrders(AppState& state, OrderStore& store,
                                                  std::vector<std::string> domains) {
     std::vector<DomainResolved> resolved;
     std::vector<OrderRow> rows;
-    if (const JournalResult read = store.List({.UnresolvedOnly = true}, rows); !read.Ok()) {
+    if (const JournalResult read = ListUnclearOrders(store, rows); !read.Ok()) {
         return {{{}, std::nullopt, read.Error}};
     }
-    rows.erase(
-        std::remove_if(rows.begin(), rows.end(), [](const auto& row) { return !Unclear(row); }),
-        rows.end());
     if (domains.empty()) {
         std::set<std::string> seen;
         for (const OrderRow& row : rows) {

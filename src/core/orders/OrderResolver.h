@@ -24,6 +24,10 @@ struct DomainResolved {
     std::string Note;                          // what the look-up said, or why nothing changed
 };
 
+// The orders whose outcome is unclear (ambiguous or queued) and that have no resolution yet,
+// newest first.
+JournalResult ListUnclearOrders(OrderStore& store, std::vector<OrderRow>& rows);
+
 // Looks up each of `domains` (every domain with an unclear order when empty) with the program's
 // own look-up and resolves its unclear orders.
 std::vector<DomainResolved> ResolveUnclearOrders(AppState& state, OrderStore& store,

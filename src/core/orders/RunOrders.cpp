@@ -8,6 +8,7 @@
 namespace regsniper {
 
 const char* const kBudgetSpentText = "预算已用完";
+const char* const kStoppedUnsentText = "已停止，未发送";
 
 namespace {
 
@@ -57,8 +58,8 @@ Admitted AdmissionOf(const std::string& domain, const DomainStanding& standing, 
 }
 
 RunOrders::RunOrders(const Journal& journal, EngineKind engine, BudgetLimits limits)
-    : store_(journal.Store()), unavailable_(journal.UnavailableReason()), engine_(engine),
-      limits_(limits) {
+    : journal_(journal), store_(journal.Store()), unavailable_(journal.UnavailableReason()),
+      engine_(engine), limits_(limits) {
     if (store_ && limits_.PerDay > 0) {
         const JournalResult read = store_->Spent({.SinceMs = StartOfTodayMs()}, spentBeforeToday_);
         if (!read.Ok()) {
@@ -115,6 +116,9 @@ RunOrders::Ticket RunOrders::Refuse(Refusal why, std::string text) {
 }
 
 RunOrders::Ticket RunOrders::Reserve(int64_t price) {
+    if (journal_.Closing) {
+        return Refuse(Refusal::Closing, kStoppedUnsentText);
+    }
     {
         std::lock_guard lock(mutex_);
         const int64_t after = reserved_ + price;

@@ -17,6 +17,8 @@ namespace regsniper {
 
 // "预算已用完": what the run says when its next order would pass the budget.
 extern const char* const kBudgetSpentText;
+// "已停止，未发送": an order that a stop or the program's end kept from its send.
+extern const char* const kStoppedUnsentText;
 
 enum class Admission {
     Go,
@@ -49,7 +51,7 @@ public:
     // once per run).
     Admitted Admit(const std::string& domain, bool again);
 
-    enum class Refusal { None, NoJournal, Budget };
+    enum class Refusal { None, NoJournal, Budget, Closing };
     struct Ticket {
         int64_t Row = 0;
         int64_t Price = 0;
@@ -57,7 +59,8 @@ public:
         std::string Text = {}; // why nothing may be sent
         bool Sendable() const { return Refused == Refusal::None; }
     };
-    // Right before the send: the order's `open` row, once the budget has room for its price.
+    // Right before the send: the order's `open` row, once the budget has room for its price and
+    // unless the program is ending (Journal::Closing).
     Ticket Open(const ApiInfo& api, const std::string& domain, int64_t attempt);
     // Of a prepared order whose row was written ahead (`row`): only the budget, nothing written.
     Ticket Prepared(const ApiInfo& api, int64_t row);
@@ -79,6 +82,7 @@ private:
     Ticket Reserve(int64_t price);
     Ticket Refuse(Refusal why, std::string text);
 
+    const Journal& journal_;
     std::shared_ptr<OrderStore> store_;
     std::string unavailable_;
     const EngineKind engine_;

@@ -6,6 +6,7 @@
 #include "gui/history/AlertSettingsGroup.h"
 #include "gui/history/HistoryChart.h"
 #include "gui/history/HistoryModel.h"
+#include "gui/history/UnclearOrdersPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +54,8 @@ HistoryPage::HistoryPage(QWidget* parent)
       interface_(new QLineEdit(this)), verdict_(new QComboBox(this)),
       dayOn_(new QCheckBox(tr("从"), this)), day_(new QDateEdit(this)), count_(new QLabel(this)),
       table_(new QTableView(this)), model_(new HistoryModel(this)), scope_(new QComboBox(this)),
-      chart_(new HistoryChart(this)), alerts_(new AlertSettingsGroup(this)) {
+      chart_(new HistoryChart(this)), alerts_(new AlertSettingsGroup(this)),
+      unclearOrders_(new UnclearOrdersPanel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(sections_);
@@ -101,6 +103,8 @@ HistoryPage::HistoryPage(QWidget* parent)
     chartLayout->addWidget(scope_);
     chartLayout->addWidget(chart_);
     sections_->addTab(charts, tr("图表"));
+
+    sections_->addTab(unclearOrders_, tr("未明订单"));
 
     auto* scroll = new QScrollArea(sections_);
     scroll->setWidget(alerts_);

@@ -1,6 +1,6 @@
 // The "历史记录" page: the attempts of history.db newest first under filters (domain,
 // interface, verdict, from a day on), "导出CSV", the chart of the selected attempt's run or day,
-// and the alert settings.
+// the orders whose outcome is unclear, and the alert settings.
 #pragma once
 #include "core/history/HistoryQuery.h"
 
@@ -19,6 +19,7 @@ namespace regsniper {
 class AlertSettingsGroup;
 class HistoryChart;
 class HistoryModel;
+class UnclearOrdersPanel;
 
 class HistoryPage : public QWidget {
     Q_OBJECT
@@ -46,6 +47,7 @@ public:
     HistoryChart* Chart() const { return chart_; }
     QLabel* CountLabel() const { return count_; }
     AlertSettingsGroup* AlertSettings() const { return alerts_; }
+    UnclearOrdersPanel* UnclearOrders() const { return unclearOrders_; }
     QTabWidget* Sections() const { return sections_; }
 
 protected:
@@ -67,6 +69,7 @@ private:
     QComboBox* scope_;
     HistoryChart* chart_;
     AlertSettingsGroup* alerts_;
+    UnclearOrdersPanel* unclearOrders_;
 };
 
 } // namespace regsniper

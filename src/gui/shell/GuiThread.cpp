@@ -54,15 +54,19 @@ bool GuiClosing() {
     return closing.load();
 }
 
-void StopWorkersServingEvents() {
-    SetGuiClosing(true);
+void RunServingEvents(const std::function<void()>& work) {
     QEventLoop loop;
-    std::thread stopper([&loop] {
-        Threads().StopAll();
+    std::thread worker([&loop, &work] {
+        work();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
-    stopper.join();
+    worker.join();
+}
+
+void StopWorkersServingEvents() {
+    SetGuiClosing(true);
+    RunServingEvents([] { Threads().StopAll(); });
 }
 
 } // namespace regsniper

@@ -16,8 +16,12 @@ bool RunOnGuiThread(const std::function<void()>& work);
 void SetGuiClosing(bool closing);
 bool GuiClosing();
 
+// Runs `work` on a thread of its own and returns once it has run, the GUI thread serving its
+// events meanwhile (a worker may be waiting on one).
+void RunServingEvents(const std::function<void()>& work);
+
 // The exit of the desktop program: marks it closing, then stops every worker thread through the
-// registry while still serving the GUI thread's events (a worker may be waiting on one).
+// registry while still serving the GUI thread's events.
 void StopWorkersServingEvents();
 
 } // namespace regsniper

@@ -15,21 +15,6 @@ using namespace regsniper;
 using namespace regsniper::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-// The shell line that runs the CLI with `args`, sends it SIGTERM after a while, and prints its
-// exit code.
-std::string TerminatedRun(const std::vector<std::string>& args) {
-    std::string line = REGSNIPER_CLI_PATH;
-    for (const auto& word : args) {
-        line += " '" + word + "'";
-    }
-    return line + " </dev/null >/dev/null 2>&1 & pid=$!; sleep 0.7; kill -TERM $pid; wait $pid; "
-                  "echo $?";
-}
-
-} // namespace
-
 TEST(Interrupt, EveryWaitingCommandEndsWith130) {
     FakeRegistrar silent;
     silent.SetReply(FakeReply::Hang());
@@ -51,15 +36,21 @@ TEST(Interrupt, EveryWaitingCommandEndsWith130) {
     };
     for (const auto& args : commands) {
         const std::string name = args[args.size() > 2 ? args.size() - 3 : 0];
-        const auto start = std::chrono::steady_clock::now();
-        const auto interrupted = RunCli(args, 20s, [start](const ProgramResult&) {
-            return std::chrono::steady_clock::now() - start > 700ms;
-        });
-        EXPECT_EQ(interrupted.ExitCode, 130) << name << ": " << interrupted.Err;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << name;
-
-        const auto terminated = RunProgram("/bin/sh", {"-c", TerminatedRun(args)}, 20s);
-        EXPECT_EQ(terminated.Out, "130\n") << name;
+        for (const int signal : {SIGINT, SIGTERM}) {
+            const auto start = std::chrono::steady_clock::now();
+            // register waits for its order in flight, which may have bought the domain, until
+            // a second signal.
+            const std::vector<InterruptWhen> signals = {
+                [start](const ProgramResult&) {
+                    return std::chrono::steady_clock::now() - start > 700ms;
+                },
+                [](const ProgramResult& soFar) {
+                    return soFar.Err.find("Ctrl-C again") != std::string::npos;
+                }};
+            const auto interrupted = RunProgram(REGSNIPER_CLI_PATH, args, 20s, signals, signal);
+            EXPECT_EQ(interrupted.ExitCode, 130) << name << ": " << interrupted.Err;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << name;
+        }
     }
     EXPECT_EQ(dir.Read("system.xml"), file);
 

@@ -42,6 +42,15 @@ std::map<std::string, std::vector<std::string>> StatesByDomain() {
     return states;
 }
 
+// domain -> the resolution of its orders ("" while none).
+std::map<std::string, std::string> Resolutions() {
+    std::map<std::string, std::string> resolutions;
+    for (const auto& row : Orders()) {
+        resolutions[row["domain"]] = row["resolution"];
+    }
+    return resolutions;
+}
+
 std::string DomainOf(const RecordedRequest& request) {
     return request.Target.substr(request.Target.find("d=") + 2);
 }
@@ -55,19 +64,29 @@ std::vector<std::string> Targets(const FakeRegistrar& registrar) {
     return targets;
 }
 
+// Each domain answered by its name: won.com "OK", lost.com "ERR", queue.com "WAIT" (the pending
+// rule of VerdictsInterface), odd.com neither; any other one a reset after the request.
+FakeReply ReplyByName(const RecordedRequest& request, size_t) {
+    const std::string domain = DomainOf(request);
+    return domain == "won.com"     ? FakeReply::Text("OK")
+           : domain == "lost.com"  ? FakeReply::Text("ERR")
+           : domain == "queue.com" ? FakeReply::Text("WAIT")
+           : domain == "odd.com"   ? FakeReply::Text("???")
+                                   : FakeReply::Reset();
+}
+
+ApiInfo VerdictsInterface(const FakeRegistrar& registrar) {
+    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
+    api.Options.Pending = {RuleKind::Marker, "WAIT"};
+    return api;
+}
+
 } // namespace
 
 TEST(OrdersCommand, ARerunLeavesOutWhatMayHaveBeenBoughtAndAgainOrdersTheUnclearOnes) {
     FakeRegistrar registrar;
-    registrar.SetScript([](const RecordedRequest& request, size_t) {
-        const std::string domain = DomainOf(request);
-        return domain == "won.com"     ? FakeReply::Text("OK")
-               : domain == "lost.com"  ? FakeReply::Text("ERR")
-               : domain == "queue.com" ? FakeReply::Text("WAIT")
-                                       : FakeReply::Reset();
-    });
-    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
-    api.Options.Pending = {RuleKind::Marker, "WAIT"};
+    registrar.SetScript(ReplyByName);
+    const ApiInfo api = VerdictsInterface(registrar);
     ProgramDir dir({api});
     const std::string list = "won.com\nlost.com\nqueue.com\ncut.com";
     ASSERT_EQ(RunCli({"batch", list, "--interval", "0"}).ExitCode, 0);
@@ -96,6 +115,35 @@ TEST(OrdersCommand, ARerunLeavesOutWhatMayHaveBeenBoughtAndAgainOrdersTheUnclear
     EXPECT_EQ(snipe.ExitCode, 0) << "as after a success";
     EXPECT_EQ(snipe.Err, "regsniper-cli: skipped: won.com已注册成功，不再下单\n");
     EXPECT_EQ(Targets(registrar).size(), 8u);
+}
+
+// Each attempt's JSON line says what the journal wrote for its order, whatever became of it.
+TEST(OrdersCommand, EachAttemptsJsonLineCarriesItsOrdersOutcome) {
+    FakeRegistrar registrar;
+    registrar.SetScript(ReplyByName);
+    const ApiInfo api = VerdictsInterface(registrar);
+    ApiInfo down = api; // nothing listens there: nothing can have been sent
+    down.InterFaceName = "down";
+    down.CommonUrl = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/?d=$DOMAIN$";
+    std::set<std::string> seen;
+    for (const auto& [interfaces, list] : std::vector<std::pair<std::vector<ApiInfo>, std::string>>{
+             {{api}, "won.com\nlost.com\nqueue.com\nodd.com\ncut.com"}, {{down}, "refused.com"}}) {
+        ProgramDir dir(interfaces);
+        const auto result = RunCli({"batch", list, "--interval", "0", "--json"});
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        std::map<std::string, std::vector<std::string>> outcomes;
+        std::istringstream lines(result.Out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto event = nlohmann::json::parse(line);
+            if (event["event"] == "attempt_finished") {
+                outcomes[event["domain"]].push_back(event["outcome"]);
+                seen.insert(event["outcome"].get<std::string>());
+            }
+        }
+        EXPECT_EQ(outcomes, StatesByDomain());
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"success", "failure", "queued", "unknown", "ambiguous",
+                                           "not_sent"}));
 }
 
 TEST(OrdersCommand, ASnipeEndsOnlyOnceTheOrdersInFlightAtItsSuccessHaveTheirOutcome) {
@@ -188,21 +236,56 @@ TEST(OrdersCommand, ResolveLooksEachUnclearDomainUpAndMarkSettlesOneByHand) {
     EXPECT_EQ(RunCli({"orders", "mark", "hand.com", "lost"}).ExitCode, 0);
     EXPECT_EQ(RunCli({"orders", "mark", "hand.com", "won"}).ExitCode, 1) << "resolved already";
     EXPECT_EQ(RunCli({"orders", "mark", "hand.com", "maybe"}).ExitCode, 2);
-    std::map<std::string, std::string> resolutions;
-    for (const auto& row : Orders()) {
-        resolutions[row["domain"]] = row["resolution"];
-    }
-    EXPECT_EQ(resolutions, (std::map<std::string, std::string>{{"won.com", "won"},
-                                                               {"lost.com", "lost"},
-                                                               {"free.com", "retry"},
-                                                               {"quiet.com", ""},
-                                                               {"hand.com", "lost"}}));
+    EXPECT_EQ(Resolutions(), (std::map<std::string, std::string>{{"won.com", "won"},
+                                                                 {"lost.com", "lost"},
+                                                                 {"free.com", "retry"},
+                                                                 {"quiet.com", ""},
+                                                                 {"hand.com", "lost"}}));
     // Free again: the next batch orders it; bought: never again; unclear: not yet.
     RunCli({"batch", "won.com\nfree.com\nquiet.com", "--interval", "0"});
     const std::vector<std::string> targets = Targets(registrar);
     EXPECT_EQ(std::count(targets.begin(), targets.end(), "free.com"), 2);
     EXPECT_EQ(std::count(targets.begin(), targets.end(), "won.com"), 1);
     EXPECT_EQ(Orders({"--state", "ambiguous", "--domain", "quiet.com"}).size(), 1u);
+}
+
+// The same resolutions through RDAP, the registry's answer read from its status and registrar.
+TEST(OrdersCommand, ResolveReadsRdapAnswersToo) {
+    FakeRegistrar registrar;
+    registrar.SetReply(FakeReply::Reset());
+    ApiInfo api = RegistrarInterface(registrar, "one", "OK", "ERR");
+    api.Options.RegistrarName = "Example Registrar";
+    ProgramDir dir({api});
+    const std::string list = "won.com\nlost.com\nfree.com\nbusy.com\nbroken.com";
+    ASSERT_EQ(RunCli({"batch", list, "--interval", "0"}).ExitCode, 0);
+
+    FakeRegistrar rdap(FakeRegistrar::Tls::Trusted);
+    rdap.SetScript([](const RecordedRequest& request, size_t) {
+        const auto heldBy = [](const std::string& registrar) {
+            return FakeReply::Text(
+                R"({"objectClassName": "domain", "status": ["active"], "entities": [)"
+                R"({"roles": ["registrar"], "vcardArray": ["vcard", [["version", {}, "text",)"
+                R"( "4.0"], ["fn", {}, "text", ")" +
+                registrar + R"("]]]}]})");
+        };
+        const std::string& target = request.Target;
+        return target.ends_with("/won.com")    ? heldBy("Example Registrar, Inc.")
+               : target.ends_with("/lost.com") ? heldBy("Other Names LLC")
+               : target.ends_with("/free.com") ? FakeReply::Text("{}").WithStatus(404)
+               : target.ends_with("/busy.com") ? FakeReply::Text("").WithStatus(429)
+                                               : FakeReply::Text("oops").WithStatus(500);
+    });
+    dir.Write("rdap_dns.json", R"({"services": [[["com"], [")" + rdap.Url("/rdap/") + R"("]]]})");
+    const auto resolved = RunCli(
+        {"--set", "lookup_source=rdap", "--set", "ca_file=" + TestCaFile(), "orders", "resolve"});
+    ASSERT_EQ(resolved.ExitCode, 0) << resolved.Err;
+    EXPECT_EQ(rdap.RequestCount(), 5u) << "every unclear domain asked once";
+    EXPECT_EQ(Resolutions(), (std::map<std::string, std::string>{{"won.com", "won"},
+                                                                 {"lost.com", "lost"},
+                                                                 {"free.com", "retry"},
+                                                                 {"busy.com", ""},
+                                                                 {"broken.com", ""}}))
+        << resolved.Out;
 }
 
 // A batch killed at random moments, again and again, against a registrar that never answers:
