@@ -1,17 +1,21 @@
 // A stand-in registrar on 127.0.0.1 for the screenshots: answers every HTTP request with one
-// fixed body, so a snipe task can be shown running with real replies in its log.
+// fixed body, so a snipe task can be shown running with real replies in its log. It serves on
+// the GUI thread, so requests are answered while the window's event loop runs.
 #pragma once
-#include <atomic>
+#include <QByteArray>
+
 #include <memory>
 #include <string>
+
+class QTcpServer;
 
 namespace regsniper {
 
 class LoopbackRegistrar {
 public:
-    // Listens on an ephemeral port of 127.0.0.1 and serves on a thread of the registry.
+    // Listens on an ephemeral port of 127.0.0.1.
     explicit LoopbackRegistrar(std::string body);
-    // Stops serving (the thread ends within a poll).
+    // Stops listening; a connection being answered is closed with the server.
     ~LoopbackRegistrar();
     LoopbackRegistrar(const LoopbackRegistrar&) = delete;
     LoopbackRegistrar& operator=(const LoopbackRegistrar&) = delete;
@@ -20,8 +24,10 @@ public:
     std::string Url() const;
 
 private:
-    int port_ = 0;
-    std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
+    void Serve();
+
+    std::unique_ptr<QTcpServer> server_;
+    QByteArray reply_;
 };
 
 } // namespace regsniper

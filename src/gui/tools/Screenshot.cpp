@@ -166,6 +166,11 @@ int main(int argc, char** argv) {
             dialog.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
                                            : CMainDlg::DefaultSize());
             dialog.show();
+            // As the program does: a snipe without its order journal stops at a box.
+            if (const JournalResult journal = app.OpenJournal(); !journal.Ok()) {
+                std::fprintf(stderr, "no order journal: %s\n", journal.Error.c_str());
+                return 1;
+            }
             // One name per tab, in the order of CMainDlg::Tab; the history tab came last, so its
             // number does too and the older pictures keep their names.
             const std::array<const char*, CMainDlg::SkinTab + 1> names{
