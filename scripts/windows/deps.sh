@@ -24,7 +24,7 @@ sudo=""
 
 # What only the Windows build needs; the Linux build's packages are in scripts/setup.sh.
 packages=(
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis dpkg-dev
     cmake ninja-build make autoconf automake libtool pkg-config perl tcl gperf bison flex
     unicode-data python3
 )
@@ -237,7 +237,14 @@ build_qt() {
     built qtbase && return
     if [ -n "${QT_PREFIX_TARBALL:-}" ] && [ -f "$QT_PREFIX_TARBALL" ]; then
         step qtbase "unpacking $QT_PREFIX_TARBALL"
-        tar -xf "$QT_PREFIX_TARBALL" -C "$prefix"
+        # The tarball holds a prefix (bin/, lib/, plugins/, ...) or one folder holding one.
+        local unpacked config
+        unpacked=$(mktemp -d "$work/qtbase-tarball.XXXXXX")
+        tar -xf "$QT_PREFIX_TARBALL" -C "$unpacked"
+        config=$(find "$unpacked" -path '*/lib/cmake/Qt6' -type d -print -quit)
+        [ -n "$config" ] || { echo "!! no Qt 6 prefix in $QT_PREFIX_TARBALL" >&2; exit 1; }
+        cp -a "$config/../../../." "$prefix/"
+        rm -rf "$unpacked"
         mark qtbase "$(basename "$QT_PREFIX_TARBALL")"
         return
     fi
@@ -247,6 +254,7 @@ build_qt() {
     }
     wanted=$(source_of qt6-base-dev)
     step qtbase "$wanted"
+    local log=$work/qtbase-build.log
     dir=$(fetch "$wanted") || exit 1
     # Matches the host's Qt tools (moc, rcc, uic) of the same version. OpenGL stays on: the
     # Windows platform plugin does not compile without it; tablet events need Wintab, which
@@ -257,9 +265,10 @@ build_qt() {
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DINPUT_openssl=no -DFEATURE_tabletevent=OFF \
-        -DCMAKE_EXE_LINKER_FLAGS= >/dev/null
-    cmake --build "$dir/build-win" --parallel "$jobs" >/dev/null
-    cmake --install "$dir/build-win" >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS= >"$log"
+    echo "   building; progress in $log"
+    cmake --build "$dir/build-win" --parallel "$jobs" >>"$log"
+    cmake --install "$dir/build-win" >>"$log"
     mark qtbase "$wanted"
 }
 
@@ -283,6 +292,6 @@ build_qt
 } >"$prefix/MANIFEST"
 
 tarball=$prefix.tar.xz
-tar -C "$(dirname "$prefix")" -cJf "$tarball" "$(basename "$prefix")"
+XZ_OPT=${XZ_OPT:--T$jobs} tar -C "$(dirname "$prefix")" -cJf "$tarball" "$(basename "$prefix")"
 echo "Prefix $prefix ($(du -sh "$prefix" | cut -f1)); tarball $tarball" \
     "($(du -h "$tarball" | cut -f1)); $(($(date +%s) - start)) s"
