@@ -195,7 +195,8 @@ build_idn2() {
         --enable-static --disable-doc --disable-nls --without-libiconv-prefix \
         --with-included-libunistring >/dev/null &&
         make -j"$jobs" -C gl >/dev/null && make -j"$jobs" -C unistring >/dev/null &&
-        make -j"$jobs" -C lib >/dev/null && make -C lib install >/dev/null)
+        make -j"$jobs" -C lib >/dev/null && make -C lib install >/dev/null &&
+        make install-pkgconfigDATA >/dev/null)
     mark libidn2 "$wanted"
 }
 
@@ -212,8 +213,16 @@ build_libpq() {
         make -C src/include install >/dev/null &&
         make -C src/interfaces/libpq install >/dev/null &&
         make -C src/port install >/dev/null && make -C src/common install >/dev/null)
-    # Only the static library: the programs carry no DLL of their own.
-    rm -f "$prefix/lib/libpq.dll" "$prefix/lib/libpq.dll.a" "$prefix/bin/libpq.dll"
+    # Only a static library: the programs carry no DLL of their own. On Windows PostgreSQL makes
+    # libpq a DLL with an import library of that name; the static one is made of the DLL's
+    # objects and the port and common code they use, without the version resource and without
+    # libpq's own small pthread stand-in (winpthreads, which the programs link, has it all).
+    local objects=$dir/build-win/src
+    rm -f "$prefix/lib/libpq.a" "$prefix/lib/libpq.dll" "$prefix/lib/libpq.dll.a" \
+        "$prefix/bin/libpq.dll"
+    $host-ar rcs "$prefix/lib/libpq.a" \
+        $(ls "$objects"/interfaces/libpq/*.o | grep -v -e '/win32ver\.o$' -e '/pthread-win32\.o$') \
+        "$objects"/common/*_shlib.o "$objects"/port/*_shlib.o
     mark libpq "$wanted"
 }
 
@@ -225,6 +234,28 @@ build_json() {
     dir=$(fetch "$wanted") || exit 1
     cmake_build "$dir" "$dir/build-win" -DJSON_BuildTests=OFF -DJSON_Install=ON
     mark nlohmann-json "$wanted"
+}
+
+build_httplib() {
+    local wanted dir
+    wanted=$(source_of libcpp-httplib-dev)
+    built cpp-httplib && return
+    step cpp-httplib "$wanted"
+    dir=$(fetch "$wanted") || exit 1
+    # Only the tests' loopback servers use it. Debian's Linux package is the library split out
+    # of the header; here the header alone serves, with TLS and gzip as the Linux build has them.
+    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+    cp "$dir/httplib.h" "$prefix/include/"
+    cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<PC
+prefix=$prefix
+Name: cpp-httplib
+Description: A C++ HTTP/HTTPS server and client library
+Version: ${wanted#*=}
+Requires: openssl
+Cflags: -I\${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT -DCPPHTTPLIB_ZLIB_SUPPORT
+Libs: -lz -lws2_32 -lcrypt32
+PC
+    mark cpp-httplib "$wanted"
 }
 
 # zlib is Debian's own MinGW build; recorded for the manifest.
@@ -282,6 +313,7 @@ build_re2
 build_idn2
 build_libpq
 build_json
+build_httplib
 build_qt
 
 {

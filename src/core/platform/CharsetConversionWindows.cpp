@@ -1,0 +1,186 @@
+#include "core/platform/CharsetConversion.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+
+namespace regsniper {
+
+namespace {
+
+// The code pages of the character set names our settings and files use.
+struct NamedCodePage {
+    const char* Name;
+    UINT CodePage;
+};
+constexpr std::array kCodePages{
+    NamedCodePage{"UTF-8", CP_UTF8},     NamedCodePage{"UTF8", CP_UTF8},
+    NamedCodePage{"GBK", 936},           NamedCodePage{"CP936", 936},
+    NamedCodePage{"GB2312", 936},        NamedCodePage{"EUC-CN", 936},
+    NamedCodePage{"GB18030", 54936},     NamedCodePage{"BIG5", 950},
+    NamedCodePage{"BIG-5", 950},         NamedCodePage{"CP950", 950},
+    NamedCodePage{"SHIFT_JIS", 932},     NamedCodePage{"SJIS", 932},
+    NamedCodePage{"CP932", 932},         NamedCodePage{"EUC-JP", 20932},
+    NamedCodePage{"EUC-KR", 949},        NamedCodePage{"CP949", 949},
+    NamedCodePage{"ISO-8859-1", 28591},  NamedCodePage{"LATIN1", 28591},
+    NamedCodePage{"WINDOWS-1252", 1252}, NamedCodePage{"CP1252", 1252},
+    NamedCodePage{"ASCII", 20127},       NamedCodePage{"US-ASCII", 20127},
+};
+
+std::optional<UINT> CodePageNamed(const char* name) {
+    std::string upper(name);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const auto& entry : kCodePages) {
+        if (upper == entry.Name) {
+            return entry.CodePage;
+        }
+    }
+    return std::nullopt;
+}
+
+struct CodePages {
+    UINT To;
+    UINT From;
+};
+
+// The code point of the UTF-8 character of `length` bytes at `p`, or nothing when it is not a
+// well-formed one (a bad continuation, an overlong form, a surrogate, beyond U+10FFFF).
+std::optional<uint32_t> DecodeUtf8(const unsigned char* p, size_t length) {
+    if (length == 1) {
+        return p[0] < 0x80 ? std::optional<uint32_t>(p[0]) : std::nullopt;
+    }
+    uint32_t cp = p[0] & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        return std::nullopt;
+    }
+    return cp;
+}
+
+void AppendUtf16(std::wstring& out, uint32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<wchar_t>(cp);
+        return;
+    }
+    cp -= 0x10000;
+    out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+    out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+}
+
+// UTF-8 to UTF-16; what is not well-formed UTF-8 goes by the policy.
+std::wstring WideOfUtf8(std::string_view text, Unconvertible policy) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::wstring out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t length = std::min(Utf8SequenceLength(p[i]), text.size() - i);
+        if (const auto cp = DecodeUtf8(p + i, length)) {
+            AppendUtf16(out, *cp);
+            i += length;
+        } else if (policy == Unconvertible::DropByte) {
+            ++i;
+        } else {
+            out += L'?';
+            i += length;
+        }
+    }
+    return out;
+}
+
+// A legacy set's bytes to UTF-16 when every byte converts; nothing otherwise.
+std::optional<std::wstring> WideOfWhole(UINT codePage, std::string_view bytes) {
+    if (bytes.empty()) {
+        return std::wstring();
+    }
+    const int size = static_cast<int>(bytes.size());
+    const int needed =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (needed <= 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(static_cast<size_t>(needed), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), needed);
+    return wide;
+}
+
+// A legacy set to UTF-16. Text with bytes that do not convert goes one character at a time:
+// the shortest run of at most four bytes that converts, or else the byte by the policy.
+std::wstring WideOfLegacy(UINT codePage, std::string_view text, Unconvertible policy) {
+    if (auto whole = WideOfWhole(codePage, text)) {
+        return *whole;
+    }
+    std::wstring out;
+    size_t i = 0;
+    while (i < text.size()) {
+        std::optional<std::wstring> one;
+        size_t length = 1;
+        for (; length <= std::min<size_t>(4, text.size() - i) && !one; ++length) {
+            one = WideOfWhole(codePage, text.substr(i, length));
+        }
+        if (one) {
+            out += *one;
+            i += length - 1;
+        } else {
+            if (policy == Unconvertible::MarkUtf8Char) {
+                out += L'?';
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string BytesOfWide(UINT codePage, const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    // A character the set cannot hold becomes '?', never a look-alike.
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* mark = utf8 ? nullptr : "?";
+    const int size = static_cast<int>(wide.size());
+    const int needed =
+        WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, mark, nullptr);
+    std::string out(static_cast<size_t>(std::max(needed, 0)), '\0');
+    WideCharToMultiByte(codePage, flags, wide.data(), size, out.data(), needed, mark, nullptr);
+    return out;
+}
+
+} // namespace
+
+CharsetConversion::CharsetConversion(const char* to, const char* from) : state_(nullptr) {
+    const auto toPage = CodePageNamed(to);
+    const auto fromPage = CodePageNamed(from);
+    if (toPage && fromPage) {
+        state_ = new CodePages{*toPage, *fromPage};
+    }
+}
+
+CharsetConversion::~CharsetConversion() {
+    delete static_cast<CodePages*>(state_);
+}
+
+bool CharsetConversion::IsOpen() const {
+    return state_ != nullptr;
+}
+
+std::string CharsetConversion::Run(std::string_view text, Unconvertible policy) {
+    const auto& pages = *static_cast<const CodePages*>(state_);
+    const std::wstring wide =
+        pages.From == CP_UTF8 ? WideOfUtf8(text, policy) : WideOfLegacy(pages.From, text, policy);
+    return BytesOfWide(pages.To, wide);
+}
+
+} // namespace regsniper
