@@ -30,42 +30,43 @@ new_workdir() {
     echo "$workdir"
 }
 
+# The Windows program as it ships (the zip's folder), with the screenshot tool and the DLLs
+# only it needs added, in a fresh Wine prefix on Xvfb.
 windows_screenshots() {
-    local prefix=${REGSNIPER_MINGW_PREFIX:-/opt/regsniper-mingw} host=x86_64-w64-mingw32
+    local prefix=${REGSNIPER_MINGW_PREFIX:-/opt/regsniper-mingw}
     local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
     [ -f "$font" ] || { echo "screenshot.sh: $font is missing (fonts-wqy-microhei)" >&2; exit 1; }
-    cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DREGSNIPER_MINGW_PREFIX="$prefix" -DREGSNIPER_GUI=ON -DREGSNIPER_BENCH=OFF >/dev/null
-    cmake --build build-win --parallel "${JOBS:-4}" --target regsniper-screenshot settings_db
-    local workdir pictures wine
+    local made zip scratch workdir
+    mapfile -t made < <(scripts/windows/package.sh build-win)
+    zip=${made[0]}
+    cmake --build build-win --parallel "${JOBS:-4}" --target regsniper-screenshot
+    scratch=$(mktemp -d)
+    cp -r "${zip%.zip}" "$scratch/app"
+    source scripts/windows/dlls.sh
+    ship build-win/src/gui/regsniper-screenshot.exe "$scratch/app" "$scratch/app"
     workdir=$(new_workdir build-win)
-    pictures=$(mktemp -d)
-    export WINEPREFIX=$workdir/.wine WINEDEBUG=-all WINEARCH=win64
+    mkdir "$scratch/pictures"
+    export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEARCH=win64
     # No Mono or Gecko download prompt: the program needs neither.
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    # Qt, the libraries and the compiler's runtime DLLs, where they are built.
-    WINEPATH="$(winepath -w "$prefix/bin");$(winepath -w \
-        "$(dirname "$($host-g++-posix -print-libgcc-file-name)")");$(winepath -w "/usr/$host/lib")"
-    export WINEPATH
-    wine=$(command -v wine64 || command -v wine)
     xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
         set -e
-        "$0" wineboot --init
+        wine=$(command -v wine64 || command -v wine)
+        "$wine" wineboot --init
         # Chinese text in the fonts a Chinese Windows has, from the host font copied in.
-        cp "$1" "$WINEPREFIX/drive_c/windows/Fonts/"
+        cp "$0" "$WINEPREFIX/drive_c/windows/Fonts/"
         for family in SimSun NSimSun "Microsoft YaHei" "MS Shell Dlg" "MS Shell Dlg 2" Tahoma; do
-            "$0" reg add "HKCU\\Software\\Wine\\Fonts\\Replacements" /v "$family" /t REG_SZ \
-                /d "WenQuanYi Micro Hei" /f >/dev/null
+            "$wine" reg add "HKCU\\Software\\Wine\\Fonts\\Replacements" /v "$family" \
+                /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null
         done
-        cd "$2"
-        timeout 300 "$0" "$3" "$(winepath -w "$4")" 803x593 zh_CN
-        wineserver -w' "$wine" "$font" "$workdir" "$root/build-win/src/gui/regsniper-screenshot.exe" \
-        "$pictures"
+        cd "$1"
+        timeout 300 "$wine" "$2/regsniper-screenshot.exe" "$(winepath -w "$3")" 803x593 zh_CN
+        wineserver -w' "$font" "$workdir" "$scratch/app" "$scratch/pictures"
     mkdir -p "$out"
-    for picture in "$pictures"/*.png; do
+    for picture in "$scratch/pictures"/*.png; do
         cp "$picture" "$out/windows-$(basename "$picture")"
     done
-    rm -rf "$workdir" "$pictures"
+    rm -rf "$workdir" "$scratch"
 }
 
 if [ "$windows" -eq 1 ]; then

@@ -12,7 +12,6 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 dir=$(realpath -m "${1:-build-win}")
 prefix=${REGSNIPER_MINGW_PREFIX:-/opt/regsniper-mingw}
-host=x86_64-w64-mingw32
 
 fail() {
     echo "package.sh: $*" >&2
@@ -32,44 +31,18 @@ stage=$out/$name
 rm -rf "$out"
 cmake --install "$dir" --prefix "$stage" >/dev/null
 
-# Where the DLLs a program loads come from: Qt and the libraries of the prefix, the compiler's
-# runtime, MinGW's own (winpthread, zlib). A name found in none of them is Windows' own.
-gcc_runtime=$(dirname "$($host-g++-posix -print-libgcc-file-name)")
-search=("$prefix/bin" "$gcc_runtime" "/usr/$host/lib")
-find_dll() {
-    local folder found
-    for folder in "${search[@]}"; do
-        found=$(find "$folder" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
-        if [ -n "$found" ]; then
-            echo "$found"
-            return
-        fi
-    done
-}
-# Copies `file` to `destination` and, once each, every DLL it needs, theirs too.
-declare -A shipped=()
-ship() {
-    local file=$1 destination=$2 dll found
-    [ "$(dirname "$file")" -ef "$destination" ] || cp "$file" "$destination"
-    while read -r dll; do
-        [ -n "${shipped[${dll,,}]:-}" ] && continue
-        shipped[${dll,,}]=1
-        found=$(find_dll "$dll")
-        if [ -n "$found" ]; then
-            ship "$found" "$stage/"
-        fi
-    done < <($host-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
-}
-ship "$stage/regsniper.exe" "$stage/"
-ship "$stage/regsniper-cli.exe" "$stage/"
+source "$root/scripts/windows/dlls.sh"
+ship "$stage/regsniper.exe" "$stage" "$stage"
+ship "$stage/regsniper-cli.exe" "$stage" "$stage"
 # The plugins Qt loads by name: the Windows platform, and the style that draws the controls as
 # Windows does (without it Qt falls back to its plain Windows 95 look).
 mkdir -p "$stage/platforms" "$stage/styles"
-ship "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
-ship "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+ship "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms" "$stage"
+ship "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles" "$stage"
 
 # Without their debugging data, as the Debian package has them (what Windows loads stays).
-find "$stage" \( -iname '*.exe' -o -iname '*.dll' \) -exec $host-strip --strip-unneeded {} +
+find "$stage" \( -iname '*.exe' -o -iname '*.dll' \) \
+    -exec "$mingw_host-strip" --strip-unneeded {} +
 
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
 
