@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace regsniper {
 
@@ -44,7 +45,11 @@ int VerdictSeries(const std::string& verdict) {
     return kQueuedSeries;
 }
 
-QString NumberText(double value, double top) {
+// Counts are whole; times get a decimal when the axis is short.
+QString CountText(double value) {
+    return QString::number(std::lround(value));
+}
+QString MsText(double value, double top) {
     return QString::number(value, 'f', top >= 10 * (kTicks - 1) ? 0 : 1);
 }
 
@@ -113,10 +118,9 @@ QStringList HistoryChart::Texts() const {
 QRectF HistoryChart::PlotArea() const {
     const QFontMetrics metrics = fontMetrics();
     const double line = metrics.height();
-    const double left =
-        kGap + line + kGap + metrics.horizontalAdvance(NumberText(topCount_, topCount_)) + kGap;
-    const double right = kGap + line + kGap +
-                         metrics.horizontalAdvance(NumberText(topFirstByte_, topFirstByte_)) + kGap;
+    const double left = kGap + line + kGap + metrics.horizontalAdvance(CountText(topCount_)) + kGap;
+    const double right =
+        kGap + line + kGap + metrics.horizontalAdvance(MsText(topFirstByte_, topFirstByte_)) + kGap;
     const double top = kGap + line * 1.5 + kGap;
     const double bottom = kGap + line + kGap + line + kGap + line + kGap;
     return QRectF(left, top, width() - left - right, height() - top - bottom);
@@ -175,11 +179,10 @@ void HistoryChart::DrawAxes(QPainter& painter, const QRectF& plot) const {
         painter.drawText(QRectF(x - 100, plot.bottom() + kGap, 200, line), Qt::AlignCenter,
                          QDateTime::fromMSecsSinceEpoch(ms).toString("HH:mm:ss"));
         painter.drawText(QRectF(0, y - line / 2, plot.left() - kGap, line),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         NumberText(share * topCount_, topCount_));
+                         Qt::AlignRight | Qt::AlignVCenter, CountText(share * topCount_));
         painter.drawText(QRectF(plot.right() + kGap, y - line / 2, width(), line),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         NumberText(share * topFirstByte_, topFirstByte_));
+                         MsText(share * topFirstByte_, topFirstByte_));
     }
     painter.drawRect(plot);
     painter.drawText(QRectF(plot.left(), plot.bottom() + kGap + line + kGap, plot.width(), line),
