@@ -25,8 +25,9 @@ cp "$win_build/system.mdb" "$workdir/"
 cli() { "$wine" "$win_build/src/cli/regsniper-cli.exe" --workdir "$(winepath -w "$workdir" 2>/dev/null)" "$@"; }
 
 start_fake_registrar "$PWD/$linux_build/tests/support/serve_fake_registrar" "$root" "result=ok"
-cli interfaces add fake --url "$fake_url/reg?domain=\$DOMAIN\$" --success result=ok \
-    --failure taken >/dev/null || fail "interfaces add failed"
+# A new folder has no system.xml yet: the add says so on stderr, as on Linux, and makes it.
+added=$(cli interfaces add fake --url "$fake_url/reg?domain=\$DOMAIN\$" --success result=ok \
+    --failure taken 2>&1) || fail "interfaces add failed: $added"
 status=0
 reply=$(cli snipe --domain example.com --interface fake --interval 1000 --max-attempts 3 2>&1) ||
     status=$?
