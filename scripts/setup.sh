@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages RegSniper needs to build, run and test; quiet when all is there.
+# With packages named (scripts/setup.sh PACKAGE...), those instead: scripts/windows/setup.sh names
+# the Windows stage's own.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file bash-completion zsh stress-ng
     libpq-dev postgresql
 )
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -22,17 +22,13 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-# What only the Windows build needs; the Linux build's packages are in scripts/setup.sh.
+# What only the building of the libraries needs, beside the Windows stage's own packages
+# (scripts/windows/setup.sh: the cross compiler, MinGW zlib, Wine); the Linux build's packages
+# are in scripts/setup.sh.
 packages=(
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis dpkg-dev
-    cmake ninja-build make autoconf automake libtool pkg-config perl tcl gperf bison flex
+    dpkg-dev cmake ninja-build make autoconf automake libtool pkg-config perl tcl gperf bison flex
     unicode-data python3
 )
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
 
 # The source packages come from the same Debian mirror as the binary ones.
 sources_entry=/etc/apt/sources.list.d/regsniper-deb-src.sources
@@ -42,11 +38,7 @@ if [ ! -f "$sources_entry" ]; then
         /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources_entry" >/dev/null
     $sudo apt-get update -qq
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-fi
+"$root/scripts/windows/setup.sh" "${packages[@]}"
 
 $sudo mkdir -p "$prefix" "$work"
 $sudo chown "$(id -u):$(id -g)" "$prefix" "$work"

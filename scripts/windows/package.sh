@@ -19,7 +19,7 @@ fail() {
 }
 [ -f "$prefix/stamps/qtbase" ] ||
     fail "no Qt for Windows in $prefix: run scripts/windows/deps.sh --with-qt first"
-command -v makensis >/dev/null || fail "makensis is missing: run scripts/windows/deps.sh"
+scripts/windows/setup.sh >&2
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DREGSNIPER_MINGW_PREFIX="$prefix" -DREGSNIPER_GUI=ON -DREGSNIPER_BENCH=OFF >/dev/null

@@ -12,6 +12,10 @@ namespace regsniper {
 
 namespace {
 
+// GB18030 needs a code page the system may lack (Wine has none); GBK, its two-byte part, serves.
+constexpr UINT kGb18030 = 54936;
+constexpr UINT kGbk = 936;
+
 // The code pages of the character set names our settings and files use.
 struct NamedCodePage {
     const char* Name;
@@ -21,7 +25,7 @@ constexpr std::array kCodePages{
     NamedCodePage{"UTF-8", CP_UTF8},     NamedCodePage{"UTF8", CP_UTF8},
     NamedCodePage{"GBK", 936},           NamedCodePage{"CP936", 936},
     NamedCodePage{"GB2312", 936},        NamedCodePage{"EUC-CN", 936},
-    NamedCodePage{"GB18030", 54936},     NamedCodePage{"BIG5", 950},
+    NamedCodePage{"GB18030", kGb18030},  NamedCodePage{"BIG5", 950},
     NamedCodePage{"BIG-5", 950},         NamedCodePage{"CP950", 950},
     NamedCodePage{"SHIFT_JIS", 932},     NamedCodePage{"SJIS", 932},
     NamedCodePage{"CP932", 932},         NamedCodePage{"EUC-JP", 20932},
@@ -37,7 +41,7 @@ std::optional<UINT> CodePageNamed(const char* name) {
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     for (const auto& entry : kCodePages) {
         if (upper == entry.Name) {
-            return entry.CodePage;
+            return entry.CodePage == kGb18030 && !IsValidCodePage(kGb18030) ? kGbk : entry.CodePage;
         }
     }
     return std::nullopt;
@@ -142,7 +146,8 @@ std::wstring WideOfLegacy(UINT codePage, std::string_view text, Unconvertible po
     return out;
 }
 
-std::string BytesOfWide(UINT codePage, const std::wstring& wide) {
+// UTF-16 to the set's bytes; `unheld` tells whether a character became the mark.
+std::string BytesOfWide(UINT codePage, std::wstring_view wide, bool* unheld) {
     if (wide.empty()) {
         return {};
     }
@@ -150,11 +155,37 @@ std::string BytesOfWide(UINT codePage, const std::wstring& wide) {
     const bool utf8 = codePage == CP_UTF8;
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const char* mark = utf8 ? nullptr : "?";
+    BOOL used = FALSE;
+    BOOL* usedMark = utf8 ? nullptr : &used;
     const int size = static_cast<int>(wide.size());
     const int needed =
         WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, mark, nullptr);
     std::string out(static_cast<size_t>(std::max(needed, 0)), '\0');
-    WideCharToMultiByte(codePage, flags, wide.data(), size, out.data(), needed, mark, nullptr);
+    WideCharToMultiByte(codePage, flags, wide.data(), size, out.data(), needed, mark, usedMark);
+    if (unheld != nullptr) {
+        *unheld = used != FALSE;
+    }
+    return out;
+}
+
+// As BytesOfWide, but a character outside the set becomes one '?' even when UTF-16 takes two
+// units for it (the system marks each half).
+std::string BytesOfText(UINT codePage, const std::wstring& wide) {
+    bool unheld = false;
+    std::string whole = BytesOfWide(codePage, wide, &unheld);
+    if (!unheld) {
+        return whole;
+    }
+    std::string out;
+    for (size_t i = 0; i < wide.size();) {
+        const bool pair = i + 1 < wide.size() && wide[i] >= 0xD800 && wide[i] <= 0xDBFF;
+        const size_t units = pair ? 2 : 1;
+        bool lost = false;
+        const std::string one =
+            BytesOfWide(codePage, std::wstring_view(wide).substr(i, units), &lost);
+        out += lost ? std::string("?") : one;
+        i += units;
+    }
     return out;
 }
 
@@ -180,7 +211,7 @@ std::string CharsetConversion::Run(std::string_view text, Unconvertible policy) 
     const auto& pages = *static_cast<const CodePages*>(state_);
     const std::wstring wide =
         pages.From == CP_UTF8 ? WideOfUtf8(text, policy) : WideOfLegacy(pages.From, text, policy);
-    return BytesOfWide(pages.To, wide);
+    return BytesOfText(pages.To, wide);
 }
 
 } // namespace regsniper

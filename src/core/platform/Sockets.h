@@ -29,6 +29,8 @@ void StartSockets();
 // A socket that does not pass to child processes; kNoSocket on failure.
 NativeSocket OpenSocket(int family, int type, int protocol);
 int CloseSocket(NativeSocket socket);
+// The next connection waiting on a listening socket, not passed to child processes either.
+NativeSocket AcceptConnection(NativeSocket listener);
 bool SetNonBlocking(NativeSocket socket);
 // A time-out of a blocking socket: `option` is SO_SNDTIMEO or SO_RCVTIMEO.
 bool SetSocketTimeout(NativeSocket socket, int option, std::chrono::milliseconds timeout);

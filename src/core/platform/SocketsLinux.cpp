@@ -30,6 +30,10 @@ int CloseSocket(NativeSocket socket) {
     return ::close(socket);
 }
 
+NativeSocket AcceptConnection(NativeSocket listener) {
+    return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
 bool SetNonBlocking(NativeSocket socket) {
     const int flags = fcntl(socket, F_GETFL, 0);
     return flags >= 0 && fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;

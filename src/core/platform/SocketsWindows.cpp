@@ -51,6 +51,14 @@ int CloseSocket(NativeSocket socket) {
     return closesocket(socket);
 }
 
+NativeSocket AcceptConnection(NativeSocket listener) {
+    const NativeSocket connection = ::accept(listener, nullptr, nullptr);
+    if (connection != kNoSocket) {
+        SetHandleInformation(reinterpret_cast<HANDLE>(connection), HANDLE_FLAG_INHERIT, 0);
+    }
+    return connection;
+}
+
 bool SetNonBlocking(NativeSocket socket) {
     u_long on = 1;
     return ioctlsocket(socket, FIONBIO, &on) == 0;

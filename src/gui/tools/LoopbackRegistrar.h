@@ -1,21 +1,17 @@
 // A stand-in registrar on 127.0.0.1 for the screenshots: answers every HTTP request with one
-// fixed body, so a snipe task can be shown running with real replies in its log. It serves on
-// the GUI thread, so requests are answered while the window's event loop runs.
+// fixed body, so a snipe task can be shown running with real replies in its log.
 #pragma once
-#include <QByteArray>
-
+#include <atomic>
 #include <memory>
 #include <string>
-
-class QTcpServer;
 
 namespace regsniper {
 
 class LoopbackRegistrar {
 public:
-    // Listens on an ephemeral port of 127.0.0.1.
+    // Listens on an ephemeral port of 127.0.0.1 and serves on a thread of the registry.
     explicit LoopbackRegistrar(std::string body);
-    // Stops listening; a connection being answered is closed with the server.
+    // Stops serving (the thread ends within a poll).
     ~LoopbackRegistrar();
     LoopbackRegistrar(const LoopbackRegistrar&) = delete;
     LoopbackRegistrar& operator=(const LoopbackRegistrar&) = delete;
@@ -24,10 +20,8 @@ public:
     std::string Url() const;
 
 private:
-    void Serve();
-
-    std::unique_ptr<QTcpServer> server_;
-    QByteArray reply_;
+    int port_ = 0;
+    std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace regsniper
