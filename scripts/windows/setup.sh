@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the Windows build and its tests need beyond the Linux build's packages: the
-# MinGW-w64 cross compiler, Debian's MinGW zlib, Wine and NSIS (the installer), and any packages
-# named as arguments
-# (scripts/windows/deps.sh names its build tools). Quiet when all is there. Only the Windows
-# stage and deps.sh call it, so a Linux-only machine does not pay for them.
+# Installs what the Windows build, its tests and its packages need beyond the Linux build's
+# packages: the MinGW-w64 cross compiler, Debian's MinGW zlib, Wine and NSIS (the installer),
+# and any packages named as arguments (scripts/windows/deps.sh names its build tools). Quiet
+# when all is there. Only the Windows scripts call it, so a Linux-only machine does not pay.
 set -euo pipefail
 exec "$(dirname "$0")/../setup.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis "$@"
