@@ -279,7 +279,7 @@ build_qt() {
     step qtbase "$wanted"
     local log=$work/qtbase-build.log
     dir=$(fetch "$wanted") || exit 1
-    # Matches the host's Qt tools (moc, rcc, uic) of the same version. OpenGL stays on: the
+    # Matches the host's Qt tools (moc, rcc, uic, lrelease) of the same version. OpenGL stays on: the
     # Windows platform plugin does not compile without it; tablet events need Wintab, which
     # Debian's source leaves out.
     cmake -S "$dir" -B "$dir/build-win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
