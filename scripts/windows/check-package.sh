@@ -2,8 +2,8 @@
 # Checks the Windows zip and installer that scripts/windows/package.sh makes: the zip's contents
 # (the programs, the plugin, Qt's translation, the shared files, and no DLL that nothing in it
 # loads) and its CLI starting under Wine; then, in a fresh Wine prefix, a silent install, its
-# files, Start-menu entries and uninstall entry, the installed CLI, a silent uninstall and that
-# all of it is gone again: scripts/windows/check-package.sh [BUILD_DIR]
+# files, Start-menu entries and uninstall entry, the installed CLI and desktop program starting,
+# a silent uninstall and that all of it is gone again: scripts/windows/check-package.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 host=x86_64-w64-mingw32
@@ -65,7 +65,19 @@ done
 "$wine" reg query "$uninstall_key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' ||
     fail "no uninstall entry"
 cli_starts 'C:\Program Files\RegSniper'
-echo "check-package: installed $(find "$installed" -type f | wc -l) files and the Start menu"
+# The desktop program starts from the install, in a working folder of its own, on Xvfb: a window
+# named as the program appears once Qt, its plugins and the program's start have gone through.
+mkdir "$scratch/work"
+wineserver -k 2>/dev/null || true # a Wine session started without a display shows no windows
+(cd "$scratch/work" && xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    "$0" "C:\Program Files\RegSniper\regsniper.exe" >/dev/null 2>&1 &
+    # xdotool matches names in any case; Qt names its box of a failed start "regsniper".
+    window=$(timeout 120 xdotool search --sync --name "^RegSniper\$" | head -n 1)
+    name=$(xdotool getwindowname "$window" 2>/dev/null)
+    wineserver -k
+    [ "$name" = RegSniper ]' "$wine") || fail "the installed regsniper.exe showed no window"
+echo "check-package: installed $(find "$installed" -type f | wc -l) files and the Start menu;" \
+    "the desktop program and the CLI start"
 
 "$wine" 'C:\Program Files\RegSniper\uninstall.exe' /S
 wineserver -w
