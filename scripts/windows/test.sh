@@ -28,10 +28,16 @@ fi
 scripts/windows/setup.sh
 start=$(date +%s)
 jobs=$(nproc)
-# A Wine configuration of the build tree's own, made on the first run.
-export WINEPREFIX=$PWD/build-win/wine WINEDEBUG=-all
 scripts/build.sh build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DREGSNIPER_MINGW_PREFIX="$prefix" -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF
+# A Wine configuration of the build tree's own, made on the first run, and one Wine server for
+# the whole stage: test programs started at once must not each start a server of their own
+# (their process ids would meet).
+export WINEPREFIX=$PWD/build-win/wine WINEDEBUG=-all
+wineserver --kill 2>/dev/null || true
+wineserver --persistent
+wineboot --init >/dev/null 2>&1
+trap 'wineserver --kill; [ -z "${unpacked:-}" ] || rm -rf "$unpacked"' EXIT
 (cd build-win && ctest --output-on-failure --parallel "$jobs" --timeout 300)
 scripts/windows/try-snipe.sh build-win "$linux_build"
 echo "Windows stage: $(($(date +%s) - start)) s with the prefix $prefix"

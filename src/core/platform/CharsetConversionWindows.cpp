@@ -15,6 +15,11 @@ namespace {
 // GB18030 needs a code page the system may lack (Wine has none); GBK, its two-byte part, serves.
 constexpr UINT kGb18030 = 54936;
 constexpr UINT kGbk = 936;
+// UTF-16 has code page numbers but no conversion through them: it is read here.
+constexpr UINT kUtf16Le = 1200;
+constexpr UINT kUtf16Be = 1201;
+// "UTF-16": the order its byte-order mark says (big-endian without one), the mark dropped.
+constexpr UINT kUtf16Marked = 0x10000;
 
 // The code pages of the character set names our settings and files use.
 struct NamedCodePage {
@@ -22,17 +27,31 @@ struct NamedCodePage {
     UINT CodePage;
 };
 constexpr std::array kCodePages{
-    NamedCodePage{"UTF-8", CP_UTF8},     NamedCodePage{"UTF8", CP_UTF8},
-    NamedCodePage{"GBK", 936},           NamedCodePage{"CP936", 936},
-    NamedCodePage{"GB2312", 936},        NamedCodePage{"EUC-CN", 936},
-    NamedCodePage{"GB18030", kGb18030},  NamedCodePage{"BIG5", 950},
-    NamedCodePage{"BIG-5", 950},         NamedCodePage{"CP950", 950},
-    NamedCodePage{"SHIFT_JIS", 932},     NamedCodePage{"SJIS", 932},
-    NamedCodePage{"CP932", 932},         NamedCodePage{"EUC-JP", 20932},
-    NamedCodePage{"EUC-KR", 949},        NamedCodePage{"CP949", 949},
-    NamedCodePage{"ISO-8859-1", 28591},  NamedCodePage{"LATIN1", 28591},
-    NamedCodePage{"WINDOWS-1252", 1252}, NamedCodePage{"CP1252", 1252},
-    NamedCodePage{"ASCII", 20127},       NamedCodePage{"US-ASCII", 20127},
+    NamedCodePage{"UTF-8", CP_UTF8},
+    NamedCodePage{"UTF8", CP_UTF8},
+    NamedCodePage{"GBK", 936},
+    NamedCodePage{"CP936", 936},
+    NamedCodePage{"GB2312", 936},
+    NamedCodePage{"EUC-CN", 936},
+    NamedCodePage{"GB18030", kGb18030},
+    NamedCodePage{"BIG5", 950},
+    NamedCodePage{"BIG-5", 950},
+    NamedCodePage{"CP950", 950},
+    NamedCodePage{"SHIFT_JIS", 932},
+    NamedCodePage{"SJIS", 932},
+    NamedCodePage{"CP932", 932},
+    NamedCodePage{"EUC-JP", 20932},
+    NamedCodePage{"EUC-KR", 949},
+    NamedCodePage{"CP949", 949},
+    NamedCodePage{"ISO-8859-1", 28591},
+    NamedCodePage{"LATIN1", 28591},
+    NamedCodePage{"WINDOWS-1252", 1252},
+    NamedCodePage{"CP1252", 1252},
+    NamedCodePage{"ASCII", 20127},
+    NamedCodePage{"US-ASCII", 20127},
+    NamedCodePage{"UTF-16LE", kUtf16Le},
+    NamedCodePage{"UTF-16BE", kUtf16Be},
+    NamedCodePage{"UTF-16", kUtf16Marked},
 };
 
 std::optional<UINT> CodePageNamed(const char* name) {
@@ -119,9 +138,34 @@ std::optional<std::wstring> WideOfWhole(UINT codePage, std::string_view bytes) {
     return wide;
 }
 
+// UTF-16 bytes of either order; a last odd byte goes by the policy.
+std::wstring WideOfUtf16(bool bigEndian, std::string_view bytes, Unconvertible policy) {
+    std::wstring out;
+    out.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        out += static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    if (bytes.size() % 2 != 0 && policy == Unconvertible::MarkUtf8Char) {
+        out += L'?';
+    }
+    return out;
+}
+
 // A legacy set to UTF-16. Text with bytes that do not convert goes one character at a time:
 // the shortest run of at most four bytes that converts, or else the byte by the policy.
 std::wstring WideOfLegacy(UINT codePage, std::string_view text, Unconvertible policy) {
+    if (codePage == kUtf16Marked) {
+        const bool little = text.starts_with("\xFF\xFE");
+        if (little || text.starts_with("\xFE\xFF")) {
+            text.remove_prefix(2);
+        }
+        return WideOfUtf16(!little, text, policy);
+    }
+    if (codePage == kUtf16Le || codePage == kUtf16Be) {
+        return WideOfUtf16(codePage == kUtf16Be, text, policy);
+    }
     if (auto whole = WideOfWhole(codePage, text)) {
         return *whole;
     }
@@ -171,6 +215,18 @@ std::string BytesOfWide(UINT codePage, std::wstring_view wide, bool* unheld) {
 // As BytesOfWide, but a character outside the set becomes one '?' even when UTF-16 takes two
 // units for it (the system marks each half).
 std::string BytesOfText(UINT codePage, const std::wstring& wide) {
+    if (codePage == kUtf16Le || codePage == kUtf16Be || codePage == kUtf16Marked) {
+        // "UTF-16" is written little-endian behind its mark, as iconv writes it here.
+        const bool big = codePage == kUtf16Be;
+        std::string out = codePage == kUtf16Marked ? "\xFF\xFE" : "";
+        for (const wchar_t unit : wide) {
+            const auto high = static_cast<char>((unit >> 8) & 0xFF);
+            const auto low = static_cast<char>(unit & 0xFF);
+            out += big ? high : low;
+            out += big ? low : high;
+        }
+        return out;
+    }
     bool unheld = false;
     std::string whole = BytesOfWide(codePage, wide, &unheld);
     if (!unheld) {

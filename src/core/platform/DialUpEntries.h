@@ -16,4 +16,7 @@ inline const std::filesystem::path kPppPeersDir = "/etc/ppp/peers";
 // entries (`peersDir` is not used there).
 std::optional<std::vector<std::string>> DialUpEntryNames(const std::filesystem::path& peersDir);
 
+// Whether the entries are the files of `peersDir` (Linux) rather than the system's own book.
+bool DialUpEntriesAreFiles();
+
 } // namespace regsniper

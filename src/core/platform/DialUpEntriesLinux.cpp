@@ -20,4 +20,8 @@ std::optional<std::vector<std::string>> DialUpEntryNames(const std::filesystem::
     return names;
 }
 
+bool DialUpEntriesAreFiles() {
+    return true;
+}
+
 } // namespace regsniper

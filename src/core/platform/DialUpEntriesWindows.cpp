@@ -32,4 +32,8 @@ std::optional<std::vector<std::string>> DialUpEntryNames(const std::filesystem::
     return names;
 }
 
+bool DialUpEntriesAreFiles() {
+    return false;
+}
+
 } // namespace regsniper

@@ -68,8 +68,17 @@ HANDLE CreateTemporary(const std::string& target, std::string& temporary) {
 
 } // namespace
 
+// A folder cannot be opened as a file here; it is said as on Linux (EISDIR), not as a refusal.
 int OpenForReading(const std::string& path) {
-    return _wopen(WideFromUtf8(path).c_str(), _O_RDONLY | _O_BINARY);
+    const std::wstring wide = WideFromUtf8(path);
+    const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0 && errno == EACCES) {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            errno = EISDIR;
+        }
+    }
+    return fd;
 }
 
 // Windows has no FIFOs a file name could open.

@@ -20,6 +20,25 @@ fs::path InstalledSharedDir(const fs::path& executable) {
                                                                                      : fs::path();
 }
 
+namespace {
+
+// Copies what of `from` (a file or a folder, recursively) is missing at `to`; files already there
+// stay. Entry by entry: MinGW's recursive fs::copy refuses a folder that exists.
+void CopyMissing(const fs::path& from, const fs::path& to, std::error_code& code) {
+    if (!fs::is_directory(from, code)) {
+        if (!code && !fs::exists(to, code)) {
+            fs::copy_file(from, to, code);
+        }
+        return;
+    }
+    fs::create_directories(to, code);
+    for (fs::directory_iterator it(from, code), end; !code && it != end; it.increment(code)) {
+        CopyMissing(it->path(), to / it->path().filename(), code);
+    }
+}
+
+} // namespace
+
 bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::string& error) {
     std::error_code code;
     // The folder will hold the user's registrar accounts: nobody else may look in.
@@ -27,8 +46,7 @@ bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::str
         fs::permissions(dir, fs::perms::owner_all, code);
     }
     if (!code && !sharedDir.empty()) {
-        fs::copy(sharedDir, dir, fs::copy_options::recursive | fs::copy_options::skip_existing,
-                 code);
+        CopyMissing(sharedDir, dir, code);
     }
     if (code) {
         error = dir.string() + ": " + code.message();
@@ -68,10 +86,9 @@ std::string PrepareChosenWorkDir(const std::string& chosen) {
         throw std::runtime_error(error);
     }
     if (shared.empty()) {
-        for (const fs::path shipped : {fs::path(kSettingsFileName), fs::path("skin")}) {
+        for (const fs::path& shipped : {fs::path(kSettingsFileName), fs::path("skin")}) {
             if (fs::exists(shipped, code)) {
-                fs::copy(shipped, dir / shipped,
-                         fs::copy_options::recursive | fs::copy_options::skip_existing, code);
+                CopyMissing(shipped, dir / shipped, code);
             }
             if (code) {
                 throw std::runtime_error((dir / shipped).string() + ": " + code.message());
