@@ -1,12 +1,19 @@
 # The install layout (cmake --install) and the Debian package (cpack -G DEB).
 # An installed program finds its shared folder as bin/../share/regsniper, so the layout below
-# must keep bin/ and share/ side by side under one prefix.
+# must keep bin/ and share/ side by side under one prefix. On Windows an install is one folder:
+# the programs with their shared files beside them (scripts/windows/package.sh adds the DLLs).
 include(GNUInstallDirs)
 
-set(REGSNIPER_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/regsniper)
+if(WIN32)
+    set(REGSNIPER_BIN_DIR .)
+    set(REGSNIPER_SHARE_DIR .)
+else()
+    set(REGSNIPER_BIN_DIR ${CMAKE_INSTALL_BINDIR})
+    set(REGSNIPER_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/regsniper)
+endif()
 set(REGSNIPER_RESOURCES ${CMAKE_SOURCE_DIR}/resources)
 
-install(TARGETS regsniper-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS regsniper-cli RUNTIME DESTINATION ${REGSNIPER_BIN_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/system.mdb DESTINATION ${REGSNIPER_SHARE_DIR})
 install(DIRECTORY ${REGSNIPER_RESOURCES}/skin DESTINATION ${REGSNIPER_SHARE_DIR})
 # The RDAP bootstrap copy (a file or a folder), where the sources ship one.
@@ -19,6 +26,22 @@ foreach(path ${REGSNIPER_RDAP_BOOTSTRAP})
         install(FILES ${path} DESTINATION ${REGSNIPER_SHARE_DIR})
     endif()
 endforeach()
+if(REGSNIPER_GUI)
+    install(TARGETS regsniper RUNTIME DESTINATION ${REGSNIPER_BIN_DIR})
+endif()
+if(WIN32)
+    if(REGSNIPER_GUI)
+        # Qt reads qt.conf beside the program: its plugins are beside it too, its translations
+        # under translations/. Qt's own Chinese (buttons, the file dialog) comes from the host's
+        # qt6-translations-l10n: a .qm file is the same on every system.
+        install(FILES ${REGSNIPER_RESOURCES}/windows/qt.conf DESTINATION .)
+        find_file(REGSNIPER_QTBASE_ZH_CN qtbase_zh_CN.qm PATHS /usr/share/qt6/translations
+                  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+        install(FILES ${REGSNIPER_QTBASE_ZH_CN} DESTINATION translations)
+    endif()
+    return()
+endif()
+
 install(FILES ${REGSNIPER_RESOURCES}/man/regsniper-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${REGSNIPER_RESOURCES}/completion/regsniper-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
@@ -35,7 +58,6 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/install/${REGSNIPER_WATCH_UNIT} DESTINATION lib/systemd/user)
 
 if(REGSNIPER_GUI)
-    install(TARGETS regsniper RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     find_package(Qt6 REQUIRED COMPONENTS Gui)
     set(REGSNIPER_APP_ID org.regsniper.RegSniper)
     install(FILES ${REGSNIPER_RESOURCES}/desktop/${REGSNIPER_APP_ID}.desktop

@@ -29,6 +29,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # pkg-config reads the prefix's .pc files only, never the host's.
 set(ENV{PKG_CONFIG_LIBDIR} ${REGSNIPER_MINGW_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+# A prefix unpacked somewhere else: its .pc files' prefix is where they are now.
+set(PKG_CONFIG_ARGN --define-prefix)
 
 # The libraries are static: the programs start without DLLs beside them, also under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (desktop included),
 # then the core and CLI under ThreadSanitizer and under AddressSanitizer with
-# UndefinedBehaviorSanitizer, then a short run of every fuzz program.
+# UndefinedBehaviorSanitizer, then a short run of every fuzz program, then the Windows build
+# under Wine when its libraries are there (scripts/windows/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -26,3 +27,5 @@ scripts/build.sh build-asan -DREGSNIPER_GUI=OFF -DREGSNIPER_BENCH=OFF -DREGSNIPE
     ctest --output-on-failure --parallel "$jobs" --timeout 600)
 
 scripts/fuzz.sh 30
+
+scripts/windows/test.sh build

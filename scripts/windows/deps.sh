@@ -22,17 +22,13 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-# What only the Windows build needs; the Linux build's packages are in scripts/setup.sh.
+# What only the building of the libraries needs, beside the Windows stage's own packages
+# (scripts/windows/setup.sh: the cross compiler, MinGW zlib, Wine); the Linux build's packages
+# are in scripts/setup.sh.
 packages=(
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev
-    cmake ninja-build make autoconf automake libtool pkg-config perl tcl gperf bison flex
+    dpkg-dev cmake ninja-build make autoconf automake libtool pkg-config perl tcl gperf bison flex
     unicode-data python3
 )
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
 
 # The source packages come from the same Debian mirror as the binary ones.
 sources_entry=/etc/apt/sources.list.d/regsniper-deb-src.sources
@@ -42,11 +38,7 @@ if [ ! -f "$sources_entry" ]; then
         /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources_entry" >/dev/null
     $sudo apt-get update -qq
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-fi
+"$root/scripts/windows/setup.sh" "${packages[@]}"
 
 $sudo mkdir -p "$prefix" "$work"
 $sudo chown "$(id -u):$(id -g)" "$prefix" "$work"
@@ -195,7 +187,8 @@ build_idn2() {
         --enable-static --disable-doc --disable-nls --without-libiconv-prefix \
         --with-included-libunistring >/dev/null &&
         make -j"$jobs" -C gl >/dev/null && make -j"$jobs" -C unistring >/dev/null &&
-        make -j"$jobs" -C lib >/dev/null && make -C lib install >/dev/null)
+        make -j"$jobs" -C lib >/dev/null && make -C lib install >/dev/null &&
+        make install-pkgconfigDATA >/dev/null)
     mark libidn2 "$wanted"
 }
 
@@ -212,8 +205,16 @@ build_libpq() {
         make -C src/include install >/dev/null &&
         make -C src/interfaces/libpq install >/dev/null &&
         make -C src/port install >/dev/null && make -C src/common install >/dev/null)
-    # Only the static library: the programs carry no DLL of their own.
-    rm -f "$prefix/lib/libpq.dll" "$prefix/lib/libpq.dll.a" "$prefix/bin/libpq.dll"
+    # Only a static library: the programs carry no DLL of their own. On Windows PostgreSQL makes
+    # libpq a DLL with an import library of that name; the static one is made of the DLL's
+    # objects and the port and common code they use, without the version resource and without
+    # libpq's own small pthread stand-in (winpthreads, which the programs link, has it all).
+    local objects=$dir/build-win/src
+    rm -f "$prefix/lib/libpq.a" "$prefix/lib/libpq.dll" "$prefix/lib/libpq.dll.a" \
+        "$prefix/bin/libpq.dll"
+    $host-ar rcs "$prefix/lib/libpq.a" \
+        $(ls "$objects"/interfaces/libpq/*.o | grep -v -e '/win32ver\.o$' -e '/pthread-win32\.o$') \
+        "$objects"/common/*_shlib.o "$objects"/port/*_shlib.o
     mark libpq "$wanted"
 }
 
@@ -227,6 +228,28 @@ build_json() {
     mark nlohmann-json "$wanted"
 }
 
+build_httplib() {
+    local wanted dir
+    wanted=$(source_of libcpp-httplib-dev)
+    built cpp-httplib && return
+    step cpp-httplib "$wanted"
+    dir=$(fetch "$wanted") || exit 1
+    # Only the tests' loopback servers use it. Debian's Linux package is the library split out
+    # of the header; here the header alone serves, with TLS and gzip as the Linux build has them.
+    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+    cp "$dir/httplib.h" "$prefix/include/"
+    cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<PC
+prefix=$prefix
+Name: cpp-httplib
+Description: A C++ HTTP/HTTPS server and client library
+Version: ${wanted#*=}
+Requires: openssl
+Cflags: -I\${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT -DCPPHTTPLIB_ZLIB_SUPPORT
+Libs: -lz -lws2_32 -lcrypt32
+PC
+    mark cpp-httplib "$wanted"
+}
+
 # zlib is Debian's own MinGW build; recorded for the manifest.
 note_zlib() {
     mark zlib "libz-mingw-w64-dev=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
@@ -237,7 +260,14 @@ build_qt() {
     built qtbase && return
     if [ -n "${QT_PREFIX_TARBALL:-}" ] && [ -f "$QT_PREFIX_TARBALL" ]; then
         step qtbase "unpacking $QT_PREFIX_TARBALL"
-        tar -xf "$QT_PREFIX_TARBALL" -C "$prefix"
+        # The tarball holds a prefix (bin/, lib/, plugins/, ...) or one folder holding one.
+        local unpacked config
+        unpacked=$(mktemp -d "$work/qtbase-tarball.XXXXXX")
+        tar -xf "$QT_PREFIX_TARBALL" -C "$unpacked"
+        config=$(find "$unpacked" -path '*/lib/cmake/Qt6' -type d -print -quit)
+        [ -n "$config" ] || { echo "!! no Qt 6 prefix in $QT_PREFIX_TARBALL" >&2; exit 1; }
+        cp -a "$config/../../../." "$prefix/"
+        rm -rf "$unpacked"
         mark qtbase "$(basename "$QT_PREFIX_TARBALL")"
         return
     fi
@@ -247,8 +277,9 @@ build_qt() {
     }
     wanted=$(source_of qt6-base-dev)
     step qtbase "$wanted"
+    local log=$work/qtbase-build.log
     dir=$(fetch "$wanted") || exit 1
-    # Matches the host's Qt tools (moc, rcc, uic) of the same version. OpenGL stays on: the
+    # Matches the host's Qt tools (moc, rcc, uic, lrelease) of the same version. OpenGL stays on: the
     # Windows platform plugin does not compile without it; tablet events need Wintab, which
     # Debian's source leaves out.
     cmake -S "$dir" -B "$dir/build-win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -257,9 +288,10 @@ build_qt() {
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DINPUT_openssl=no -DFEATURE_tabletevent=OFF \
-        -DCMAKE_EXE_LINKER_FLAGS= >/dev/null
-    cmake --build "$dir/build-win" --parallel "$jobs" >/dev/null
-    cmake --install "$dir/build-win" >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS= >"$log"
+    echo "   building; progress in $log"
+    cmake --build "$dir/build-win" --parallel "$jobs" >>"$log"
+    cmake --install "$dir/build-win" >>"$log"
     mark qtbase "$wanted"
 }
 
@@ -273,6 +305,7 @@ build_re2
 build_idn2
 build_libpq
 build_json
+build_httplib
 build_qt
 
 {
@@ -283,6 +316,6 @@ build_qt
 } >"$prefix/MANIFEST"
 
 tarball=$prefix.tar.xz
-tar -C "$(dirname "$prefix")" -cJf "$tarball" "$(basename "$prefix")"
+XZ_OPT=${XZ_OPT:--T$jobs} tar -C "$(dirname "$prefix")" -cJf "$tarball" "$(basename "$prefix")"
 echo "Prefix $prefix ($(du -sh "$prefix" | cut -f1)); tarball $tarball" \
     "($(du -h "$tarball" | cut -f1)); $(($(date +%s) - start)) s"

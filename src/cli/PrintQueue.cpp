@@ -1,13 +1,10 @@
 #include "cli/PrintQueue.h"
 
+#include "core/platform/PatientWrite.h"
 #include "core/runtime/ThreadRegistry.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <poll.h>
-#include <unistd.h>
 
 namespace regsniper::cli {
 
@@ -18,25 +15,6 @@ constexpr int kPollMs = 50;
 
 size_t LinesOf(const std::string& text) {
     return std::max<size_t>(1, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
-}
-
-// Writes `size` bytes at most, without blocking for long: a write of at most PIPE_BUF bytes to
-// a descriptor poll calls writable does not wait. 0 when the reader took nothing within the
-// poll; -1 when the descriptor is gone (closed, an error).
-ssize_t WriteSome(int fd, const char* data, size_t size) {
-    pollfd ready{fd, POLLOUT, 0};
-    const int polled = ::poll(&ready, 1, kPollMs);
-    if (polled == 0 || (polled < 0 && errno == EINTR)) {
-        return 0;
-    }
-    if (polled < 0 || (ready.revents & (POLLERR | POLLNVAL)) != 0) {
-        return -1;
-    }
-    const ssize_t written = ::write(fd, data, std::min<size_t>(size, PIPE_BUF));
-    if (written < 0) {
-        return errno == EAGAIN || errno == EINTR ? 0 : -1;
-    }
-    return written;
 }
 
 } // namespace
@@ -81,7 +59,8 @@ bool PrintQueue::WriteQueued(std::unique_lock<std::mutex>& lock,
         const std::string& front = queue_.front();
         const size_t offset = frontWritten_;
         lock.unlock();
-        const ssize_t written = WriteSome(fd_, front.data() + offset, front.size() - offset);
+        const long written =
+            WritePatiently(fd_, front.data() + offset, front.size() - offset, kPollMs);
         lock.lock();
         if (written < 0) {
             // Nobody will ever read it: what is left is dropped.

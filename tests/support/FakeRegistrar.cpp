@@ -1,19 +1,13 @@
 #include "support/FakeRegistrar.h"
 
 #include "core/interfaces/HttpClient.h"
+#include "support/LoopbackConnections.h"
 #include "support/Wait.h"
 
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <filesystem>
-#include <linux/sockios.h>
-#include <netinet/in.h>
-#include <optional>
 #include <stdexcept>
 #include <strings.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 
 namespace regsniper::test {
 
@@ -26,49 +20,6 @@ constexpr size_t kWorkers = 64;
 // The server library listens with a backlog of 5; a burst of attempts would overflow it and
 // wait a second for the SYN to be sent again.
 constexpr int kBacklog = 1024;
-
-int PortOf(const sockaddr_in& address) {
-    return ntohs(address.sin_port);
-}
-
-// Our socket on `port`: the listening one, or the one connected to the client port `peerPort`.
-int FindSocket(int port, std::optional<int> peerPort) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename().string());
-        sockaddr_in local{};
-        sockaddr_in peer{};
-        socklen_t localSize = sizeof local;
-        socklen_t peerSize = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-            local.sin_family != AF_INET || PortOf(local) != port) {
-            continue;
-        }
-        const bool connected = getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0;
-        if (peerPort ? connected && PortOf(peer) == *peerPort : !connected) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
-// Lets what was written reach the client (bounded), then resets the connection. Disconnecting
-// a TCP socket sends a reset while the descriptor stays with the server library, which then
-// fails its next write and closes it.
-void ResetConnection(int port, const httplib::Request& request) {
-    const int fd = FindSocket(port, request.remote_port);
-    if (fd < 0) {
-        return;
-    }
-    WaitUntil(
-        [fd] {
-            int unacknowledged = 0;
-            return ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0;
-        },
-        1s);
-    sockaddr unspecified{};
-    unspecified.sa_family = AF_UNSPEC;
-    connect(fd, &unspecified, sizeof unspecified);
-}
 
 std::unique_ptr<httplib::Server> MakeServer(FakeRegistrar::Tls tls) {
     if (tls == FakeRegistrar::Tls::None) {
@@ -179,9 +130,7 @@ FakeRegistrar::FakeRegistrar(Tls tls) : tls_(tls), server_(MakeServer(tls)) {
     if (port_ <= 0) {
         throw std::runtime_error("fake registrar: cannot bind to 127.0.0.1");
     }
-    if (const int fd = FindSocket(port_, std::nullopt); fd >= 0) {
-        listen(fd, kBacklog); // listening again only changes the backlog
-    }
+    WidenLoopbackBacklog(port_, kBacklog);
     listener_ = std::thread([this] { server_->listen_after_bind(); });
     WaitUntil([this] { return server_->is_running(); }, 5s);
     // Even before is_running() turns true the bound socket queues connections, so a slow start
@@ -268,12 +217,12 @@ void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& r
     }
     if (reply.Do == FakeReply::Action::Hang) {
         Hold(std::chrono::hours(24));
-        ResetConnection(port_, request);
+        ResetLoopbackConnection(port_, request.remote_port);
         return;
     }
     Hold(reply.Delay);
     if (reply.Do == FakeReply::Action::Reset && reply.Body.empty()) {
-        ResetConnection(port_, request);
+        ResetLoopbackConnection(port_, request.remote_port);
         return;
     }
     response.status = reply.Status;
@@ -288,7 +237,7 @@ void FakeRegistrar::Handle(const httplib::Request& request, httplib::Response& r
             reply.Body.size() + 1, "text/plain",
             [this, &request, body = reply.Body](size_t, size_t, httplib::DataSink& sink) {
                 sink.write(body.data(), body.size());
-                ResetConnection(port_, request);
+                ResetLoopbackConnection(port_, request.remote_port);
                 return false;
             });
         return;

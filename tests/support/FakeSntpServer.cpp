@@ -3,10 +3,6 @@
 #include "core/snipe/SntpClient.h"
 #include "support/LoopbackSocket.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
 
 namespace regsniper::test {
@@ -31,7 +27,7 @@ FakeSntpServer::FakeSntpServer(std::chrono::milliseconds offset, Answer answer)
 FakeSntpServer::~FakeSntpServer() {
     stopping_ = true;
     thread_.join();
-    close(fd_);
+    CloseSocket(fd_);
 }
 
 std::string FakeSntpServer::Address() const {
@@ -40,17 +36,16 @@ std::string FakeSntpServer::Address() const {
 
 void FakeSntpServer::Serve() {
     while (!stopping_) {
-        pollfd entry{fd_, POLLIN, 0};
-        if (poll(&entry, 1, 20) <= 0) {
+        if (WaitReadable(fd_, std::chrono::milliseconds(20)) != SocketWait::Ready) {
             continue;
         }
         std::array<char, 512> request{};
         sockaddr_storage peer{};
         socklen_t peerLength = sizeof peer;
-        const ssize_t got = recvfrom(fd_, request.data(), request.size(), 0,
-                                     reinterpret_cast<sockaddr*>(&peer), &peerLength);
+        const long got = recvfrom(fd_, request.data(), static_cast<int>(request.size()), 0,
+                                  reinterpret_cast<sockaddr*>(&peer), &peerLength);
         const auto received = std::chrono::system_clock::now() + offset_;
-        if (got < static_cast<ssize_t>(kSntpPacketSize)) {
+        if (got < static_cast<long>(kSntpPacketSize)) {
             continue;
         }
         ++queries_;
@@ -69,7 +64,8 @@ void FakeSntpServer::Serve() {
         PutTime(reply, 32, ToNtpTime(received));
         PutTime(reply, 40, ToNtpTime(std::chrono::system_clock::now() + offset_));
         const size_t size = answer_ == Answer::Short ? 40 : reply.size();
-        sendto(fd_, reply.data(), size, 0, reinterpret_cast<sockaddr*>(&peer), peerLength);
+        sendto(fd_, reply.data(), static_cast<int>(size), 0, reinterpret_cast<sockaddr*>(&peer),
+               peerLength);
     }
 }
 

@@ -1,6 +1,8 @@
 // A time server on 127.0.0.1 (UDP) for tests and benchmarks: answers SNTP queries with its
 // real-time clock shifted by a set offset, or with a chosen fault.
 #pragma once
+#include "core/platform/Sockets.h"
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -33,7 +35,7 @@ private:
 
     std::chrono::milliseconds offset_;
     Answer answer_;
-    int fd_ = -1;
+    NativeSocket fd_ = kNoSocket;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> queries_{0};

@@ -2,10 +2,6 @@
 
 #include "support/LoopbackSocket.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace regsniper::test {
 
 namespace {
@@ -14,16 +10,15 @@ constexpr auto kQueryWait = 2s;
 constexpr auto kLongestSilence = 60s;
 
 // Reads until CR LF, the peer's end, or the wait runs out.
-std::string ReadQuery(int fd) {
+std::string ReadQuery(NativeSocket fd) {
     std::string query;
     const auto deadline = std::chrono::steady_clock::now() + kQueryWait;
     while (query.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, 50) <= 0) {
+        if (WaitReadable(fd, 50ms) != SocketWait::Ready) {
             continue;
         }
         char buffer[1024];
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        const long n = ReceiveBytes(fd, buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
@@ -32,10 +27,10 @@ std::string ReadQuery(int fd) {
     return query;
 }
 
-void SendAll(int fd, const std::string& bytes) {
+void SendAll(NativeSocket fd, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const long n = SendBytes(fd, bytes.data() + sent, bytes.size() - sent);
         if (n <= 0) {
             return;
         }
@@ -46,7 +41,7 @@ void SendAll(int fd, const std::string& bytes) {
 
 int UnusedLoopbackPort() {
     int port = 0;
-    close(BindLoopback(SOCK_STREAM, port));
+    CloseSocket(BindLoopback(SOCK_STREAM, port));
     return port;
 }
 
@@ -67,7 +62,7 @@ FakeWhoisServer::Step FakeWhoisServer::NextStep() {
     return step;
 }
 
-void FakeWhoisServer::Serve(int fd, const Step& step) {
+void FakeWhoisServer::Serve(NativeSocket fd, const Step& step) {
     if (step.What == Step::Kind::Close) {
         return;
     }

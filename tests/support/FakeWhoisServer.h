@@ -47,14 +47,14 @@ public:
 private:
     // The next step of the script for a connection just accepted.
     Step NextStep();
-    void Serve(int fd, const Step& step);
+    void Serve(NativeSocket fd, const Step& step);
 
     std::mutex mutex_;
     std::deque<Step> script_;
     Step fallback_;
     LockedList<std::string> queries_;
     LoopbackTcpServer tcp_{
-        [this](int fd) { return [this, fd, step = NextStep()] { Serve(fd, step); }; }};
+        [this](NativeSocket fd) { return [this, fd, step = NextStep()] { Serve(fd, step); }; }};
 };
 
 // A port of 127.0.0.1 on which nothing listens (bound once, then released).

@@ -103,12 +103,12 @@ FirstByteServer::Connections FirstByteServer::Counts() const {
 
 void FirstByteServer::DropIdle() {
     std::lock_guard lock(mutex_);
-    for (const int fd : idle_) {
+    for (const NativeSocket fd : idle_) {
         shutdown(fd, SHUT_RDWR);
     }
 }
 
-void FirstByteServer::Accepted(int fd) {
+void FirstByteServer::Accepted(NativeSocket fd) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     std::lock_guard lock(mutex_);
@@ -117,7 +117,7 @@ void FirstByteServer::Accepted(int fd) {
     idle_.insert(fd);
 }
 
-void FirstByteServer::Serve(int fd) {
+void FirstByteServer::Serve(NativeSocket fd) {
     // A registrar does its work on its own machine: here its threads yield the shared cores to
     // the program under measurement (the arrival times come from the kernel all the same).
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);

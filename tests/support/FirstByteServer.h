@@ -43,8 +43,8 @@ public:
 
 private:
     // Counts the connection just accepted, on the accepting thread.
-    void Accepted(int fd);
-    void Serve(int fd);
+    void Accepted(NativeSocket fd);
+    void Serve(NativeSocket fd);
 
     struct FreeContext {
         void operator()(SSL_CTX* context) const;
@@ -54,8 +54,8 @@ private:
     std::condition_variable arrived_;
     std::vector<std::chrono::system_clock::time_point> arrivals_;
     Connections counts_;
-    std::set<int> idle_; // accepted, no request byte yet
-    LoopbackTcpServer tcp_{[this](int fd) {
+    std::set<NativeSocket> idle_; // accepted, no request byte yet
+    LoopbackTcpServer tcp_{[this](NativeSocket fd) {
         Accepted(fd);
         return [this, fd] { Serve(fd); };
     }};

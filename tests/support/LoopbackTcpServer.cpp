@@ -2,15 +2,11 @@
 
 #include "support/LoopbackSocket.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace regsniper::test {
 
 namespace {
 // How often a wait looks whether the server is stopping.
-constexpr int kPollMs = 20;
+constexpr std::chrono::milliseconds kPollMs{20};
 } // namespace
 
 LoopbackTcpServer::LoopbackTcpServer(Accepted accepted) : accepted_(std::move(accepted)) {
@@ -28,7 +24,7 @@ LoopbackTcpServer::~LoopbackTcpServer() {
     for (std::thread& connection : connections_) {
         connection.join();
     }
-    close(listen_);
+    CloseSocket(listen_);
 }
 
 bool LoopbackTcpServer::Stopping() const {
@@ -41,10 +37,9 @@ bool LoopbackTcpServer::Pause(std::chrono::milliseconds duration) const {
     return !stop_.wait_for(lock, duration, [&] { return stopping_; });
 }
 
-bool LoopbackTcpServer::WaitReadable(int fd) const {
+bool LoopbackTcpServer::WaitReadable(NativeSocket fd) const {
     while (!Stopping()) {
-        pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, kPollMs) > 0) {
+        if (regsniper::WaitReadable(fd, kPollMs) == SocketWait::Ready) {
             return true;
         }
     }
@@ -53,15 +48,15 @@ bool LoopbackTcpServer::WaitReadable(int fd) const {
 
 void LoopbackTcpServer::AcceptLoop() {
     while (WaitReadable(listen_)) {
-        const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        const NativeSocket fd = AcceptConnection(listen_);
+        if (fd == kNoSocket) {
             continue;
         }
         std::function<void()> work = accepted_(fd);
         std::lock_guard lock(mutex_);
         connections_.emplace_back([fd, work = std::move(work)] {
             work();
-            close(fd);
+            CloseSocket(fd);
         });
     }
 }

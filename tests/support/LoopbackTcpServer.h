@@ -3,6 +3,8 @@
 // connections to stop (Pause and WaitReadable then return false), joins them and closes the
 // socket; declared after everything its connections use, it goes first.
 #pragma once
+#include "core/platform/Sockets.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -16,7 +18,7 @@ class LoopbackTcpServer {
 public:
     // Runs on the accepting thread, in the order the connections come, and gives the work for
     // the connection's own thread; the server closes `fd` when that work returns.
-    using Accepted = std::function<std::function<void()>(int fd)>;
+    using Accepted = std::function<std::function<void()>(NativeSocket fd)>;
     explicit LoopbackTcpServer(Accepted accepted);
     ~LoopbackTcpServer();
 
@@ -24,14 +26,14 @@ public:
     // Sleeps up to `duration`; false when the server is stopping.
     bool Pause(std::chrono::milliseconds duration) const;
     // Waits until `fd` is readable; false when the server is stopping.
-    bool WaitReadable(int fd) const;
+    bool WaitReadable(NativeSocket fd) const;
 
 private:
     void AcceptLoop();
     bool Stopping() const;
 
     Accepted accepted_;
-    int listen_ = -1;
+    NativeSocket listen_ = kNoSocket;
     int port_ = 0;
     mutable std::mutex mutex_;
     mutable std::condition_variable stop_;

@@ -2,6 +2,8 @@
 // starts; the old value comes back at scope end. Only while no other thread reads the
 // environment.
 #pragma once
+#include "core/platform/Environment.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -22,13 +24,7 @@ public:
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    void Apply(const char* value) {
-        if (value != nullptr) {
-            setenv(name_.c_str(), value, 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
+    void Apply(const char* value) { SetEnvironmentValue(name_.c_str(), value); }
 
     std::string name_;
     std::optional<std::string> old_;

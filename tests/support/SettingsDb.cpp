@@ -8,7 +8,7 @@ namespace regsniper::test {
 void WriteSettingsDb(const std::filesystem::path& file, const std::string& sql) {
     std::filesystem::remove(file);
     sqlite3* db = nullptr;
-    int result = sqlite3_open(file.c_str(), &db);
+    int result = sqlite3_open(file.string().c_str(), &db);
     char* error = nullptr;
     if (result == SQLITE_OK) {
         result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);

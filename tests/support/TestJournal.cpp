@@ -2,17 +2,25 @@
 
 #include "core/orders/OrderJournal.h"
 
+#include <random>
 #include <stdexcept>
-#include <stdlib.h>
 
 namespace regsniper::test {
 
 TestJournal::TestJournal(AppState& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "regsniper-orders-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) {
+    // A new folder of its own: made, not found.
+    std::random_device random;
+    for (int tries = 0; tries < 100 && folder_.empty(); ++tries) {
+        const auto candidate = std::filesystem::temp_directory_path() /
+                               ("regsniper-orders-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            folder_ = candidate;
+        }
+    }
+    if (folder_.empty()) {
         throw std::runtime_error("no folder for the test journal");
     }
-    folder_ = pattern;
     JournalResult result;
     store_ = OpenOrderJournal({folder_.string()}, result);
     if (!store_) {

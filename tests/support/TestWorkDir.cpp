@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -12,8 +13,11 @@ namespace regsniper::test {
 
 TestWorkDir::TestWorkDir() : previous_(std::filesystem::current_path()) {
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("regsniper-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    // The process id and a random tag: Wine hands the same small ids to test programs that run
+    // one after another, and a folder another one still uses must never be taken over.
+    static const std::string tag = std::to_string(std::random_device{}() % 1000000);
+    path_ = std::filesystem::temp_directory_path() / ("regsniper-test-" + std::to_string(getpid()) +
+                                                      "-" + tag + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     std::filesystem::current_path(path_);

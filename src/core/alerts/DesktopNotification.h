@@ -1,14 +1,12 @@
-// A desktop notification through the freedesktop notification service on the session D-Bus.
-// Where there is none (no session bus, no service), the desktop program's tray message is the
-// fallback it installs.
+// A desktop notification through the system's notification service (SendDesktopNotification).
+// Where there is none, the desktop program's tray message is the fallback it installs.
 #pragma once
+#include "core/platform/DesktopNotice.h"
+
 #include <functional>
 #include <string>
 
 namespace regsniper {
-
-// Sends one notification; false with `error` (the bus's own words) when nobody took it.
-bool SendDesktopNotification(const std::string& title, const std::string& body, std::string& error);
 
 // What shows the alert when the notification service is missing (the tray icon's message).
 // Called on a delivery thread. An empty function: no fallback.

@@ -4,6 +4,7 @@
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainImport.h"
 #include "core/interfaces/HttpClient.h"
+#include "core/platform/CivilTime.h"
 #include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -117,10 +118,9 @@ std::optional<std::string> DeletedListDateFor(std::string_view dayItemText, std:
             continue;
         }
         const std::time_t moment = now + offset;
-        std::tm local{};
+        const auto local = LocalCalendar(moment);
         char date[32];
-        if (localtime_r(&moment, &local) == nullptr ||
-            std::strftime(date, sizeof date, "%Y-%m-%d", &local) == 0) {
+        if (!local || std::strftime(date, sizeof date, "%Y-%m-%d", &*local) == 0) {
             return std::string();
         }
         return std::string(date);

@@ -2,6 +2,7 @@
 
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/ExportedFields.h"
+#include "core/platform/FileDescriptors.h"
 #include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/UniqueFd.h"
@@ -12,11 +13,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace regsniper {
@@ -215,10 +214,7 @@ constexpr size_t kTextSniffBytes = 4096;
 ssize_t ReadFull(int fd, char* buffer, size_t size) {
     size_t got = 0;
     while (got < size) {
-        const ssize_t n = read(fd, buffer + got, size - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const long n = ReadSome(fd, buffer + got, size - got);
         if (n < 0) {
             return -1;
         }
@@ -233,8 +229,7 @@ ssize_t ReadFull(int fd, char* buffer, size_t size) {
 // Opens a list file for reading. Only a regular file is a list: a FIFO or a device would never
 // end, a folder has no lines.
 int OpenListFile(const std::string& path, std::string& error) {
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenWithoutWaiting(path);
     if (fd < 0) {
         error = FileError(path, std::strerror(errno));
         return -1;
@@ -242,10 +237,9 @@ int OpenListFile(const std::string& path, std::string& error) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = FileError(path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "不是普通文件");
-        close(fd);
+        CloseDescriptor(fd);
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

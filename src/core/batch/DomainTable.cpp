@@ -1,11 +1,11 @@
 #include "core/batch/DomainTable.h"
 
+#include "core/platform/TableMemory.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 #include <utility>
 
 namespace regsniper {
@@ -90,7 +90,7 @@ template <class Record> auto FieldsOf(Record& r) {
 } // namespace
 
 void DomainTable::FreeBlock::operator()(void* block) const {
-    std::free(block);
+    FreeTableBlock(block);
 }
 
 template <class T> DomainTable::Block<T> DomainTable::NewBlock(size_t count) {
@@ -99,15 +99,10 @@ template <class T> DomainTable::Block<T> DomainTable::NewBlock(size_t count) {
     if (huge) {
         bytes = (bytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     }
-    void* block = huge ? std::aligned_alloc(kBlockAlignment, bytes) : std::malloc(bytes);
+    void* block = AllocateTableBlock(bytes, huge ? kBlockAlignment : 0);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-#ifdef MADV_HUGEPAGE
-    if (huge) {
-        madvise(block, bytes, MADV_HUGEPAGE);
-    }
-#endif
     // Left uninitialised: pages that are never written cost no memory.
     return Block<T>(static_cast<T*>(block));
 }

@@ -1,6 +1,7 @@
 #include "core/history/HistoryDb.h"
 
 #include "core/history/HistoryStatement.h"
+#include "core/platform/CivilTime.h"
 #include "core/platform/OwnerOnlyFile.h"
 
 #include <sqlite3.h>
@@ -55,8 +56,7 @@ bool IsDamage(int code) {
 
 std::string DamagedName(const std::string& path) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = LocalCalendar(now).value_or(std::tm{});
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string name = path + ".damaged-" + stamp;

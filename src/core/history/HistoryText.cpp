@@ -1,5 +1,6 @@
 #include "core/history/HistoryText.h"
 
+#include "core/platform/CivilTime.h"
 #include "core/text/Encoding.h"
 
 #include <charconv>
@@ -10,8 +11,7 @@ namespace regsniper {
 
 std::string LocalTimeText(int64_t wallMs) {
     const std::time_t seconds = static_cast<std::time_t>(wallMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = LocalCalendar(seconds).value_or(std::tm{});
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -116,12 +117,15 @@ ConfigSnapshot SnapshotOf(const std::string& path, const std::string& bytes, Api
     snapshot.Known = true;
     snapshot.Interfaces = std::move(interfaces);
     snapshot.SkinIndex = skinIndex;
-    struct stat info {};
-    snapshot.Present = stat(path.c_str(), &info) == 0;
+    std::error_code error;
+    const std::filesystem::path file(path);
+    const auto changed = std::filesystem::last_write_time(file, error);
+    snapshot.Present = !error;
     if (snapshot.Present) {
-        snapshot.Size = info.st_size;
+        snapshot.Size = static_cast<int64_t>(std::filesystem::file_size(file, error));
         snapshot.ChangedNs =
-            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+            std::chrono::duration_cast<std::chrono::nanoseconds>(changed.time_since_epoch())
+                .count();
         snapshot.Digest = Digest(DigestKind::Sha256, bytes);
     }
     return snapshot;

@@ -1,10 +1,7 @@
 #include "core/interfaces/ConnectionHold.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "core/platform/Sockets.h"
 
-#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -25,8 +22,7 @@ void ConnectionHold::Install(CURL* easy) {
 // request is sent. Those of lost connection races are closed by then; the last one left open
 // carries the transfer.
 curl_socket_t ConnectionHold::OnOpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
-    const curl_socket_t socket =
-        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    const curl_socket_t socket = OpenSocket(address->family, address->socktype, address->protocol);
     if (socket != CURL_SOCKET_BAD) {
         static_cast<ConnectionHold*>(self)->sockets_.push_back(socket);
     }
@@ -35,7 +31,7 @@ curl_socket_t ConnectionHold::OnOpenSocket(void* self, curlsocktype, curl_sockad
 
 int ConnectionHold::OnCloseSocket(void* self, curl_socket_t socket) {
     std::erase(static_cast<ConnectionHold*>(self)->sockets_, socket);
-    return close(socket);
+    return CloseSocket(socket);
 }
 
 // libcurl calls this once the connection (and its TLS) is up and before a byte of the request
@@ -59,17 +55,7 @@ bool ConnectionHold::ServerHasClosed() const {
     if (sockets_.empty()) {
         return false; // not ours to tell; the request will find out
     }
-    const curl_socket_t socket = sockets_.back();
-    pollfd entry{socket, POLLIN | POLLRDHUP, 0};
-    if (poll(&entry, 1, 0) <= 0) {
-        return false;
-    }
-    if ((entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
-        return true;
-    }
-    char byte;
-    const ssize_t peeked = recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    return SocketHungUp(sockets_.back());
 }
 
 } // namespace regsniper

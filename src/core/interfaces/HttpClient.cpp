@@ -2,6 +2,7 @@
 
 #include "core/interfaces/ConnectionHold.h"
 #include "core/interfaces/ReplyLines.h"
+#include "core/platform/BrokenPipe.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/text/Strings.h"
 #include "core/text/TextLimits.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -550,7 +550,7 @@ void HttpGlobalInit() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone; a registrar that drops the
         // connection must end one exchange, not the program.
-        std::signal(SIGPIPE, SIG_IGN);
+        IgnoreBrokenPipes();
     });
 }
 

@@ -1,8 +1,8 @@
 #include "core/interfaces/ResolveAhead.h"
 
+#include "core/platform/Sockets.h"
+
 #include <curl/curl.h>
-#include <netdb.h>
-#include <sys/socket.h>
 
 #include <memory>
 
@@ -31,6 +31,7 @@ ResolvedHost ResolveAhead(const std::string& url) {
     std::string name = host.Text;
     const bool bracketed = name.size() > 2 && name.front() == '[';
     const std::string bare = bracketed ? name.substr(1, name.size() - 2) : name;
+    StartSockets();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -40,8 +41,8 @@ ResolvedHost ResolveAhead(const std::string& url) {
         return {{}, bare + ": " + gai_strerror(looked)};
     }
     char address[NI_MAXHOST] = {};
-    const int shown = getnameinfo(found->ai_addr, found->ai_addrlen, address, sizeof address,
-                                  nullptr, 0, NI_NUMERICHOST);
+    const int shown = getnameinfo(found->ai_addr, static_cast<socklen_t>(found->ai_addrlen),
+                                  address, sizeof address, nullptr, 0, NI_NUMERICHOST);
     const bool v6 = found->ai_family == AF_INET6;
     freeaddrinfo(found);
     if (shown != 0) {

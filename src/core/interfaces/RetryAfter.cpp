@@ -1,5 +1,7 @@
 #include "core/interfaces/RetryAfter.h"
 
+#include "core/platform/CivilTime.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -58,7 +60,7 @@ std::optional<std::time_t> ParseHttpDate(const std::string& text) {
         return std::nullopt;
     }
     tm.tm_year = year - 1900;
-    return timegm(&tm);
+    return UtcMoment(tm);
 }
 
 } // namespace

@@ -1,16 +1,9 @@
 #include "core/lookup/Whois.h"
+#include "core/platform/Sockets.h"
 #include "core/runtime/ThreadRegistry.h"
-#include "core/runtime/UniqueFd.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace regsniper {
@@ -23,9 +16,11 @@ using std::chrono::milliseconds;
 constexpr milliseconds kStopSlice{50};
 constexpr size_t kBufferSize = 102400;
 
-// Waits until the descriptor reports one of `events` (or an error or hang-up, which the next
+enum class Direction { Read, Write };
+
+// Waits until the socket is ready in `direction` (or has an error or hang-up, which the next
 // call reports), the time-out passes, or the program stops.
-bool WaitFor(int fd, short events, milliseconds timeout) {
+bool WaitFor(NativeSocket socket, Direction direction, milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!Threads().Stopping()) {
         // Rounded up, so that a wait never ends before its time.
@@ -33,13 +28,11 @@ bool WaitFor(int fd, short events, milliseconds timeout) {
         if (left.count() <= 0) {
             return false;
         }
-        pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(std::min(left, kStopSlice).count()));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return false;
+        const milliseconds slice = std::min(left, kStopSlice);
+        const SocketWait ready = direction == Direction::Read ? WaitReadable(socket, slice)
+                                                              : WaitWritable(socket, slice);
+        if (ready != SocketWait::TimedOut) {
+            return ready == SocketWait::Ready;
         }
     }
     return false;
@@ -48,6 +41,7 @@ bool WaitFor(int fd, short events, milliseconds timeout) {
 // The first IPv4 address of `name`. The system resolver bounds this wait with its own
 // time-outs; it is the one wait of the exchange that the program's stop cannot cut short.
 bool ResolveIpv4(const std::string& name, sockaddr_in& address) {
+    StartSockets();
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -68,39 +62,34 @@ bool ResolveIpv4(const std::string& name, sockaddr_in& address) {
 
 // Connects without blocking beyond the time-out or the program's stop; the socket stays
 // non-blocking afterwards and every later wait goes through WaitFor.
-bool Connect(int fd, sockaddr_in address, milliseconds timeout) {
-    const int flags = fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+bool Connect(NativeSocket socket, sockaddr_in address, milliseconds timeout) {
+    if (!SetNonBlocking(socket)) {
         return false;
     }
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         return true;
     }
-    if (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, timeout)) {
+    if (!SocketConnectPending() || !WaitFor(socket, Direction::Write, timeout)) {
         return false;
     }
     int error = 0;
     socklen_t length = sizeof error;
-    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-}
-
-timeval ToTimeval(milliseconds duration) {
-    return {static_cast<time_t>(duration.count() / 1000),
-            static_cast<suseconds_t>(duration.count() % 1000 * 1000)};
+    return getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) ==
+               0 &&
+           error == 0;
 }
 } // namespace
 
 std::string WhoisExchange(const std::string& server, const std::string& query,
                           const WhoisConnection& how) {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.Get() < 0) {
+    const UniqueSocket socket(OpenSocket(AF_INET, SOCK_STREAM, 0));
+    if (!socket.Valid()) {
         return "INVALID_SOCKET";
     }
-    const timeval limit = ToTimeval(how.Timeout);
-    if (setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+    if (!SetSocketTimeout(socket.Get(), SO_SNDTIMEO, how.Timeout)) {
         return "SNDTIMEO_ERROR";
     }
-    if (setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+    if (!SetSocketTimeout(socket.Get(), SO_RCVTIMEO, how.Timeout)) {
         return "RCTIMEO_ERROR";
     }
     sockaddr_in address{};
@@ -111,9 +100,9 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
     if (!Connect(socket.Get(), address, how.Timeout)) {
         return "Connect_Error";
     }
-    if (WaitFor(socket.Get(), POLLOUT, how.Timeout)) {
+    if (WaitFor(socket.Get(), Direction::Write, how.Timeout)) {
         // One send; a short or failed send simply gets no answer.
-        (void)send(socket.Get(), query.data(), query.size(), MSG_NOSIGNAL);
+        (void)SendBytes(socket.Get(), query.data(), query.size());
     }
     // Registries send long replies in several pieces: read until the server closes, the buffer
     // is full or the time-out has passed since the query went out.
@@ -122,12 +111,12 @@ std::string WhoisExchange(const std::string& server, const std::string& query,
     std::vector<char> piece(kBufferSize);
     while (reply.size() < kBufferSize - 1) {
         const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || !WaitFor(socket.Get(), POLLIN, left)) {
+        if (left.count() <= 0 || !WaitFor(socket.Get(), Direction::Read, left)) {
             break;
         }
-        const ssize_t received =
-            recv(socket.Get(), piece.data(), kBufferSize - 1 - reply.size(), 0);
-        if (received < 0 && (errno == EINTR || errno == EAGAIN)) {
+        const long received =
+            ReceiveBytes(socket.Get(), piece.data(), kBufferSize - 1 - reply.size());
+        if (received < 0 && SocketRetryLater()) {
             continue;
         }
         if (received <= 0) {

@@ -1,9 +1,10 @@
 #include "core/orders/PostgresConnection.h"
 
+#include "core/platform/Sockets.h"
+
 #include <libpq-fe.h>
 
 #include <cstdlib>
-#include <poll.h>
 
 namespace regsniper {
 
@@ -130,8 +131,8 @@ bool PostgresConnection::StillUp() {
     }
     // Nothing comes unasked on an idle session of ours but the server's reason for ending it
     // and the close after it.
-    pollfd socket{PQsocket(conn_), POLLIN, 0};
-    return ::poll(&socket, 1, 0) == 0;
+    return WaitReadable(static_cast<NativeSocket>(PQsocket(conn_)), std::chrono::milliseconds(0)) ==
+           SocketWait::TimedOut;
 }
 
 void PostgresConnection::Disconnect() {

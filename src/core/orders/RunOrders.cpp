@@ -1,5 +1,6 @@
 #include "core/orders/RunOrders.h"
 
+#include "core/platform/CivilTime.h"
 #include "core/runtime/EventBus.h"
 #include "core/settings/ImplementerSettings.h"
 
@@ -15,8 +16,7 @@ namespace {
 // The wall time of the last local midnight, in milliseconds: where the day's budget begins.
 int64_t StartOfTodayMs() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    std::tm local = LocalCalendar(now).value_or(std::tm{});
     local.tm_hour = 0;
     local.tm_min = 0;
     local.tm_sec = 0;

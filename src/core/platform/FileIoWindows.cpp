@@ -1,6 +1,7 @@
 #include "core/platform/FileIo.h"
 
 #include "core/platform/FileDescriptors.h"
+#include "core/platform/SystemError.h"
 #include "core/platform/UserOnlyAcl.h"
 #include "core/platform/Utf16.h"
 
@@ -25,20 +26,6 @@ std::string FolderOf(const std::string& path) {
         return ".";
     }
     return path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string SystemError(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = length > 0 ? Utf8FromWide(std::wstring(text, length))
-                                     : "Windows error " + std::to_string(code);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-        message.pop_back();
-    }
-    return message;
 }
 
 std::string RandomTag() {
@@ -81,8 +68,22 @@ HANDLE CreateTemporary(const std::string& target, std::string& temporary) {
 
 } // namespace
 
+// A folder cannot be opened as a file here; it is said as on Linux (EISDIR), not as a refusal.
 int OpenForReading(const std::string& path) {
-    return _wopen(WideFromUtf8(path).c_str(), _O_RDONLY | _O_BINARY);
+    const std::wstring wide = WideFromUtf8(path);
+    const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0 && errno == EACCES) {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            errno = EISDIR;
+        }
+    }
+    return fd;
+}
+
+// Windows has no FIFOs a file name could open.
+int OpenWithoutWaiting(const std::string& path) {
+    return OpenForReading(path);
 }
 
 long ReadSome(int fd, char* buffer, size_t size) {
@@ -94,12 +95,14 @@ void CloseDescriptor(int fd) {
 }
 
 // The temporary file gets the user-only rights before its first byte, and MoveFileExW carries
-// them over to the target, as the POSIX save leaves its files with mode 0600.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+// them over to the target, as the POSIX save leaves its files with mode 0600. A link in `path`'s
+// place is replaced by the file either way: Windows saves replace the name they are given.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
+                         AtLink) {
     std::string temporary;
     HANDLE file = CreateTemporary(path, temporary);
     if (file == INVALID_HANDLE_VALUE) {
-        error = SystemError(GetLastError());
+        error = SystemErrorText(GetLastError());
         return false;
     }
     const std::wstring wideTemporary = WideFromUtf8(temporary);
@@ -117,7 +120,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     if (failure != ERROR_SUCCESS) {
         DeleteFileW(wideTemporary.c_str());
-        error = SystemError(failure);
+        error = SystemErrorText(failure);
         return false;
     }
     return true;

@@ -22,6 +22,10 @@ public:
     // its owner that could not be had; empty otherwise.
     const std::string& Warning() const { return warning_; }
 
+    // Whether the inhibitor is asked of a service on the system bus (logind, on Linux); false
+    // where the system holds it for the thread itself (Windows).
+    static bool AsksSystemBus();
+
 private:
     // What releases the inhibitor: logind's descriptor on Linux, the thread's earlier execution
     // state on Windows; -1 while none is held.

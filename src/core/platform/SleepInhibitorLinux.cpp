@@ -89,4 +89,8 @@ SleepInhibitor::~SleepInhibitor() {
     }
 }
 
+bool SleepInhibitor::AsksSystemBus() {
+    return true;
+}
+
 } // namespace regsniper

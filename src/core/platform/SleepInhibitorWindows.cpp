@@ -20,4 +20,8 @@ SleepInhibitor::~SleepInhibitor() {
     }
 }
 
+bool SleepInhibitor::AsksSystemBus() {
+    return false;
+}
+
 } // namespace regsniper

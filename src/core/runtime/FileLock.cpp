@@ -1,20 +1,17 @@
 #include "core/runtime/FileLock.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include "core/platform/LockedFile.h"
+
 #include <map>
 #include <mutex>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace regsniper {
 
 // One per lock file in this process: the threads take turns on `Turn`; the owner's first hold
-// opens and flocks the file, its last closes it.
+// opens and locks the file, its last closes it.
 struct FileLock::Entry {
     std::recursive_mutex Turn;
-    int Fd = -1;
+    LockedFileHandle File = kNoLockedFile;
     int Depth = 0;
 };
 
@@ -34,23 +31,6 @@ std::shared_ptr<FileLock::Entry> EntryFor(const std::string& lockFile) {
     return entry;
 }
 
-int OpenLocked(const std::string& lockFile, std::string& error) {
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error = lockFile + ": " + std::strerror(errno);
-        return -1;
-    }
-    int locked;
-    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
-        error = lockFile + ": " + std::strerror(errno);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 std::string LockFileOf(const std::string& guarded) {
@@ -62,8 +42,8 @@ FileLock::FileLock(const std::string& guarded) {
     auto entry = EntryFor(lockFile);
     entry->Turn.lock();
     if (entry->Depth == 0) {
-        entry->Fd = OpenLocked(lockFile, error_);
-        if (entry->Fd < 0) {
+        entry->File = OpenLockedFile(lockFile, error_);
+        if (entry->File == kNoLockedFile) {
             entry->Turn.unlock();
             return;
         }
@@ -77,8 +57,8 @@ FileLock::~FileLock() {
         return;
     }
     if (--entry_->Depth == 0) {
-        ::close(entry_->Fd); // releases the flock
-        entry_->Fd = -1;
+        CloseLockedFile(entry_->File);
+        entry_->File = kNoLockedFile;
     }
     entry_->Turn.unlock();
 }

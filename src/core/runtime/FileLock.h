@@ -1,5 +1,5 @@
 // An exclusive lock on a lock file beside a stored file, held by one editor at a time across
-// processes (flock) and across the threads of this one. A thread that already holds the lock of
+// processes and across the threads of this one. A thread that already holds the lock of
 // a file may take it again (a command that holds it from load to save, and the save itself).
 #pragma once
 #include <memory>

@@ -1,5 +1,7 @@
 #include "core/runtime/LocalTime.h"
 
+#include "core/platform/CivilTime.h"
+
 #include <ctime>
 
 namespace regsniper {
@@ -11,8 +13,7 @@ LocalTime CurrentLocalTime() {
 LocalTime LocalTimeAt(std::chrono::system_clock::time_point at) {
     const std::time_t seconds =
         std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(at));
-    std::tm parts{};
-    localtime_r(&seconds, &parts);
+    const std::tm parts = LocalCalendar(seconds).value_or(std::tm{});
     return {{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday},
             parts.tm_hour,
             parts.tm_min,

@@ -5,17 +5,21 @@
 namespace regsniper {
 
 namespace {
-// Constant-initialised, so a message sent while other files' statics are being made still finds
-// it.
-constinit Port<MessageSink> installedSink;
+// Made on first use, so a message sent while other files' statics are being made still finds
+// it (a constant initialisation is not possible everywhere: MinGW's mutex has no constant
+// constructor).
+Port<MessageSink>& InstalledSink() {
+    static Port<MessageSink> sink;
+    return sink;
+}
 } // namespace
 
 void SetMessageSink(std::shared_ptr<MessageSink> sink) {
-    installedSink.Set(std::move(sink));
+    InstalledSink().Set(std::move(sink));
 }
 
 void ShowMessage(const std::string& text) {
-    if (auto sink = installedSink.Get()) {
+    if (auto sink = InstalledSink().Get()) {
         sink->ShowMessage(text);
         return;
     }
@@ -23,7 +27,7 @@ void ShowMessage(const std::string& text) {
 }
 
 void ShowSuccessMessage(int task, const std::string& domain) {
-    if (auto sink = installedSink.Get()) {
+    if (auto sink = InstalledSink().Get()) {
         sink->ShowSuccess(task, domain);
         return;
     }

@@ -1,5 +1,6 @@
 #include "core/shell/DialEntries.h"
 
+#include "core/platform/DialUpEntries.h"
 #include "core/text/Encoding.h"
 #include "core/text/Numbers.h"
 
@@ -19,19 +20,13 @@ std::string Fit(const std::string& text, size_t buffer) {
 } // namespace
 
 int EnumerateDialEntries(AppState& state, const std::filesystem::path& peersDir) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(peersDir, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        // Editor backups and hidden files are not peers pppd would be asked to call.
-        if (name.starts_with('.') || name.ends_with('~') || !it->is_regular_file(error)) {
-            continue;
-        }
-        names.push_back(name);
+    const auto found = DialUpEntryNames(peersDir);
+    if (!found) {
+        return -1;
     }
+    std::vector<std::string> names = *found;
     // The room is 15 entries: more do not fit and give none at all, not the first 15.
-    if (error || names.empty() || names.size() > state.DialEntryNames.size()) {
+    if (names.empty() || names.size() > state.DialEntryNames.size()) {
         return -1;
     }
     std::sort(names.begin(), names.end());

@@ -1,17 +1,19 @@
-// The dial-up (ADSL) settings: the system's dial-up entries (the PPP peers) listed at start-up,
-// and the values of the dial-up page, kept in memory for the run only.
+// The dial-up (ADSL) settings: the system's dial-up entries (core/platform/DialUpEntries.h: the
+// PPP peers, the RAS phone book) listed at start-up, and the values of the dial-up page, kept in
+// memory for the run only.
 #pragma once
 #include "core/app/AppState.h"
+#include "core/platform/DialUpEntries.h"
 
 #include <filesystem>
 #include <string>
 
 namespace regsniper {
 
-// Lists the peers of `peersDir` (regular files, in name order) into DialEntryNames. 1 when
-// entries were found; -1 (state unchanged) when there are none, the folder cannot be read, or
-// there are more than the 15 the state has room for.
-int EnumerateDialEntries(AppState& state, const std::filesystem::path& peersDir = "/etc/ppp/peers");
+// Lists the system's entries (on Linux the peers of `peersDir`), in name order, into
+// DialEntryNames. 1 when entries were found; -1 (state unchanged) when there are none, they
+// cannot be read, or there are more than the 15 the state has room for.
+int EnumerateDialEntries(AppState& state, const std::filesystem::path& peersDir = kPppPeersDir);
 
 // What the dial-up page holds when OK is pressed.
 struct DialPageInput {

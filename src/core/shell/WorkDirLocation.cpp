@@ -6,11 +6,6 @@
 #include "core/runtime/Messages.h"
 #include "core/settings/Settings.h"
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,20 +14,30 @@ namespace fs = std::filesystem;
 namespace regsniper {
 
 fs::path InstalledSharedDir(const fs::path& executable) {
-    const fs::path shared = executable.parent_path().parent_path() / "share" / "regsniper";
+    const fs::path shared = SharedFolderCandidate(executable);
     std::error_code error;
-    return fs::is_regular_file(shared / kSettingsFileName, error) ? shared : fs::path();
+    return !shared.empty() && fs::is_regular_file(shared / kSettingsFileName, error) ? shared
+                                                                                     : fs::path();
 }
 
-fs::path UserWorkDir(const char* xdgDataHome, const char* home) {
-    if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute()) {
-        return fs::path(xdgDataHome) / "regsniper";
+namespace {
+
+// Copies what of `from` (a file or a folder, recursively) is missing at `to`; files already there
+// stay. Entry by entry: MinGW's recursive fs::copy refuses a folder that exists.
+void CopyMissing(const fs::path& from, const fs::path& to, std::error_code& code) {
+    if (!fs::is_directory(from, code)) {
+        if (!code && !fs::exists(to, code)) {
+            fs::copy_file(from, to, code);
+        }
+        return;
     }
-    if (home == nullptr || *home == '\0') {
-        return {};
+    fs::create_directories(to, code);
+    for (fs::directory_iterator it(from, code), end; !code && it != end; it.increment(code)) {
+        CopyMissing(it->path(), to / it->path().filename(), code);
     }
-    return fs::path(home) / ".local" / "share" / "regsniper";
 }
+
+} // namespace
 
 bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::string& error) {
     std::error_code code;
@@ -41,8 +46,7 @@ bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::str
         fs::permissions(dir, fs::perms::owner_all, code);
     }
     if (!code && !sharedDir.empty()) {
-        fs::copy(sharedDir, dir, fs::copy_options::recursive | fs::copy_options::skip_existing,
-                 code);
+        CopyMissing(sharedDir, dir, code);
     }
     if (code) {
         error = dir.string() + ": " + code.message();
@@ -62,9 +66,8 @@ bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::str
 namespace {
 
 fs::path OwnSharedDir() {
-    std::error_code code;
-    const fs::path shared = InstalledSharedDir(fs::read_symlink("/proc/self/exe", code));
-    return code ? fs::path() : shared;
+    const fs::path self = OwnProgramFile();
+    return self.empty() ? fs::path() : InstalledSharedDir(self);
 }
 
 // A folder named by the user that holds no settings database yet is set up as a first start sets
@@ -83,10 +86,9 @@ std::string PrepareChosenWorkDir(const std::string& chosen) {
         throw std::runtime_error(error);
     }
     if (shared.empty()) {
-        for (const fs::path shipped : {fs::path(kSettingsFileName), fs::path("skin")}) {
+        for (const fs::path& shipped : {fs::path(kSettingsFileName), fs::path("skin")}) {
             if (fs::exists(shipped, code)) {
-                fs::copy(shipped, dir / shipped,
-                         fs::copy_options::recursive | fs::copy_options::skip_existing, code);
+                CopyMissing(shipped, dir / shipped, code);
             }
             if (code) {
                 throw std::runtime_error((dir / shipped).string() + ": " + code.message());
@@ -106,9 +108,10 @@ std::string ResolveWorkDir(const std::string& chosen) {
     if (shared.empty()) {
         return {};
     }
-    const fs::path dir = UserWorkDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string why;
+    const fs::path dir = UserDataFolder(why);
     if (dir.empty()) {
-        throw std::runtime_error("no working directory: HOME is not set (use --workdir)");
+        throw std::runtime_error("no working directory: " + why + " (use --workdir)");
     }
     std::string error;
     if (!PrepareUserWorkDir(dir, shared, error)) {
@@ -120,8 +123,9 @@ std::string ResolveWorkDir(const std::string& chosen) {
 bool EnterWorkDir(const std::string& chosen) {
     try {
         const std::string dir = ResolveWorkDir(chosen);
-        if (!dir.empty() && chdir(dir.c_str()) != 0) {
-            throw std::runtime_error(dir + ": " + std::strerror(errno));
+        std::string error;
+        if (!dir.empty() && !ChangeDirectory(dir, error)) {
+            throw std::runtime_error(error);
         }
         return true;
     } catch (const std::runtime_error& error) {

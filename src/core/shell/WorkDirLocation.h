@@ -1,20 +1,20 @@
 // Where the program keeps its working files. From the build tree (and wherever its own files
-// are not beside it) that is the current directory; an installed program, whose folder under
-// /usr is not the user's to write, works in $XDG_DATA_HOME/regsniper, filled on first start
-// from the shared folder bin/../share/regsniper.
+// are not beside it) that is the current directory; an installed program, whose folder is not
+// the user's to write, works in the user's folder (core/platform/ProgramFolders.h:
+// $XDG_DATA_HOME/regsniper, %APPDATA%\RegSniper), filled on first start from the install's
+// shared folder.
 #pragma once
+#include "core/platform/ProgramFolders.h"
+
 #include <filesystem>
 #include <string>
 
 namespace regsniper {
 
-// The shared folder of an install beside `executable`: <its folder>/../share/regsniper when that
-// holds the settings database; empty when the program does not run from an install.
+// The shared folder of an install beside `executable` (Linux: <its folder>/../share/regsniper;
+// Windows: its own folder when not writable) when that holds the settings database; empty when
+// the program does not run from an install.
 std::filesystem::path InstalledSharedDir(const std::filesystem::path& executable);
-
-// $XDG_DATA_HOME/regsniper, or ~/.local/share/regsniper when the variable is unset, empty or
-// not absolute (as the XDG rules say); empty when there is no home either.
-std::filesystem::path UserWorkDir(const char* xdgDataHome, const char* home);
 
 // Creates `dir` (mode 0700, parents as needed) and copies into it whatever of `sharedDir` (when
 // not empty) it does not hold yet (system.mdb, skin/, ...), then writes a system.xml without

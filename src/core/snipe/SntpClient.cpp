@@ -1,11 +1,7 @@
 #include "core/snipe/SntpClient.h"
 
+#include "core/platform/Sockets.h"
 #include "core/text/Numbers.h"
-
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -81,11 +77,6 @@ struct AddressList {
     }
 };
 
-struct FdCloser {
-    int Fd;
-    ~FdCloser() { close(Fd); }
-};
-
 } // namespace
 
 uint64_t ToNtpTime(system_clock::time_point point) {
@@ -153,6 +144,7 @@ SntpResult QuerySntp(std::string_view server, milliseconds timeout) {
     if (!SplitServer(server, host, port)) {
         return Failure(SntpStatus::BadServer, "not a server: \"" + std::string(server) + "\"");
     }
+    StartSockets();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
@@ -162,13 +154,12 @@ SntpResult QuerySntp(std::string_view server, milliseconds timeout) {
         return Failure(SntpStatus::BadServer, host + ": " + gai_strerror(looked));
     }
     const addrinfo* address = addresses.First;
-    const int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    const UniqueSocket socket(OpenSocket(address->ai_family, address->ai_socktype, 0));
+    if (!socket.Valid()) {
         return Failure(SntpStatus::NoAnswer, "no socket for the query");
     }
-    const FdCloser closer{fd};
     // A connected datagram socket only hears that server.
-    if (connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
+    if (connect(socket.Get(), address->ai_addr, static_cast<socklen_t>(address->ai_addrlen)) != 0) {
         return Failure(SntpStatus::NoAnswer, std::string(server) + ": cannot be reached");
     }
     std::array<char, kSntpPacketSize> request{};
@@ -176,16 +167,16 @@ SntpResult QuerySntp(std::string_view server, milliseconds timeout) {
     const auto sentAt = system_clock::now();
     const uint64_t sentNtp = ToNtpTime(sentAt);
     WriteBigEndian(request, 40, sentNtp);
-    if (send(fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
+    if (SendBytes(socket.Get(), request.data(), request.size()) !=
+        static_cast<long>(request.size())) {
         return Failure(SntpStatus::NoAnswer, std::string(server) + ": the query was not sent");
     }
-    pollfd entry{fd, POLLIN, 0};
     std::array<char, 512> reply{};
-    if (poll(&entry, 1, static_cast<int>(timeout.count())) <= 0) {
+    if (WaitReadable(socket.Get(), timeout) != SocketWait::Ready) {
         return Failure(SntpStatus::NoAnswer, std::string(server) + ": no answer within " +
                                                  std::to_string(timeout.count()) + " ms");
     }
-    const ssize_t got = recv(fd, reply.data(), reply.size(), 0);
+    const long got = ReceiveBytes(socket.Get(), reply.data(), reply.size());
     const auto arrival = system_clock::now();
     if (got < 0) {
         return Failure(SntpStatus::NoAnswer, std::string(server) + ": no answer (refused)");

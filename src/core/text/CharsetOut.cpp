@@ -1,20 +1,16 @@
 #include "core/text/CharsetOut.h"
 
+#include "core/platform/CharsetConversion.h"
 #include "core/text/HexDigits.h"
-#include "core/text/IconvRun.h"
-
-#include <iconv.h>
 
 namespace regsniper {
 
 std::string ConvertFromUtf8(std::string_view text, const char* charset) {
-    iconv_t cd = iconv_open(charset, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    CharsetConversion conversion(charset, "UTF-8");
+    if (!conversion.IsOpen()) {
         return std::string(text);
     }
-    std::string out = RunIconv(cd, text, Unconvertible::MarkUtf8Char);
-    iconv_close(cd);
-    return out;
+    return conversion.Run(text, Unconvertible::MarkUtf8Char);
 }
 
 std::string Utf8ToGbk(std::string_view text) {

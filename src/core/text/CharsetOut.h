@@ -5,7 +5,7 @@
 
 namespace regsniper {
 
-// Converts UTF-8 text to `charset` (any name iconv knows). A character the target set cannot
+// Converts UTF-8 text to `charset` (any name the system knows). A character the target set cannot
 // hold becomes '?', so the registrar sees that something was lost instead of a silently shorter
 // value; invalid UTF-8 bytes likewise become '?'. Unknown charset: the text is returned as is.
 std::string ConvertFromUtf8(std::string_view text, const char* charset);

@@ -1,9 +1,8 @@
 #include "core/text/Encoding.h"
 
-#include "core/text/IconvRun.h"
+#include "core/platform/CharsetConversion.h"
 
 #include <cstdint>
-#include <iconv.h>
 
 namespace regsniper {
 
@@ -58,19 +57,16 @@ std::string ConvertToUtf8(std::string_view text, const char* charset) {
     return converter.Convert(text);
 }
 
-Utf8Converter::Utf8Converter(const char* charset) : cd_(iconv_open("UTF-8", charset)) {}
+Utf8Converter::Utf8Converter(const char* charset)
+    : conversion_(std::make_unique<CharsetConversion>("UTF-8", charset)) {}
 
-Utf8Converter::~Utf8Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) {
-        iconv_close(static_cast<iconv_t>(cd_));
-    }
-}
+Utf8Converter::~Utf8Converter() = default;
 
 std::string Utf8Converter::Convert(std::string_view text) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+    if (!conversion_->IsOpen()) {
         return std::string(text);
     }
-    return RunIconv(cd_, text, Unconvertible::DropByte);
+    return conversion_->Run(text, Unconvertible::DropByte);
 }
 
 std::string LegacyTextToUtf8(std::string_view text) {

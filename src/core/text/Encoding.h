@@ -1,9 +1,12 @@
 // Character sets: our text is UTF-8; files and downloads made on Windows may be legacy GBK.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace regsniper {
+
+class CharsetConversion;
 
 bool IsValidUtf8(std::string_view text);
 
@@ -11,7 +14,7 @@ bool IsValidUtf8(std::string_view text);
 // dropped.
 std::string GbkToUtf8(std::string_view text);
 
-// Converts from any character set iconv knows (bytes that do not convert are dropped).
+// Converts from any character set the system knows (bytes that do not convert are dropped).
 std::string ConvertToUtf8(std::string_view text, const char* charset);
 
 // One conversion to UTF-8, opened once for many texts (the lines of a list file). Bytes that do
@@ -25,7 +28,7 @@ public:
     std::string Convert(std::string_view text);
 
 private:
-    void* cd_;
+    std::unique_ptr<CharsetConversion> conversion_;
 };
 
 // Text read from outside: kept as it is when it is valid UTF-8, otherwise converted from GBK.

@@ -1,5 +1,7 @@
 #include "core/zones/ZoneStore.h"
 
+#include "core/platform/CivilTime.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -34,8 +36,7 @@ std::string ZoneNamesPath(const std::string& workDir, const std::string& zone,
 }
 
 std::string UtcDay(std::time_t moment) {
-    std::tm utc{};
-    gmtime_r(&moment, &utc);
+    const std::tm utc = UtcCalendar(moment).value_or(std::tm{});
     char day[16];
     std::strftime(day, sizeof day, "%Y-%m-%d", &utc);
     return day;

@@ -1,43 +1,37 @@
 #include "gui/tools/LoopbackRegistrar.h"
 
+#include "core/platform/Sockets.h"
 #include "core/runtime/ThreadRegistry.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace regsniper {
 
 namespace {
-constexpr int kPollMs = 50;
+constexpr std::chrono::milliseconds kPollMs{50};
 
 // Reads the request head (bounded by size and time), then answers and closes.
-void Answer(int connection, const std::string& reply) {
+void Answer(NativeSocket connection, const std::string& reply) {
     std::string request;
     char buffer[4096];
     for (int polls = 0;
          polls < 20 && request.find("\r\n\r\n") == std::string::npos && request.size() < 65536;
          ++polls) {
-        pollfd readable{connection, POLLIN, 0};
-        if (poll(&readable, 1, kPollMs) <= 0) {
+        if (WaitReadable(connection, kPollMs) != SocketWait::Ready) {
             continue;
         }
-        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+        const long got = ReceiveBytes(connection, buffer, sizeof buffer);
         if (got <= 0) {
             break;
         }
         request.append(buffer, static_cast<size_t>(got));
     }
-    (void)send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
-    close(connection);
+    (void)SendBytes(connection, reply.data(), reply.size());
+    CloseSocket(connection);
 }
 } // namespace
 
 LoopbackRegistrar::LoopbackRegistrar(std::string body) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener < 0) {
+    const NativeSocket listener = OpenSocket(AF_INET, SOCK_STREAM, 0);
+    if (listener == kNoSocket) {
         return;
     }
     sockaddr_in address{};
@@ -47,7 +41,7 @@ LoopbackRegistrar::LoopbackRegistrar(std::string body) {
     if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(listener, 16) != 0 ||
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(listener);
+        CloseSocket(listener);
         return;
     }
     port_ = ntohs(address.sin_port);
@@ -56,18 +50,17 @@ LoopbackRegistrar::LoopbackRegistrar(std::string body) {
                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     const bool started = Threads().Start([listener, reply, done = done_] {
         while (!done->load() && !Threads().Stopping()) {
-            pollfd incoming{listener, POLLIN, 0};
-            if (poll(&incoming, 1, kPollMs) > 0) {
-                const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (connection >= 0) {
+            if (WaitReadable(listener, kPollMs) == SocketWait::Ready) {
+                const NativeSocket connection = AcceptConnection(listener);
+                if (connection != kNoSocket) {
                     Answer(connection, reply);
                 }
             }
         }
-        close(listener);
+        CloseSocket(listener);
     });
     if (!started) {
-        close(listener);
+        CloseSocket(listener);
         port_ = 0;
     }
 }

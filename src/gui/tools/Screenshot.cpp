@@ -1,15 +1,16 @@
 // regsniper-screenshot: builds the desktop program's main window in the current directory as
 // the program does, selects each tab in turn and saves one PNG per tab (plus the about box and
 // the dial-up page) into the folder given as the argument, with three sample interfaces; then
-// the batch page with a filtered list and with a running batch, and the snipe page with a
-// running task and its log window. A window size ("1280x800") and a language ("en", "zh_CN")
-// may follow the folder. Used by scripts/screenshot.sh.
+// the batch page with a filtered list and with a running batch, the snipe page with a running
+// task and its log window, and the history chart of those runs. A window size ("1280x800") and
+// a language ("en", "zh_CN") may follow the folder. Used by scripts/screenshot.sh.
 #include "app/CMainApp.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/PendingCommands.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/Messages.h"
 #include "gui/batch/CRegAllDomain.h"
+#include "gui/history/HistoryPage.h"
 #include "gui/shell/CAboutDlg.h"
 #include "gui/shell/CMainDlg.h"
 #include "gui/shell/GuiMessageSink.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -141,6 +144,17 @@ bool SaveSnipeRun(CMainDlg& dialog, const QString& folder) {
     ok = Save(*page.LogWindow(), folder, "11-snipe-log") && ok;
     return ok;
 }
+
+// The history tab's chart of the day, after the snipe and batch runs above were recorded.
+bool SaveHistoryChart(CMainDlg& dialog, const QString& folder) {
+    dialog.Tabs()->setCurrentIndex(CMainDlg::HistoryTab);
+    HistoryPage& page = *dialog.HistoryTabPage();
+    page.Reload();
+    page.Sections()->setCurrentIndex(1);
+    page.ChartScopeBox()->setCurrentIndex(HistoryPage::SelectedDay);
+    page.Table()->selectRow(0);
+    return Save(dialog, folder, "14-history-chart");
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +180,12 @@ int main(int argc, char** argv) {
             dialog.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
                                            : CMainDlg::DefaultSize());
             dialog.show();
+            app.RecordRunsAndAlert();
+            // As the program does: a snipe without its order journal stops at a box.
+            if (const JournalResult journal = app.OpenJournal(); !journal.Ok()) {
+                std::fprintf(stderr, "no order journal: %s\n", journal.Error.c_str());
+                return 1;
+            }
             // One name per tab, in the order of CMainDlg::Tab; the history and watch tabs came
             // last, so their numbers do too and the older pictures keep their names.
             const std::array<const char*, CMainDlg::SkinTab + 1> names{
@@ -184,6 +204,7 @@ int main(int argc, char** argv) {
             about.hide();
             ok = SaveSnipeRun(dialog, folder) && ok;
             ok = BatchShots(dialog, folder) && ok;
+            ok = SaveHistoryChart(dialog, folder) && ok;
         }
         StopWorkersServingEvents();
     }

@@ -2,6 +2,7 @@
 #include "core/alerts/AlertSink.h"
 #include "core/alerts/DesktopNotification.h"
 #include "core/alerts/WebhookSigning.h"
+#include "core/platform/Environment.h"
 #include "support/ChatAlertSettings.h"
 #include "support/FakeChatServices.h"
 #include "support/FakeRegistrar.h"
@@ -137,7 +138,7 @@ TEST(AlertSink, ASuccessReachesEveryTargetAndAnEmptyEndOnlyThoseThatAskForIt) {
     settings.Set("alert_desktop", "1");
     settings.Set("alert_desktop_on_end", "1");
     // No session bus here: the desktop alert goes to the fallback (the tray message).
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    SetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     std::mutex mutex;
     std::vector<std::string> tray;
     SetDesktopFallback([&](const std::string& title, const std::string& body) {

@@ -1,12 +1,12 @@
 #include "core/batch/ImportBox.h"
 
 #include "core/app/AppState.h"
+#include "support/FileModes.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 using namespace regsniper;
 using regsniper::test::ScopedMessageRecorder;
@@ -93,7 +93,7 @@ TEST_F(ImportCommandTest, BoxTextAndFilesAsATable) {
     dir.Write("binary.txt", "ab\0\x01\x02 c.com\n"s);
     dir.Write("sheet.csv", "Domain,Price\n\"Ab.com\",12\n  c.net , 3\n");
     dir.Write("noext", "x.org\n");
-    mkfifo(dir.File("pipe.txt").c_str(), 0600);
+    const bool fifo = test::MakeFifo(dir.File("pipe.txt"));
     const std::string longMissing = dir.File(std::string(240, 'm') + ".txt").string();
     const std::string root = dir.Path().string() + "/";
     struct Case {
@@ -127,6 +127,9 @@ TEST_F(ImportCommandTest, BoxTextAndFilesAsATable) {
          longMissing.substr(0, 200) + "...: No such file or directory"},
     };
     for (const Case& c : cases) {
+        if (!fifo && c.Box.ends_with("pipe.txt")) {
+            continue; // a system without FIFOs
+        }
         ScopedMessageRecorder caseMessages;
         EXPECT_EQ(ImportCommand(state, c.Box), c.Result) << c.Box;
         EXPECT_EQ(Domains(), c.Domains) << c.Box;

@@ -10,6 +10,9 @@ using regsniper::test::ScopedEnv;
 namespace {
 
 TEST(SleepInhibitorTest, WithoutASystemBusItWarnsOnceAndHoldsNothing) {
+    if (!SleepInhibitor::AsksSystemBus()) {
+        GTEST_SKIP() << "this system keeps the machine awake itself, without a system bus";
+    }
     ScopedEnv nowhere("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus_socket");
     std::atomic<bool> warned{false};
     SleepInhibitor first("scheduled start armed", warned);

@@ -18,6 +18,9 @@ void MakePeers(const TestWorkDir& dir, int count) {
 } // namespace
 
 TEST(DialEntries, UpToFifteenPeersAreListedInNameOrder) {
+    if (!DialUpEntriesAreFiles()) {
+        GTEST_SKIP() << "this system's dial-up entries are its phone book, not PPP peer files";
+    }
     TestWorkDir dir;
     MakePeers(dir, 15);
     dir.Write("peers/.hidden", "");
@@ -32,6 +35,9 @@ TEST(DialEntries, UpToFifteenPeersAreListedInNameOrder) {
 }
 
 TEST(DialEntries, SixteenPeersOrNoneOrNoFolderGiveNothing) {
+    if (!DialUpEntriesAreFiles()) {
+        GTEST_SKIP() << "this system's dial-up entries are its phone book, not PPP peer files";
+    }
     for (int count : {16, 0, -1}) {
         SCOPED_TRACE(count);
         TestWorkDir dir;

@@ -1,11 +1,10 @@
 #include "core/shell/WorkDirLocation.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/ConfigText.h"
+#include "support/FileModes.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using regsniper::test::TestWorkDir;
@@ -14,6 +13,9 @@ namespace regsniper {
 namespace {
 
 TEST(WorkDirLocation, UserWorkDirFollowsTheXdgRules) {
+    if (!fs::path("/data").is_absolute()) {
+        GTEST_SKIP() << "XDG folders are for systems whose absolute paths start at /";
+    }
     struct Case {
         const char* xdg;
         const char* home;
@@ -37,6 +39,10 @@ TEST(WorkDirLocation, UserWorkDirFollowsTheXdgRules) {
 
 TEST(WorkDirLocation, SharedDirIsFoundOnlyBesideAnInstalledBinary) {
     TestWorkDir dir;
+    if (SharedFolderCandidate(dir.File("usr/bin/regsniper-cli")) !=
+        dir.File("usr/share/regsniper")) {
+        GTEST_SKIP() << "this system's installs keep their shared files in the program's folder";
+    }
     fs::create_directories(dir.File("usr/bin"));
     fs::create_directories(dir.File("usr/share/regsniper"));
     // The build tree has no share/regsniper beside the binary: the current directory stays.
@@ -64,9 +70,9 @@ protected:
 TEST_F(PreparedWorkDir, FirstStartMakesAPrivateFolderWithTheShippedFilesAndNoInterfaces) {
     std::string error;
     ASSERT_TRUE(PrepareUserWorkDir(user, shared, error)) << error;
-    struct stat info {};
-    ASSERT_EQ(stat(user.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    if (const auto mode = test::PermissionBits(user)) {
+        EXPECT_EQ(*mode, 0700u);
+    }
     EXPECT_EQ(dir.Read("home/.local/share/regsniper/system.mdb"), "shipped database");
     EXPECT_EQ(dir.Read("home/.local/share/regsniper/skin/积木.she"), "QWidget {}");
 
@@ -95,7 +101,9 @@ TEST_F(PreparedWorkDir, LaterStartsKeepTheUsersFilesAndRestoreMissingOnes) {
     EXPECT_EQ(dir.Read("home/.local/share/regsniper/system.mdb"), "the user's settings");
     EXPECT_EQ(dir.Read("home/.local/share/regsniper/skin/积木.she"), "QWidget {}");
     // A mode the user chose for an existing folder is theirs.
-    EXPECT_EQ(fs::status(user).permissions(), fs::perms::owner_all | fs::perms::group_read);
+    if (const auto mode = test::PermissionBits(user)) {
+        EXPECT_EQ(*mode, 0740u);
+    }
 }
 
 TEST_F(PreparedWorkDir, AFolderThatCannotBeMadeIsReportedWithItsName) {
@@ -126,11 +134,13 @@ TEST(WorkDirLocation, AFreshFolderTheUserNamedIsSetUp) {
     fs::create_directories(dir.File("skin"));
     dir.Write("skin/a.she", "style");
     const std::string fresh = ResolveWorkDir("new/dir");
-    EXPECT_EQ(fresh, dir.File("new/dir").string());
+    EXPECT_EQ(fs::path(fresh), dir.File("new/dir"));
     EXPECT_EQ(dir.Read("new/dir/system.mdb"), "shipped settings");
     EXPECT_EQ(dir.Read("new/dir/skin/a.she"), "style");
     EXPECT_EQ(dir.Read("new/dir/system.xml"), WriteConfigText({}, 0)) << "no interfaces";
-    EXPECT_EQ(fs::status(dir.File("new/dir")).permissions() & fs::perms::all, fs::perms::owner_all);
+    if (const auto mode = test::PermissionBits(dir.File("new/dir"))) {
+        EXPECT_EQ(*mode, 0700u);
+    }
 }
 
 TEST(WorkDirLocation, EnteringAFolderMovesThereOrSaysWhyNot) {

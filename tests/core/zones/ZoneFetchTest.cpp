@@ -8,13 +8,13 @@
 #include "core/zones/ZoneDropping.h"
 #include "core/zones/ZoneStore.h"
 #include "support/FakeCzds.h"
+#include "support/FileModes.h"
 #include "support/GzipText.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 using namespace regsniper;
 using regsniper::test::FakeCzds;
@@ -77,9 +77,10 @@ TEST_F(ZoneFetchTest, FetchesReducesAndKeepsTheTokenForTheNextFetch) {
     EXPECT_EQ(Czds.Downloads("net"), 0u);
 
     // The token file is the user's alone, and serves the next fetch: no second log-in.
-    struct stat info {};
-    ASSERT_EQ(stat((Dir.Path() / "zones" / "czds-token").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_TRUE(std::filesystem::exists(Dir.Path() / "zones" / "czds-token"));
+    if (const auto mode = test::PermissionBits(Dir.Path() / "zones" / "czds-token")) {
+        EXPECT_EQ(*mode, 0600u);
+    }
     Fetch(Day1, overall);
     EXPECT_EQ(Czds.Authentications(), 1u);
     EXPECT_EQ(Czds.Downloads("com"), 1u) << "a day's zone is fetched once";

@@ -28,9 +28,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QtCharts/QAbstractAxis>
-#include <QtCharts/QAbstractSeries>
-#include <QtCharts/QChartView>
 
 #include <set>
 
@@ -88,13 +85,9 @@ public:
         if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
             Model(where, *view->model());
         }
-        if (auto* chart = qobject_cast<QChartView*>(widget)) {
-            Check(where + " chart", chart->chart()->title());
-            for (QAbstractAxis* axis : chart->chart()->axes()) {
-                Check(where + " axis", axis->titleText());
-            }
-            for (QAbstractSeries* series : chart->chart()->series()) {
-                Check(where + " series", series->name());
+        if (auto* chart = qobject_cast<HistoryChart*>(widget)) {
+            for (const QString& text : chart->Texts()) {
+                Check(where + " chart", text);
             }
         }
     }
@@ -174,7 +167,7 @@ TEST_F(ShellTest, EnglishModeShowsNoChineseOnAnyPageOrDialog) {
         delete dialog;
     }
     walk.Window(window->SnipePage()->LogWindow());
-    HistoryChart chart; // its axes and series come with the first drawing
+    HistoryChart chart;
     chart.Show("1", {});
     walk.Window(&chart);
     InstallUiLanguage("zh_CN");

@@ -1,4 +1,4 @@
-#include "core/text/IconvRun.h"
+#include "core/platform/CharsetConversion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,21 +8,25 @@ namespace regsniper {
 
 namespace {
 
-// The length of the UTF-8 sequence that starts with `lead`; 1 for a stray byte.
-size_t Utf8SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return lead <= 0xEF ? 3 : 1;
-    }
-    return lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
-}
+const auto kClosed = reinterpret_cast<iconv_t>(-1);
 
 } // namespace
 
-std::string RunIconv(void* handle, std::string_view text, Unconvertible policy) {
-    const auto cd = static_cast<iconv_t>(handle);
+CharsetConversion::CharsetConversion(const char* to, const char* from)
+    : state_(iconv_open(to, from)) {}
+
+CharsetConversion::~CharsetConversion() {
+    if (IsOpen()) {
+        iconv_close(static_cast<iconv_t>(state_));
+    }
+}
+
+bool CharsetConversion::IsOpen() const {
+    return state_ != kClosed;
+}
+
+std::string CharsetConversion::Run(std::string_view text, Unconvertible policy) {
+    const auto cd = static_cast<iconv_t>(state_);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out(text.size() * 2 + 16, '\0');
     char* in = const_cast<char*>(text.data());

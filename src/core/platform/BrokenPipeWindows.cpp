@@ -1,0 +1,7 @@
+#include "core/platform/BrokenPipe.h"
+
+namespace regsniper {
+
+void IgnoreBrokenPipes() {}
+
+} // namespace regsniper

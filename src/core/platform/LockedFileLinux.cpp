@@ -1,0 +1,32 @@
+#include "core/platform/LockedFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace regsniper {
+
+LockedFileHandle OpenLockedFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return kNoLockedFile;
+    }
+    int locked;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        error = path + ": " + std::strerror(errno);
+        ::close(fd);
+        return kNoLockedFile;
+    }
+    return fd;
+}
+
+void CloseLockedFile(LockedFileHandle file) {
+    ::close(static_cast<int>(file)); // releases the flock
+}
+
+} // namespace regsniper

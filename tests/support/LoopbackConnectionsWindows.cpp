@@ -1,0 +1,14 @@
+#include "support/LoopbackConnections.h"
+
+namespace regsniper::test {
+
+bool LoopbackResetsWork() {
+    return false;
+}
+
+void ResetLoopbackConnection(int, int) {}
+
+// The library's backlog of 5 stays: a burst of connections waits for the SYN to be sent again.
+void WidenLoopbackBacklog(int, int) {}
+
+} // namespace regsniper::test
