@@ -3,7 +3,7 @@
 #include "core/app/AppState.h"
 #include "core/interfaces/AttemptEvent.h"
 #include "core/interfaces/Credentials.h"
-#include "core/interfaces/SendPacing.h"
+#include "core/orders/SendPacing.h"
 #include "core/platform/SleepInhibitor.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
