@@ -135,7 +135,7 @@ std::vector<int> MenuRows(const QTableView& view) {
 
 } // namespace
 
-CRegAllDomain::CRegAllDomain(QWidget* parent) : QWidget(parent), state_(App().State) {
+CRegAllDomain::CRegAllDomain(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName("CRegAllDomain");
     CreateLists();
     CreateCheckRow();

@@ -43,7 +43,7 @@ class CRegAllDomain : public QWidget {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
-    explicit CRegAllDomain(QWidget* parent);
+    CRegAllDomain(AppState& state, QWidget* parent);
     ~CRegAllDomain() override;
 
     // `RefreshAllDomainsView` and `RefreshPendingView`: one model reset each.
