@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu records, %zu shown\n", state.AllDomains.size(), state.FilteredIndex.size());
 
-    CRegAllDomain page(nullptr);
+    CRegAllDomain page(state, nullptr);
     page.resize(1200, 700);
     page.show();
     QApplication::processEvents();

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         recorder->Stop();
     }
 
-    HistoryPage page;
+    HistoryPage page(bench.App.State, nullptr);
     page.resize(800, 420);
     page.show();
     QTableView& view = *page.Table();

@@ -128,7 +128,7 @@ int RunStartup(int argc, char** argv, Clock::time_point mainEntered, double befo
     {
         CMainApp app;
         {
-            CMainDlg dialog;
+            CMainDlg dialog(app.State);
             dialog.installEventFilter(&paint);
             dialog.show();
             application.exec();
@@ -154,7 +154,7 @@ int RunExit(int argc, char** argv) {
     QApplication application(argc, argv);
     SetMessageSink(std::make_shared<GuiMessageSink>());
     std::optional<CMainApp> app(std::in_place);
-    auto dialog = std::make_unique<CMainDlg>();
+    auto dialog = std::make_unique<CMainDlg>(app->State);
     QObject::connect(dialog.get(), &CMainDlg::Ending, [&app] { EndDesktopProgram(*app); });
     dialog->show();
     const ApiInfo api = app->State.InterfaceList.front();

@@ -6,6 +6,7 @@
 #include "app/CMainApp.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/Messages.h"
+#include "core/settings/ImplementerSettings.h"
 #include "core/shell/WorkDirLocation.h"
 #include "gui/shell/CMainDlg.h"
 #include "gui/shell/DesktopExit.h"
@@ -19,14 +20,18 @@ int main(int argc, char** argv) {
     HttpGlobalInit(); // before Qt or the program start any thread
     QApplication application(argc, argv);
     // Before the application object: a system.xml that cannot be read is reported in a box.
-    SetMessageSink(std::make_shared<GuiMessageSink>());
+    const auto messages = std::make_shared<GuiMessageSink>();
+    SetMessageSink(messages);
     if (!EnterWorkDir(argc > 1 ? argv[1] : "")) {
         return 1;
     }
+    // While system.xml is read the settings are still their defaults.
+    messages->SetCaption([] { return SettingsTable().Get("caption"); });
     {
         CMainApp app;
+        messages->SetCaption([&settings = app.State.Settings] { return settings.Get("caption"); });
         {
-            CMainDlg dialog;
+            CMainDlg dialog(app.State);
             // Once the window has loaded the settings (the history's keeping time, the alerts).
             app.RecordRunsAndAlert();
             if (const JournalResult journal = app.OpenJournal(); !journal.Ok()) {
@@ -39,6 +44,7 @@ int main(int argc, char** argv) {
         // the window (the session ending), the workers are stopped and system.xml written here.
         EndDesktopProgram(app);
     }
+    messages->SetCaption({});
     SetMessageSink(nullptr);
     return 0;
 }

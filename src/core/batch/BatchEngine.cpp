@@ -2,7 +2,7 @@
 
 #include "core/app/AppState.h"
 #include "core/interfaces/AttemptEvent.h"
-#include "core/interfaces/SendPacing.h"
+#include "core/orders/SendPacing.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"

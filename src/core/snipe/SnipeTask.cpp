@@ -1,16 +1,13 @@
 #include "core/snipe/SnipeTask.h"
 
 #include "core/app/AppState.h"
-#include "core/interfaces/AttemptEvent.h"
-#include "core/interfaces/Credentials.h"
-#include "core/interfaces/SendPacing.h"
-#include "core/platform/SleepInhibitor.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/RunReport.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/MomentStart.h"
+#include "core/snipe/SnipeRun.h"
 #include "core/snipe/StandbyThreads.h"
-#include "core/snipe/TaskLog.h"
+#include "core/snipe/TaskSlotWrites.h"
 
 #include <algorithm>
 #include <functional>
@@ -21,51 +18,8 @@
 namespace regsniper {
 
 namespace {
-using Clock = ThreadRegistry::Clock;
-constexpr int kLastCycle = 99'998;
 constexpr int32_t kIntervalStep = 1000;
 constexpr int32_t kShortestInterval = 1000;
-
-std::string TaskWord(int task) {
-    return task == 2 ? "二" : "一";
-}
-
-void SetText(Port<TextTarget>& port, std::string_view text) {
-    if (auto target = port.Get()) {
-        target->SetText(std::string(text));
-    }
-}
-
-bool IsCurrent(const TaskSlot& slot, int32_t run) {
-    return slot.Running.load() != 0 && slot.RunId.load() == run;
-}
-
-// Ends `run` when it is still the task's current run: the flag drops and the caption shows the
-// task idle. A run that another start has replaced, or that has ended already, is left alone.
-// True when this call ended it. `bySuccess` marks the run as ended by its own success.
-bool EndRun(AppState& state, TaskSlot& slot, int32_t run, bool bySuccess = false) {
-    {
-        std::lock_guard lock(state.TasksLock);
-        if (!IsCurrent(slot, run)) {
-            return false;
-        }
-        slot.Running.store(0);
-        if (bySuccess) {
-            slot.EndedBySuccessRun.store(run);
-        }
-        SetText(slot.StartLabel, kStartCaption);
-    }
-    Threads().WakeAll();
-    return true;
-}
-
-std::string ExitMessage(int task) {
-    return "任务" + std::to_string(task) + "退出";
-}
-
-std::string NoThreadMessage(int task) {
-    return "任务" + TaskWord(task) + "无法启动线程";
-}
 
 std::vector<int> EnabledPositions(AppState& state, const TaskSlot& slot) {
     std::lock_guard lock(state.InterfacesLock);
@@ -76,29 +30,6 @@ std::vector<int> EnabledPositions(AppState& state, const TaskSlot& slot) {
         }
     }
     return positions;
-}
-
-// What one attempt works on, copied under the locks when it is launched, so an edit on the
-// page cannot change it mid-request; empty when the array was reloaded and shrank.
-struct AttemptInput {
-    ApiInfo Api;
-    std::string Domain;
-    std::optional<HttpRequestInfo> Prepared = {}; // built ahead of a scheduled moment
-    std::optional<double> SinceMomentMs = {};     // in a run the scheduled start began
-    int64_t PreparedRow = 0;                      // the prepared request's journal row
-};
-std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot, int position) {
-    AttemptInput input;
-    {
-        std::lock_guard lock(state.InterfacesLock);
-        if (position < 0 || static_cast<size_t>(position) >= slot.Interfaces.size()) {
-            return std::nullopt;
-        }
-        input.Api = slot.Interfaces[static_cast<size_t>(position)];
-    }
-    std::lock_guard lock(state.TasksLock);
-    input.Domain = slot.Domain.Domain;
-    return input;
 }
 
 std::vector<std::string> InterfaceNames(AppState& state, const TaskSlot& slot,
@@ -112,216 +43,17 @@ std::vector<std::string> InterfaceNames(AppState& state, const TaskSlot& slot,
 }
 
 using Report = std::shared_ptr<RunReport>;
-using Pacing = std::shared_ptr<SendPacing>;
 
-void AppendToLog(AppState& state, TaskSlot& slot, std::string_view entry) {
-    std::lock_guard lock(state.TasksLock);
-    AppendBounded(slot.Log, slot.LogSizes, entry, state.Snipe.LogLimit);
-    SetText(slot.LogFeed, entry);
-}
-
-// Body of one attempt's thread, cycle number `cycle` of run `run`.
-void SnipeWorker(AppState& state, int task, int cycle, int32_t run, const Report& report,
-                 int64_t attempt, const AttemptInput& input, const Pacing& pacing) {
-    TaskSlot slot = state.Task(task);
-    const ApiInfo& api = input.Api;
-    const SendPacing::Sent sent = pacing->Submit(
-        api, input.Domain, attempt,
-        [&](const std::string& text) { AppendToLog(state, slot, FormatNoticeEntry(task, text)); },
-        input.Prepared ? &*input.Prepared : nullptr, input.PreparedRow);
-    if (input.Prepared && input.Prepared->Held) {
-        // Not sent (the rate limit, a stop): its held connection closes now, not with the run.
-        input.Prepared->Held->Close();
-    }
-    if (sent.Refused != RunOrders::Refusal::None) {
-        // The controller ends the run for it at its next launch, which this wakes.
-        EndRun(state, slot, run);
-    }
-    const RegistrationReply& reply = sent.Reply;
-    std::string why;
-    const AttemptVerdict verdict = JudgeReply(api, reply, &why);
-    const bool success = verdict == AttemptVerdict::Success;
-    // The log is shown and copied: a reply that echoes a credential shows the mask instead.
-    const std::vector<std::string> secrets = CredentialValuesOf(api);
-    std::string entry =
-        FormatLogEntry(task, cycle, api.InterFaceName, MaskValues(reply.Text, secrets), verdict,
-                       MaskValues(AttemptReason(reply, why), secrets));
-    if (input.SinceMomentMs) {
-        entry += MomentLine(*input.SinceMomentMs);
-    }
-    bool firstSuccess = false;
-    {
-        std::lock_guard lock(state.TasksLock);
-        AppendBounded(slot.Log, slot.LogSizes, entry, state.Snipe.LogLimit);
-        SetText(slot.LogFeed, entry);
-        if (success) {
-            firstSuccess = slot.SuccessRun.exchange(run) != run;
-        }
-    }
-    // The run ends before anything is said, so no launch waits on a message. Only the run this
-    // attempt belongs to ends: a late success must not stop a newer run. The message of a run
-    // already ended (by the button) still tells the user the domain was caught.
-    const bool ended = firstSuccess && EndRun(state, slot, run, true);
-    report->Finished(AttemptFinishedEvent(input.Domain, api, attempt, reply, verdict), firstSuccess,
-                     "抢注成功");
-    if (!sent.Message.empty()) {
-        ShowMessage(sent.Message);
-    }
-    if (!firstSuccess) {
-        return;
-    }
-    ShowSuccessMessage(task, input.Domain);
-    if (ended) {
-        ShowMessage(ExitMessage(task));
-    }
-}
-
-// Body of a task's controller thread for run number `run`: launches the attempts of the
-// interfaces at `positions` on an absolute schedule. A run the scheduled start began (`start`)
-// first fires its burst: each prepared interface at once, as many times as the burst has
-// attempts, spaced as it says; the task's own pace follows one step after the last of them.
-// Attempts go to `standby` threads while it has any, else each to a thread started for it.
+// Body of a task's controller thread for run number `run`: the burst of a run the scheduled
+// start began (`start`), then the task's own pace over the interfaces at `positions`.
 void SnipeController(AppState& state, int task, int32_t run, const Report& report,
                      const std::shared_ptr<RunOrders>& orders, const std::vector<int>& positions,
                      const std::shared_ptr<const MomentStart>& start,
                      StandbyThreads* standby = nullptr) {
-    TaskSlot slot = state.Task(task);
-    const int64_t limit = state.Snipe.AttemptLimit;
-    const auto stopped = [&] { return !IsCurrent(slot, run); };
-    // Sends waiting for their interface's slot give up once the run has its success or is
-    // stopped; the last ones launched before the attempt limit still go out.
-    const auto pacing = std::make_shared<SendPacing>(
-        state.Limiter, *report, orders, SendPacing::Backlog::SkipWhileOneWaits,
-        PacingRulesOf(state.Settings, start ? std::optional(start->Moment) : std::nullopt),
-        [slot, run] { return slot.SuccessRun.load() == run; });
-    // Ends the launching; the exit message unless the run's own success ended it (that
-    // attempt says so, "抢注成功" first).
-    // A run the journal halted (the budget, a row it could not write) says why instead.
-    const auto finish = [&](RunEndReason reason, const std::string& why = {}) {
-        EndRun(state, slot, run);
-        if (reason == RunEndReason::Stopped || !why.empty()) {
-            pacing->EndWaits();
-        }
-        const bool announce = slot.EndedBySuccessRun.load() != run;
-        const std::string said = why.empty() ? ExitMessage(task) : why;
-        report->LaunchingOver(reason, announce ? said : std::string());
-        if (announce) {
-            ShowMessage(said);
-        }
-    };
-    int32_t launched = 0;
-    // Launches one attempt (none for an interface gone from the array); false when the run's
-    // launching is over.
-    const auto launch = [&](int cycle, std::optional<AttemptInput> input) {
-        if (Threads().Stopping()) {
-            // The program is ending: no message, nothing more to launch.
-            report->LaunchingOver(RunEndReason::Stopped);
-            return false;
-        }
-        if (const RunOrders::Halt halt = orders->Halted(); halt.Why != RunOrders::Refusal::None) {
-            finish(RunOrders::EndReasonOf(halt.Why), halt.Text);
-            return false;
-        }
-        if (stopped()) {
-            finish(RunEndReason::Stopped); // by the button or by a success
-            return false;
-        }
-        if (!input || pacing->Removed(input->Api.InterFaceName)) {
-            return true;
-        }
-        if (start) {
-            input->SinceMomentMs = SinceMomentMs(*start, std::chrono::system_clock::now());
-        }
-        SetText(slot.CountLabel, std::to_string(++launched));
-        const int64_t attempt =
-            report->Launched(input->Domain, input->Api.InterFaceName, input->SinceMomentMs);
-        const std::function<void()> work = [&state, task, cycle, run, report, attempt, input,
-                                            pacing] {
-            SnipeWorker(state, task, cycle, run, report, attempt, *input, pacing);
-        };
-        if (!(standby != nullptr && standby->Run(work)) && !Threads().Start(work)) {
-            RegistrationReply none;
-            none.Reason = NoThreadMessage(task);
-            report->Finished(AttemptFinishedEvent(input->Domain, input->Api, attempt, none,
-                                                  AttemptVerdict::Unknown));
-            const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
-            report->LaunchingOver(RunEndReason::Stopped,
-                                  ended ? NoThreadMessage(task) : std::string());
-            if (ended) {
-                ShowMessage(NoThreadMessage(task));
-            }
-            return false;
-        }
-        if (limit > 0 && launched >= limit) {
-            finish(RunEndReason::LimitReached);
-            return false;
-        }
-        return true;
-    };
-    const auto step = [&] {
-        return std::chrono::milliseconds(std::max(0, slot.Interval.load())) + state.Snipe.LaunchGap;
-    };
-    // The machine stays awake while the task runs; taken after the moment's burst, so asking
-    // for it costs the burst nothing. Where none can be had the armed scheduled start is the
-    // one that says so: a running task has the user at the machine.
-    std::optional<SleepInhibitor> awake;
-    std::atomic<bool> toldAlready{true};
-    const auto stayAwake = [&] { awake.emplace("a snipe task runs", toldAlready); };
-    int firstCycle = 1;
-    auto launchAt = Clock::now();
-    if (!start) {
-        stayAwake();
-    } else {
-        for (int burst = 0; burst < start->BurstCount; ++burst) {
-            for (size_t i = 0; i < start->Interfaces.size(); ++i) {
-                if (burst > 0 || i > 0) {
-                    state.Snipe.SleepUntil(BurstLaunchAt(*start, burst, i), stopped);
-                }
-                const PreparedInterface& prepared = start->Interfaces[i];
-                const auto place = static_cast<size_t>(burst);
-                const int64_t row = place < prepared.Rows.size() ? prepared.Rows[place] : 0;
-                if (start->Orders && row != 0) {
-                    start->Orders->Take(row);
-                }
-                if (!launch(burst + 1,
-                            AttemptInput{
-                                prepared.Api, start->Domain, prepared.Requests[place], {}, row})) {
-                    return;
-                }
-            }
-        }
-        stayAwake();
-        firstCycle = start->BurstCount + 1;
-        launchAt = Clock::now() + step();
-        Threads().SleepUntil(launchAt, stopped);
+    SnipeRun snipe(state, task, run, report, orders, start, standby);
+    if (snipe.FireBurst()) {
+        snipe.LaunchPaced(positions);
     }
-    for (int cycle = firstCycle; cycle <= kLastCycle; ++cycle) {
-        const int32_t launchedBefore = launched;
-        for (const int position : positions) {
-            auto input = CopyAttemptInput(state, slot, position);
-            if (!input || pacing->Removed(input->Api.InterFaceName)) {
-                continue; // gone from the array, or taken out of the run by its registrar
-            }
-            if (!launch(cycle, std::move(input))) {
-                return;
-            }
-            // The next launch is fixed from this launch's planned moment, so the time the
-            // launches themselves take never adds up. After a stall longer than a whole step
-            // (a suspended machine) the schedule restarts from now instead of firing a burst.
-            launchAt += step();
-            const auto now = Clock::now();
-            if (now > launchAt + step()) {
-                launchAt = now;
-            }
-            Threads().SleepUntil(launchAt, stopped);
-        }
-        if (launched == launchedBefore) {
-            finish(RunEndReason::NoInterfaceLeft); // every one was refused by its registrar
-            return;
-        }
-    }
-    EndRun(state, slot, run);
-    report->LaunchingOver(RunEndReason::LimitReached);
 }
 } // namespace
 
@@ -389,7 +121,7 @@ BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr)
             return begun; // started meanwhile from another thread
         }
         begun.Run = slot.RunId.fetch_add(1) + 1;
-        SetText(slot.StartLabel, kStopCaption);
+        SetPortText(slot.StartLabel, kStopCaption);
         slot.Running.store(1);
     }
     begun.Reporter = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
@@ -454,7 +186,7 @@ void StopTask(AppState& state, int task) {
         if (slot.Running.load() == 0) {
             return;
         }
-        SetText(slot.StartLabel, kStartCaption);
+        SetPortText(slot.StartLabel, kStartCaption);
         slot.Running.store(0);
     }
     Threads().WakeAll();
@@ -463,7 +195,7 @@ void StopTask(AppState& state, int task) {
 void AppendTaskNote(AppState& state, int task, std::string_view note) {
     TaskSlot slot = state.Task(task);
     AppendToLog(state, slot, note);
-    SetText(slot.NoteFeed, note);
+    SetPortText(slot.NoteFeed, note);
 }
 
 std::string StepInterval(AppState& state, int task, int step) {

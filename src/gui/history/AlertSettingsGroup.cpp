@@ -1,8 +1,8 @@
 #include "gui/history/AlertSettingsGroup.h"
 
-#include "app/CMainApp.h"
 #include "core/alerts/AlertDelivery.h"
 #include "core/alerts/AlertSink.h"
+#include "core/app/AppState.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/Messages.h"
 #include "core/settings/SettingsWriter.h"
@@ -60,10 +60,6 @@ const TargetRow kTargets[] = {
        false}}},
 };
 
-std::string Running(const std::string& key) {
-    return App().State.Settings.Get(key);
-}
-
 QString ResultLine(const AlertResult& result) {
     const QString target = QString::fromStdString(result.Target);
     if (!result.Delivered) {
@@ -82,7 +78,8 @@ QString ResultLine(const AlertResult& result) {
 
 } // namespace
 
-AlertSettingsGroup::AlertSettingsGroup(QWidget* parent) : QGroupBox(tr("提醒设置"), parent) {
+AlertSettingsGroup::AlertSettingsGroup(AppState& state, QWidget* parent)
+    : QGroupBox(tr("提醒设置"), parent), state_(state) {
     auto* grid = new QGridLayout(this);
     int row = 0;
     for (const auto& target : kTargets) {
@@ -127,10 +124,10 @@ AlertSettingsGroup::AlertSettingsGroup(QWidget* parent) : QGroupBox(tr("提醒�
 
 void AlertSettingsGroup::Reload() {
     for (const auto& [key, box] : switches_) {
-        box->setChecked(App().State.Settings.GetNumber(key) != 0);
+        box->setChecked(state_.Settings.GetNumber(key) != 0);
     }
     for (const auto& [key, edit] : fields_) {
-        edit->setText(QString::fromStdString(Running(key)));
+        edit->setText(QString::fromStdString(state_.Settings.Get(key)));
     }
 }
 
@@ -145,12 +142,12 @@ bool AlertSettingsGroup::Save() {
     }
     std::vector<SettingChange> changes;
     for (const auto& [key, value] : values) {
-        if (value != Running(key)) {
+        if (value != state_.Settings.Get(key)) {
             changes.emplace_back(key, value);
         }
     }
     std::string error;
-    if (!changes.empty() && !SaveSettings(App().State, changes, error)) {
+    if (!changes.empty() && !SaveSettings(state_, changes, error)) {
         ShowMessage("提醒设置保存失败：" + error);
         return false;
     }
@@ -161,7 +158,7 @@ void AlertSettingsGroup::SendTest() {
     if (!Save()) {
         return;
     }
-    const SettingsTable& settings = App().State.Settings;
+    const SettingsTable& settings = state_.Settings;
     const auto targets = EnabledAlertTargets(settings);
     const int round = ++testRound_;
     resultLines_.clear();

@@ -17,10 +17,12 @@ class QPushButton;
 
 namespace regsniper {
 
+struct AppState;
+
 class AlertSettingsGroup : public QGroupBox {
     Q_OBJECT
 public:
-    explicit AlertSettingsGroup(QWidget* parent = nullptr);
+    AlertSettingsGroup(AppState& state, QWidget* parent);
 
     // Shows the running values again.
     void Reload();
@@ -39,6 +41,7 @@ private:
     // The line of target `index` in the results of test `round`.
     void ShowResult(int round, size_t index, const QString& line);
 
+    AppState& state_;
     std::map<std::string, QCheckBox*> switches_;
     std::map<std::string, QLineEdit*> fields_;
     QPushButton* save_ = nullptr;

@@ -1,6 +1,6 @@
 #include "gui/history/HistoryPage.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/history/HistoryText.h"
 #include "core/runtime/Messages.h"
 #include "gui/history/AlertSettingsGroup.h"
@@ -43,19 +43,15 @@ const char* const kVerdicts[][2] = {
     {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "未发送"), "not_sent"},
     {QT_TRANSLATE_NOOP("regsniper::HistoryPage", "进行中"), "open"}};
 
-std::string StorePath() {
-    return App().State.PathInWorkDir(kHistoryFileName);
-}
-
 } // namespace
 
-HistoryPage::HistoryPage(QWidget* parent)
-    : QWidget(parent), sections_(new QTabWidget(this)), domain_(new QLineEdit(this)),
+HistoryPage::HistoryPage(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), sections_(new QTabWidget(this)), domain_(new QLineEdit(this)),
       interface_(new QLineEdit(this)), verdict_(new QComboBox(this)),
       dayOn_(new QCheckBox(tr("从"), this)), day_(new QDateEdit(this)), count_(new QLabel(this)),
       table_(new QTableView(this)), model_(new HistoryModel(this)), scope_(new QComboBox(this)),
-      chart_(new HistoryChart(this)), alerts_(new AlertSettingsGroup(this)),
-      unclearOrders_(new UnclearOrdersPanel(this)) {
+      chart_(new HistoryChart(this)), alerts_(new AlertSettingsGroup(state, this)),
+      unclearOrders_(new UnclearOrdersPanel(state, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(sections_);
@@ -141,7 +137,7 @@ HistoryFilter HistoryPage::FilterOnScreen() const {
 
 void HistoryPage::Reload() {
     std::string error;
-    if (!model_->Load(StorePath(), FilterOnScreen(), error)) {
+    if (!model_->Load(state_.PathInWorkDir(kHistoryFileName), FilterOnScreen(), error)) {
         count_->setText(QString::fromStdString(error));
         return;
     }

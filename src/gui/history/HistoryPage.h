@@ -16,6 +16,8 @@ class QTabWidget;
 
 namespace regsniper {
 
+struct AppState;
+
 class AlertSettingsGroup;
 class HistoryChart;
 class HistoryModel;
@@ -26,7 +28,7 @@ class HistoryPage : public QWidget {
 public:
     enum ChartScope { SelectedRun, SelectedDay };
 
-    explicit HistoryPage(QWidget* parent = nullptr);
+    HistoryPage(AppState& state, QWidget* parent);
 
     // Reads the store again under the filters on screen.
     void Reload();
@@ -57,6 +59,7 @@ private:
     HistoryFilter FilterOnScreen() const;
     void ChooseExportFile();
 
+    AppState& state_;
     QTabWidget* sections_;
     QLineEdit* domain_;
     QLineEdit* interface_;

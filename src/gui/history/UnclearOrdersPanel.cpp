@@ -1,6 +1,6 @@
 #include "gui/history/UnclearOrdersPanel.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "gui/history/UnclearOrdersModel.h"
 
@@ -39,9 +39,9 @@ QString ResolutionText(const std::optional<OrderResolution>& resolution) {
 
 } // namespace
 
-UnclearOrdersPanel::UnclearOrdersPanel(QWidget* parent)
-    : QWidget(parent), table_(new QTableView(this)), model_(new UnclearOrdersModel(this)),
-      resolve_(new QPushButton(tr("查询结果"), this)),
+UnclearOrdersPanel::UnclearOrdersPanel(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), table_(new QTableView(this)),
+      model_(new UnclearOrdersModel(this)), resolve_(new QPushButton(tr("查询结果"), this)),
       won_(new QPushButton(tr("标为已抢到"), this)),
       lost_(new QPushButton(tr("标为被他人注册"), this)),
       retry_(new QPushButton(tr("标为可重新下单"), this)), status_(new QLabel(this)) {
@@ -82,10 +82,10 @@ QPushButton* UnclearOrdersPanel::MarkButton(OrderResolution resolution) const {
 }
 
 void UnclearOrdersPanel::Reload() {
-    const auto store = App().State.Orders.Store();
+    const auto store = state_.Orders.Store();
     if (!store) {
         model_->Show({});
-        status_->setText(QString::fromStdString(App().State.Orders.UnavailableReason()));
+        status_->setText(QString::fromStdString(state_.Orders.UnavailableReason()));
         return;
     }
     std::vector<OrderRow> rows;
@@ -114,13 +114,13 @@ void UnclearOrdersPanel::SetBusy(bool busy) {
 }
 
 void UnclearOrdersPanel::ResolveSelected() {
-    const auto store = App().State.Orders.Store();
+    const auto store = state_.Orders.Store();
     if (!store) {
         return;
     }
     SetBusy(true);
     status_->setText(tr("正在查询……"));
-    AppState& state = App().State;
+    AppState& state = state_;
     const bool started = Threads().Start(
         [&state, store, domains = SelectedDomains(), self = QPointer<UnclearOrdersPanel>(this)] {
             std::vector<DomainResolved> results = ResolveUnclearOrders(state, *store, domains);
@@ -153,7 +153,7 @@ void UnclearOrdersPanel::ShowResolved(const std::vector<DomainResolved>& results
 }
 
 void UnclearOrdersPanel::MarkSelected(OrderResolution resolution) {
-    const auto store = App().State.Orders.Store();
+    const auto store = state_.Orders.Store();
     const std::vector<std::string> domains = SelectedDomains();
     if (!store || domains.empty()) {
         return;

@@ -16,12 +16,13 @@ class QTableView;
 
 namespace regsniper {
 
+struct AppState;
 class UnclearOrdersModel;
 
 class UnclearOrdersPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit UnclearOrdersPanel(QWidget* parent = nullptr);
+    explicit UnclearOrdersPanel(AppState& state, QWidget* parent = nullptr);
 
     // Reads the unclear orders of the journal again.
     void Reload();
@@ -49,6 +50,7 @@ private:
     void ShowResolved(const std::vector<DomainResolved>& results);
     void SetBusy(bool busy);
 
+    AppState& state_;
     QTableView* table_;
     UnclearOrdersModel* model_;
     QPushButton* resolve_;

@@ -1,6 +1,6 @@
 #include "gui/interfaces/CInterFaceSet.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/interfaces/ConfigFile.h"
 #include "core/interfaces/InterfaceEditor.h"
 #include "core/interfaces/Registration.h"
@@ -124,7 +124,8 @@ constexpr const char* kOrange = "rgb(238, 109, 22)";
 } // namespace
 
 // Esc while editing an interface must not end the program with the main window.
-CInterFaceSet::CInterFaceSet(QWidget* parent) : StatePage(parent, EscapeKey::StaysOnPage) {
+CInterFaceSet::CInterFaceSet(AppState& state, QWidget* parent)
+    : StatePage(parent, EscapeKey::StaysOnPage), state_(state) {
     setObjectName("CInterFaceSet");
     auto* layout = SpacedLayout<QVBoxLayout>(this, {6, 4, 6, 4}, 4);
     layout->addWidget(Caption(this, tr("接口设置"), 25, kBlue, "Title"));
@@ -284,26 +285,25 @@ void CInterFaceSet::ShowState() {
     // Another editor (a command, another desktop) may have saved the file since: the page shows
     // its interfaces too, still on the one it showed.
     const std::string shown = CurrentName();
-    TakeInInterfacesSavedElsewhere(App().State);
+    TakeInInterfacesSavedElsewhere(state_);
     Show(shown);
 }
 
 std::string CInterFaceSet::CurrentName() const {
-    const AppState& state = App().State;
-    std::lock_guard lock(state.InterfacesLock);
+    std::lock_guard lock(state_.InterfacesLock);
     const auto index = static_cast<size_t>(currentInterface_);
-    return currentInterface_ >= 0 && index < state.InterfaceList.size()
-               ? state.InterfaceList[index].InterFaceName
+    return currentInterface_ >= 0 && index < state_.InterfaceList.size()
+               ? state_.InterfaceList[index].InterFaceName
                : std::string();
 }
 
 void CInterFaceSet::Show(const std::string& name) {
-    currentInterface_ = std::max(FindInterface(App().State, name), 0);
+    currentInterface_ = std::max(FindInterface(state_, name), 0);
     Refill();
 }
 
 void CInterFaceSet::SaveShowing(const std::string& name) {
-    SaveInterfaces(App().State);
+    SaveInterfaces(state_);
     Show(name);
 }
 
@@ -412,19 +412,18 @@ void CInterFaceSet::ReadEdits(ApiInfo& record) const {
 }
 
 void CInterFaceSet::Refill() {
-    AppState& state = App().State;
     std::vector<QString> names;
     ApiInfo shown;
     {
-        std::lock_guard lock(state.InterfacesLock);
-        for (const ApiInfo& api : state.InterfaceList) {
+        std::lock_guard lock(state_.InterfacesLock);
+        for (const ApiInfo& api : state_.InterfaceList) {
             names.push_back(Q(api.InterFaceName));
         }
         if (currentInterface_ < 0 || currentInterface_ >= static_cast<int>(names.size())) {
             currentInterface_ = 0;
         }
         if (!names.empty()) {
-            shown = state.InterfaceList[currentInterface_];
+            shown = state_.InterfaceList[currentInterface_];
         }
     }
     combo_->clear();
@@ -454,7 +453,7 @@ void CInterFaceSet::Select() {
         shownRecord_.InterFaceName.clear();
         return;
     }
-    const int found = FindInterface(App().State, S(text));
+    const int found = FindInterface(state_, S(text));
     if (found >= 0) {
         currentInterface_ = found;
         Refill();
@@ -477,9 +476,8 @@ void CInterFaceSet::ChooseMethod(HttpMethod method) {
     if (index < 0) {
         return;
     }
-    AppState& state = App().State;
-    if (ChooseInterfaceMethod(state, index, method).Ok()) {
-        SaveInterfaces(state);
+    if (ChooseInterfaceMethod(state_, index, method).Ok()) {
+        SaveInterfaces(state_);
     }
 }
 
@@ -506,10 +504,9 @@ void CInterFaceSet::Save() {
     if (!SelectedText(text)) {
         return;
     }
-    AppState& state = App().State;
     std::string savedName;
     const auto result = UpdateInterface(
-        state, currentInterface_, S(text),
+        state_, currentInterface_, S(text),
         [this, &savedName](ApiInfo& record) {
             ReadEdits(record);
             savedName = record.InterFaceName;
@@ -531,7 +528,7 @@ void CInterFaceSet::Add() {
     }
     ApiInfo record;
     ReadEdits(record);
-    if (!Report(AddInterface(App().State, record, EditChecks::Warn))) {
+    if (!Report(AddInterface(state_, record, EditChecks::Warn))) {
         return;
     }
     // The page goes on with the interface just made.
@@ -552,11 +549,10 @@ void CInterFaceSet::Delete() {
                               QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
-    AppState& state = App().State;
-    if (!Report(DeleteInterface(state, S(text)))) {
+    if (!Report(DeleteInterface(state_, S(text)))) {
         return;
     }
-    SaveInterfaces(state);
+    SaveInterfaces(state_);
     currentInterface_ = 0;
     Refill();
 }
@@ -601,7 +597,7 @@ void CInterFaceSet::TestInterfaceWith(const QString& domain) {
     // A test is an order like any other: journaled (not sent without a journal), a run of its own
     // in the history, alerted.
     Threads().Start(
-        [self = QPointer<CInterFaceSet>(this), api, domain = S(domain), &state = App().State] {
+        [self = QPointer<CInterFaceSet>(this), api, domain = S(domain), &state = state_] {
             const SingleOrder order = ReportedOrderOnce(state.Events, state.Orders, api, domain);
             const RegistrationReply& reply = order.Reply;
             const AttemptVerdict verdict = order.Verdict;

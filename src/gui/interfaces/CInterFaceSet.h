@@ -23,13 +23,15 @@ class QRadioButton;
 
 namespace regsniper {
 
+struct AppState;
+
 class RequestOptionsPanel;
 
 class CInterFaceSet : public StatePage {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
-    explicit CInterFaceSet(QWidget* parent);
+    CInterFaceSet(AppState& state, QWidget* parent);
 
     // Index in InterfaceList of the interface the edits show.
     int CurrentInterface() const { return currentInterface_; }
@@ -100,6 +102,7 @@ private:
     static bool Report(const InterfaceEditResult& result);
     static QString BadTemplateText(const std::string& where);
 
+    AppState& state_;
     int currentInterface_ = 0;
     // What the edits were last filled with, to tell unsaved typing from it.
     ApiInfo shownRecord_;

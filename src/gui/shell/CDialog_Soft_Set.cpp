@@ -1,6 +1,6 @@
 #include "gui/shell/CDialog_Soft_Set.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/shell/DialEntries.h"
 
 #include <QComboBox>
@@ -23,8 +23,8 @@ QLineEdit* DigitsEdit(QWidget* parent) {
 } // namespace
 
 // The page was a dialog of its own: Esc cancels it, it does not end the program.
-CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
-    : StatePage(parent, EscapeKey::StaysOnPage), connection_(new QComboBox(this)),
+CDialog_Soft_Set::CDialog_Soft_Set(AppState& state, QWidget* parent)
+    : StatePage(parent, EscapeKey::StaysOnPage), state_(state), connection_(new QComboBox(this)),
       user_(new QLineEdit(this)), password_(new QLineEdit(this)),
       waitBeforeHangup_(DigitsEdit(this)), hangupWait_(DigitsEdit(this)),
       waitAfterConnect_(DigitsEdit(this)), ok_(new QPushButton(tr("确定"), this)),
@@ -33,7 +33,6 @@ CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
     connection_->setEditable(true);
     connection_->setInsertPolicy(QComboBox::InsertAlphabetically);
     // The entries found at start-up are the program's only list of dial-up connections.
-    const AppState& state = App().State;
     QStringList names;
     for (int i = 0; i < state.DialEntryCount; ++i) {
         names << QString::fromStdString(state.DialEntryNames[i]);
@@ -67,12 +66,11 @@ CDialog_Soft_Set::CDialog_Soft_Set(QWidget* parent)
 }
 
 void CDialog_Soft_Set::ShowState() {
-    const AppState& state = App().State;
-    user_->setText(QString::fromStdString(state.DialUser));
-    password_->setText(QString::fromStdString(state.DialPassword));
-    waitBeforeHangup_->setText(QString::number(state.DialWaitBeforeHangup));
-    hangupWait_->setText(QString::number(state.DialHangupWait));
-    waitAfterConnect_->setText(QString::number(state.DialWaitAfterConnect));
+    user_->setText(QString::fromStdString(state_.DialUser));
+    password_->setText(QString::fromStdString(state_.DialPassword));
+    waitBeforeHangup_->setText(QString::number(state_.DialWaitBeforeHangup));
+    hangupWait_->setText(QString::number(state_.DialHangupWait));
+    waitAfterConnect_->setText(QString::number(state_.DialWaitAfterConnect));
 }
 
 void CDialog_Soft_Set::OnEscape() {
@@ -81,7 +79,7 @@ void CDialog_Soft_Set::OnEscape() {
 
 void CDialog_Soft_Set::OnOK() {
     const int selected = connection_->currentIndex();
-    StoreDialPage(App().State,
+    StoreDialPage(state_,
                   {selected,
                    selected < 0 ? std::string() : connection_->itemText(selected).toStdString(),
                    user_->text().toStdString(), password_->text().toStdString(),

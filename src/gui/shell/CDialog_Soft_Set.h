@@ -9,10 +9,12 @@ class QPushButton;
 
 namespace regsniper {
 
+struct AppState;
+
 class CDialog_Soft_Set : public StatePage {
     Q_OBJECT
 public:
-    explicit CDialog_Soft_Set(QWidget* parent);
+    CDialog_Soft_Set(AppState& state, QWidget* parent);
 
     QComboBox* Connection() const { return connection_; }
     QLineEdit* User() const { return user_; }
@@ -35,6 +37,7 @@ private:
     void OnOK();
     void OnCancel();
 
+    AppState& state_;
     QComboBox* connection_;
     QLineEdit* user_;
     QLineEdit* password_;

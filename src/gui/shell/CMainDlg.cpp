@@ -62,10 +62,6 @@ constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 constexpr const char* kGeometryKey = "MainWindow/geometry";
 
-QString Setting(const char* key) {
-    return QString::fromStdString(App().State.Settings.Get(key));
-}
-
 // A dialog's push buttons take Enter when they have the focus ("auto default"); here a stray
 // Enter would start a task again or disarm the scheduled start, so no button of the window
 // takes it (buttons of separate dialogs, such as the about box, keep their OK on Enter).
@@ -87,11 +83,10 @@ bool WorkActive(const AppState& state) {
 }
 } // namespace
 
-CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
+CMainDlg::CMainDlg(AppState& state, QWidget* parent, std::chrono::milliseconds updateDelay,
                    std::function<bool()> trayPresent)
-    : QDialog(parent, kMainWindowFlags), banner_(new QLabel(this)) {
+    : QDialog(parent, kMainWindowFlags), state_(state), banner_(new QLabel(this)) {
     InitResources();
-    AppState& state = App().State;
     setObjectName("MainWindow");
     setWindowIcon(QIcon(":/icons/app.png"));
     background_ = QPixmap(":/images/background.png");
@@ -124,12 +119,16 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
     });
 }
 
+QString CMainDlg::Setting(const char* key) const {
+    return QString::fromStdString(state_.Settings.Get(key));
+}
+
 QSize CMainDlg::DefaultSize() {
     return DuSize(535, 365);
 }
 
 void CMainDlg::RestoreGeometry() {
-    restoreGeometry(OpenDesktopState(App().State.WorkDir)->value(kGeometryKey).toByteArray());
+    restoreGeometry(OpenDesktopState(state_.WorkDir)->value(kGeometryKey).toByteArray());
 }
 
 void CMainDlg::FitIntoScreen() {
@@ -146,14 +145,13 @@ void CMainDlg::FitIntoScreen() {
 }
 
 void CMainDlg::SaveGeometry() const {
-    OpenDesktopState(App().State.WorkDir)->setValue(kGeometryKey, saveGeometry());
+    OpenDesktopState(state_.WorkDir)->setValue(kGeometryKey, saveGeometry());
 }
 
 CMainDlg::~CMainDlg() {
-    AppState& state = App().State;
-    state.StatusBar.Clear();
-    state.UpdateDialog.Clear();
-    state.SnipePage.Clear();
+    state_.StatusBar.Clear();
+    state_.UpdateDialog.Clear();
+    state_.SnipePage.Clear();
     // Pages go in the reverse of their creation.
     delete historyPage_;
     delete interfacePage_;
@@ -170,7 +168,7 @@ void CMainDlg::CreateStatusBar() {
     statusBar_->SetPartText(1, tr("官网") + Setting("vendor_site"));
     statusBar_->SetPartText(2, tr("联系QQ ") + Setting("vendor_contact"));
     statusBar_->SetPartText(3, tr("网卡就绪"));
-    App().State.StatusBar.Set(statusBar_->MakePort());
+    state_.StatusBar.Set(statusBar_->MakePort());
     statusBar_->SetPartText(3, CoreText(ConnectionText(DecideConnection(ReadConnectionFacts()))));
 }
 
@@ -205,9 +203,9 @@ QWidget* CMainDlg::CreateBannerRow() {
     menu->addAction(tr("打开工作目录(&W)"), this, &CMainDlg::OpenWorkDir);
     QAction* update = menu->addAction(tr("检查更新(&U)"), this, &CMainDlg::CheckForUpdateNow);
     // Without a manifest address there is nothing to ask.
-    update->setEnabled(!ManifestAddress(App().State).empty());
+    update->setEnabled(!ManifestAddress(state_).empty());
     menu->addAction(tr("帮助(&H)"), this, &CMainDlg::OpenHelp);
-    menu->addMenu(new LanguageMenu(App().State.WorkDir, english_, menu));
+    menu->addMenu(new LanguageMenu(state_.WorkDir, english_, menu));
     menuButton_->setMenu(menu);
 
     auto* layout = new QHBoxLayout(row);
@@ -218,7 +216,7 @@ QWidget* CMainDlg::CreateBannerRow() {
 }
 
 void CMainDlg::CreateTray(std::function<bool()> present) {
-    tray_ = present ? new TrayIcon(this, std::move(present)) : new TrayIcon(this);
+    tray_ = present ? new TrayIcon(state_, this, std::move(present)) : new TrayIcon(state_, this);
     connect(tray_, &TrayIcon::ShowRequested, this, &CMainDlg::ShowFromTray);
     connect(tray_, &TrayIcon::QuitRequested, this, &CMainDlg::QuitFromTray);
 }
@@ -254,14 +252,14 @@ QWidget* CMainDlg::CreatePages() {
     auto* cell = new QGridLayout(pane);
     cell->setContentsMargins(0, 0, 0, 0);
 
-    snipePage_ = new CRegOneDomain(pane);
-    batchPage_ = new CRegAllDomain(pane);
-    dialUpPage_ = new CDialog_Soft_Set(pane);
-    tutorialPage_ = new CTeachVideo(pane);
-    interfacePage_ = new CInterFaceSet(pane);
-    historyPage_ = new HistoryPage(pane);
-    watchPage_ = new WatchPage(pane);
-    App().State.SnipePage.Set(
+    snipePage_ = new CRegOneDomain(state_, pane);
+    batchPage_ = new CRegAllDomain(state_, pane);
+    dialUpPage_ = new CDialog_Soft_Set(state_, pane);
+    tutorialPage_ = new CTeachVideo(state_, pane);
+    interfacePage_ = new CInterFaceSet(state_, pane);
+    historyPage_ = new HistoryPage(state_, pane);
+    watchPage_ = new WatchPage(state_, pane);
+    state_.SnipePage.Set(
         MakeRefreshTarget<CRegOneDomain>(snipePage_, [](CRegOneDomain& page) { page.update(); }));
     for (QWidget* page : Pages()) {
         cell->addWidget(page, 0, 0);
@@ -334,7 +332,7 @@ void CMainDlg::OnTabChanged(int index) {
         break;
     case SkinTab:
         // The page on screen stays as it was.
-        ApplySkin(App().State, AttachStyleSheet);
+        ApplySkin(state_, AttachStyleSheet);
         break;
     default:
         break;
@@ -355,7 +353,7 @@ void CMainDlg::ShowDialUpPage() {
 }
 
 void CMainDlg::OpenWorkDir() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(App().State.WorkDir)));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(state_.WorkDir)));
 }
 
 void CMainDlg::OpenHelp() {
@@ -363,8 +361,8 @@ void CMainDlg::OpenHelp() {
 }
 
 void CMainDlg::CheckForUpdateNow() {
-    Threads().Start([self = QPointer<CMainDlg>(this)] {
-        const UpdateOutcome outcome = RunUpdateCheck(App().State);
+    Threads().Start([self = QPointer<CMainDlg>(this), &state = state_] {
+        const UpdateOutcome outcome = RunUpdateCheck(state);
         PostToWidget<CMainDlg>(self, [outcome](CMainDlg& dialog) {
             if (outcome == UpdateOutcome::UpdaterStarted) {
                 dialog.done(QDialog::Accepted);
@@ -405,7 +403,7 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CMainDlg::ConfirmExit() {
-    return !WorkActive(App().State) || AskYesNo(this, tr("任务正在运行，确定退出吗？"));
+    return !WorkActive(state_) || AskYesNo(this, tr("任务正在运行，确定退出吗？"));
 }
 
 bool CMainDlg::HideToTray(bool& end) {
@@ -432,7 +430,7 @@ void CMainDlg::reject() {
     if (ending_) {
         return;
     }
-    if (WorkActive(App().State) && tray_->Available()) {
+    if (WorkActive(state_) && tray_->Available()) {
         bool end = false;
         if (!HideToTray(end) && end) {
             QDialog::reject();

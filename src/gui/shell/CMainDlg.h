@@ -19,6 +19,7 @@ class QTabBar;
 
 namespace regsniper {
 
+struct AppState;
 class CDialig_news;
 class CDialog_Soft_Set;
 class CInterFaceSet;
@@ -38,7 +39,8 @@ public:
 
     // `updateDelay`: how long after initialisation the update check runs; `trayPresent` asks
     // whether the desktop has a tray to keep running in (by default the desktop's own answer).
-    explicit CMainDlg(QWidget* parent = nullptr,
+    // `state`: the program's, which outlives the window.
+    explicit CMainDlg(AppState& state, QWidget* parent = nullptr,
                       std::chrono::milliseconds updateDelay = std::chrono::seconds(5),
                       std::function<bool()> trayPresent = {});
     ~CMainDlg() override;
@@ -86,6 +88,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString Setting(const char* key) const;
     // The pages in their order of creation.
     std::array<QWidget*, 7> Pages() const;
     QWidget* CreateBannerRow();
@@ -108,6 +111,7 @@ private:
     // end the program (false with `end` set) or stay (false).
     bool HideToTray(bool& end);
 
+    AppState& state_;
     QToolButton* menuButton_ = nullptr;
     QLabel* banner_;
     QWidget* tabArea_ = nullptr;

@@ -1,6 +1,6 @@
 #include "gui/shell/CTeachVideo.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "gui/shell/Fonts.h"
 #include "gui/shell/SpacedLayout.h"
 
@@ -31,13 +31,11 @@ constexpr std::array<TutorialLook, 2> kTutorials{{
      ":/images/tutorial2.png", "tutorial_url_2"},
 }};
 
-QString Setting(const char* key) {
-    return QString::fromStdString(App().State.Settings.Get(key));
-}
 } // namespace
 
 // Esc while reading the tutorials must not end the program.
-CTeachVideo::CTeachVideo(QWidget* parent) : StatePage(parent, EscapeKey::StaysOnPage) {
+CTeachVideo::CTeachVideo(AppState& state, QWidget* parent)
+    : StatePage(parent, EscapeKey::StaysOnPage), state_(state) {
     setObjectName("TutorialPage");
     auto* layout = SpacedLayout<QHBoxLayout>(this, {16, 16, 16, 16}, 16);
     for (size_t i = 0; i < kTutorials.size(); ++i) {
@@ -65,9 +63,9 @@ QWidget* CTeachVideo::MakeHalf(size_t index) {
     image->setIconSize(QSize(200, 125));
     half.Copy = new QPushButton(tr("复制教程地址"), box);
     // The address as the settings hold it, whatever was typed into the edit.
-    connect(half.Copy, &QPushButton::clicked, this, [key = look.AddressKey] {
+    connect(half.Copy, &QPushButton::clicked, this, [this, key = look.AddressKey] {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->setText(Setting(key));
+            clipboard->setText(QString::fromStdString(state_.Settings.Get(key)));
         }
     });
     auto* layout = new QVBoxLayout(box);
@@ -83,7 +81,8 @@ QWidget* CTeachVideo::MakeHalf(size_t index) {
 
 void CTeachVideo::ShowState() {
     for (size_t i = 0; i < kTutorials.size(); ++i) {
-        tutorials_[i].Address->setText(Setting(kTutorials[i].AddressKey));
+        tutorials_[i].Address->setText(
+            QString::fromStdString(state_.Settings.Get(kTutorials[i].AddressKey)));
     }
 }
 

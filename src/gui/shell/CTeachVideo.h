@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace regsniper {
 
+struct AppState;
+
 class CTeachVideo : public StatePage {
     Q_OBJECT
 public:
@@ -21,7 +23,7 @@ public:
         QPushButton* Copy = nullptr;
     };
 
-    explicit CTeachVideo(QWidget* parent);
+    CTeachVideo(AppState& state, QWidget* parent);
 
     const Tutorial& First() const { return tutorials_[0]; }
     const Tutorial& Second() const { return tutorials_[1]; }
@@ -32,6 +34,7 @@ protected:
 private:
     QWidget* MakeHalf(size_t index);
 
+    AppState& state_;
     std::array<Tutorial, 2> tutorials_;
 };
 

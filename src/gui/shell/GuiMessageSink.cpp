@@ -1,6 +1,5 @@
 #include "gui/shell/GuiMessageSink.h"
 
-#include "app/CMainApp.h"
 #include "gui/shell/GuiThread.h"
 #include "gui/shell/UiLanguage.h"
 
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -97,6 +97,9 @@ public:
         }
     }
 
+    // GUI thread.
+    void SetCaption(std::function<std::string()> caption) { caption_ = std::move(caption); }
+
     // GUI thread, once the program is closing: what still waits goes to stderr.
     void DropWaiting() {
         ServeRequest();
@@ -131,8 +134,7 @@ private:
 
     void ShowBox(const Message& message) {
         // The boxes carry the program's caption, as the main window does.
-        const QString caption =
-            HasApp() ? QString::fromStdString(App().State.Settings.Get("caption")) : QString();
+        const QString caption = caption_ ? QString::fromStdString(caption_()) : QString();
         QMessageBox box(QMessageBox::NoIcon, caption, message.BoxText(), QMessageBox::Ok,
                         QApplication::activeWindow());
         // Messages quote domains, paths and replies: never rendered as markup.
@@ -148,12 +150,17 @@ private:
     std::deque<Message> waiting_;
     std::optional<Message> open_;
     bool requested_ = false;
-    QMessageBox* box_ = nullptr; // GUI thread only: the box on screen
+    QMessageBox* box_ = nullptr;           // GUI thread only: the box on screen
+    std::function<std::string()> caption_; // GUI thread only
 };
 
 GuiMessageSink::GuiMessageSink() : queue_(std::make_shared<Queue>()) {}
 
 GuiMessageSink::~GuiMessageSink() = default;
+
+void GuiMessageSink::SetCaption(std::function<std::string()> caption) {
+    queue_->SetCaption(std::move(caption));
+}
 
 void GuiMessageSink::ShowMessage(const std::string& text) {
     Show(Message{text, 1, 0, {}});

@@ -9,7 +9,9 @@
 #pragma once
 #include "core/runtime/Ports.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace regsniper {
 
@@ -17,6 +19,9 @@ class GuiMessageSink final : public MessageSink {
 public:
     GuiMessageSink();
     ~GuiMessageSink() override;
+    // GUI thread: where the boxes' title comes from (the program's caption once its settings are
+    // loaded); none while empty.
+    void SetCaption(std::function<std::string()> caption);
     void ShowMessage(const std::string& text) override;
     void ShowSuccess(int task, const std::string& domain) override;
 

@@ -1,7 +1,7 @@
 #include "gui/shell/TrayIcon.h"
 
-#include "app/CMainApp.h"
 #include "core/alerts/DesktopNotification.h"
+#include "core/app/AppState.h"
 #include "gui/shell/TraySuccessNotice.h"
 #include "gui/shell/WidgetTargets.h"
 
@@ -12,8 +12,8 @@
 
 namespace regsniper {
 
-TrayIcon::TrayIcon(QObject* parent, Presence present)
-    : QObject(parent), present_(std::move(present)),
+TrayIcon::TrayIcon(AppState& state, QObject* parent, Presence present)
+    : QObject(parent), state_(state), present_(std::move(present)),
       icon_(new QSystemTrayIcon(QIcon(":/icons/app.png"), this)), menu_(new QMenu),
       show_(menu_->addAction(tr("显示窗口"))) {
     menu_->setObjectName("TrayMenu");
@@ -35,7 +35,7 @@ TrayIcon::TrayIcon(QObject* parent, Presence present)
                 }
             });
     icon_->setContextMenu(menu_);
-    icon_->setToolTip(QString::fromStdString(App().State.Settings.Get("caption")));
+    icon_->setToolTip(QString::fromStdString(state_.Settings.Get("caption")));
     // Put up also while the desktop has no tray: the icon goes into a tray that comes later (a
     // panel started after the program), so a window kept there can always be brought back.
     icon_->show();
@@ -43,12 +43,12 @@ TrayIcon::TrayIcon(QObject* parent, Presence present)
         [tray = QPointer<TrayIcon>(this)](const std::string& title, const std::string& body) {
             NotifyFromTray(tray, QString::fromStdString(title), QString::fromStdString(body));
         });
-    successNotice_ = std::make_shared<TraySuccessNotice>(App().State.Settings, this);
-    App().State.Events.AddSink(successNotice_);
+    successNotice_ = std::make_shared<TraySuccessNotice>(state_.Settings, this);
+    state_.Events.AddSink(successNotice_);
 }
 
 TrayIcon::~TrayIcon() {
-    App().State.Events.RemoveSink(successNotice_);
+    state_.Events.RemoveSink(successNotice_);
     SetDesktopFallback({});
     delete menu_;
 }
@@ -58,12 +58,11 @@ bool TrayIcon::SystemTrayPresent() {
 }
 
 void TrayIcon::RefreshTaskStates() {
-    const AppState& state = App().State;
     const auto text = [](int task, bool running) {
         return (running ? tr("任务%1：运行中") : tr("任务%1：空闲")).arg(task);
     };
-    task1_->setText(text(1, state.Task1Running.load() != 0));
-    task2_->setText(text(2, state.Task2Running.load() != 0));
+    task1_->setText(text(1, state_.Task1Running.load() != 0));
+    task2_->setText(text(2, state_.Task2Running.load() != 0));
 }
 
 void TrayIcon::Notify(const QString& title, const QString& text) {

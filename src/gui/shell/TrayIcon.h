@@ -16,6 +16,7 @@ class QSystemTrayIcon;
 
 namespace regsniper {
 
+struct AppState;
 struct EventSink;
 
 class TrayIcon : public QObject {
@@ -26,7 +27,7 @@ public:
     // The desktop's own answer.
     static bool SystemTrayPresent();
 
-    explicit TrayIcon(QObject* parent, Presence present = SystemTrayPresent);
+    TrayIcon(AppState& state, QObject* parent, Presence present = SystemTrayPresent);
     ~TrayIcon() override;
 
     // Whether the desktop has a tray now (a tray may come and go with the desktop's panel).
@@ -49,6 +50,7 @@ signals:
     void Notified(const QString& title, const QString& text);
 
 private:
+    AppState& state_;
     Presence present_;
     std::shared_ptr<EventSink> successNotice_;
     QSystemTrayIcon* icon_;

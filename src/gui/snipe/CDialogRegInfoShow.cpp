@@ -1,6 +1,6 @@
 #include "gui/snipe/CDialogRegInfoShow.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/snipe/TaskInterfaces.h"
 #include "core/snipe/TaskLog.h"
 #include "gui/shell/WidgetTargets.h"
@@ -46,8 +46,8 @@ QString LogForDisplay(QString text) {
     return text;
 }
 
-CDialogRegInfoShow::CDialogRegInfoShow(QWidget* parent)
-    : QDialog(parent), state_(App().State), edit_(new QPlainTextEdit(this)) {
+CDialogRegInfoShow::CDialogRegInfoShow(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state), edit_(new QPlainTextEdit(this)) {
     setObjectName("CDialogRegInfoShow");
     setWindowTitle(tr("最近信息"));
     resize(480, 390);

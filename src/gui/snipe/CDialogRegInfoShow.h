@@ -21,7 +21,7 @@ public:
     // Created hidden; from now on it keeps both tasks' entries as the engine appends them (what
     // the logs held before comes first, without times). Its text box becomes the state's
     // LogEditHandle.
-    explicit CDialogRegInfoShow(QWidget* parent);
+    CDialogRegInfoShow(AppState& state, QWidget* parent);
     ~CDialogRegInfoShow() override;
 
     QPlainTextEdit* Edit() const { return edit_; }

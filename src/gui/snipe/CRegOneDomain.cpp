@@ -1,6 +1,6 @@
 #include "gui/snipe/CRegOneDomain.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/lookup/Whois.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"
@@ -36,12 +36,12 @@ namespace {
 // How often the time to the next launch is shown afresh: tenths of a second show.
 constexpr int kNextLaunchTickMs = 100;
 
-bool Running(int task) {
-    return App().State.Task(task).Running.load() != 0;
+bool Running(AppState& state, int task) {
+    return state.Task(task).Running.load() != 0;
 }
 
-QString StartCaption(int task) {
-    return CoreText(std::string(Running(task) ? kStopCaption : kStartCaption));
+QString StartCaption(AppState& state, int task) {
+    return CoreText(std::string(Running(state, task) ? kStopCaption : kStartCaption));
 }
 
 // Lets through what the page counts launches by: the snipe runs' starts and ends and their
@@ -63,8 +63,8 @@ auto SnipeRunsOnly() {
 }
 } // namespace
 
-CRegOneDomain::CRegOneDomain(QWidget* parent)
-    : StatePage(parent, EscapeKey::EndsProgram), usageHint_(kSnipeUsageHint) {
+CRegOneDomain::CRegOneDomain(AppState& state, QWidget* parent)
+    : StatePage(parent, EscapeKey::EndsProgram), state_(state), usageHint_(kSnipeUsageHint) {
     setObjectName("CRegOneDomain");
     setFont(SongTiFont(12));
     auto* layout = SpacedLayout<QVBoxLayout>(this, {6, 4, 6, 4}, 3);
@@ -74,11 +74,11 @@ CRegOneDomain::CRegOneDomain(QWidget* parent)
     for (SnipeTaskGroup* group : groups_) {
         layout->addWidget(group);
         ConnectGroup(group);
-        group->SpeedValue()->setText(CoreText(StepInterval(App().State, group->Task(), 0)));
+        group->SpeedValue()->setText(CoreText(StepInterval(state_, group->Task(), 0)));
         ShowStartStop(group);
     }
-    schedule_ =
-        new ScheduleGroup([&state = App().State] { return state.Snipe.LocalClock(); }, this);
+    schedule_ = new ScheduleGroup(
+        state, [&state] { return state.Snipe.LocalClock(); }, this);
     layout->addWidget(schedule_);
 
     hint_ = new QLabel(this);
@@ -90,17 +90,16 @@ CRegOneDomain::CRegOneDomain(QWidget* parent)
     SetTextColour(hint_, kBlackColour);
     layout->addWidget(hint_, 1);
 
-    App().State.CurrentTask.store(1);
-    logWindow_ = new CDialogRegInfoShow(this);
+    state_.CurrentTask.store(1);
+    logWindow_ = new CDialogRegInfoShow(state, this);
     ConnectPorts();
     ListenToEngine();
 }
 
 CRegOneDomain::~CRegOneDomain() {
-    AppState& state = App().State;
     for (int task : {1, 2}) {
-        state.Task(task).CountLabel.Clear();
-        state.Task(task).StartLabel.Clear();
+        state_.Task(task).CountLabel.Clear();
+        state_.Task(task).StartLabel.Clear();
     }
 }
 
@@ -130,17 +129,16 @@ void CRegOneDomain::CreateInputRow() {
 }
 
 bool CRegOneDomain::ConfirmUnclearOrder(int task) {
-    AppState& state = App().State;
-    TaskSlot slot = state.Task(task);
+    TaskSlot slot = state_.Task(task);
     if (slot.Running.load() != 0) {
         return true; // the button stops it
     }
     std::string domain;
     {
-        std::lock_guard lock(state.TasksLock);
+        std::lock_guard lock(state_.TasksLock);
         domain = slot.Domain.Domain;
     }
-    if (domain.empty() || !state.Orders.NeedsLeave(domain)) {
+    if (domain.empty() || !state_.Orders.NeedsLeave(domain)) {
         return true;
     }
     const auto answer =
@@ -150,7 +148,7 @@ bool CRegOneDomain::ConfirmUnclearOrder(int task) {
     if (answer != QMessageBox::Yes) {
         return false;
     }
-    state.Orders.AllowAgainOnce(domain);
+    state_.Orders.AllowAgainOnce(domain);
     return true;
 }
 
@@ -168,7 +166,7 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
         if (!ConfirmUnclearOrder(task)) {
             return;
         }
-        StartStopTask(App().State, task);
+        StartStopTask(state_, task);
         // A start that was refused or whose thread could not run leaves the task idle: once the
         // engine's own caption writes have landed, the button shows the task's flag.
         PostToWidget<CRegOneDomain>(this,
@@ -182,13 +180,13 @@ void CRegOneDomain::ConnectGroup(SnipeTaskGroup* group) {
 // write is posted to this thread and lands on the label while it exists. The button's face
 // follows each caption write, which the engine makes whenever a task starts or ends.
 void CRegOneDomain::ConnectPorts() {
-    AppState& state = App().State;
     for (SnipeTaskGroup* group : groups_) {
-        TaskSlot slot = state.Task(group->Task());
+        TaskSlot slot = state_.Task(group->Task());
         slot.CountLabel.Set(MakeTextTarget<QLabel>(group->AttemptCount()));
         slot.StartLabel.Set(MakeTextTarget<SnipeTaskGroup>(
-            group, [](SnipeTaskGroup& target, const QString& caption) {
-                target.ShowStartStop(CoreText(caption.toStdString()), Running(target.Task()));
+            group, [&state = state_](SnipeTaskGroup& target, const QString& caption) {
+                target.ShowStartStop(CoreText(caption.toStdString()),
+                                     Running(state, target.Task()));
             }));
     }
 }
@@ -197,7 +195,7 @@ void CRegOneDomain::ListenToEngine() {
     nextLaunchTicker_ = new QTimer(this);
     nextLaunchTicker_->setInterval(kNextLaunchTickMs);
     connect(nextLaunchTicker_, &QTimer::timeout, this, &CRegOneDomain::ShowNextLaunches);
-    auto* events = new EngineEventRelay(App().State.Events, this, SnipeRunsOnly());
+    auto* events = new EngineEventRelay(state_.Events, this, SnipeRunsOnly());
     connect(events, &EngineEventRelay::Received, this, &CRegOneDomain::OnEngineEvent);
 }
 
@@ -208,11 +206,10 @@ void CRegOneDomain::OnEngineEvent(const EngineEvent& event) {
 
 // Ticks while a task has a launch ahead; stops once neither has.
 void CRegOneDomain::ShowNextLaunches() {
-    AppState& state = App().State;
     bool ahead = false;
     for (SnipeTaskGroup* group : groups_) {
-        const auto step = std::chrono::milliseconds(state.Task(group->Task()).Interval.load()) +
-                          state.Snipe.LaunchGap;
+        const auto step = std::chrono::milliseconds(state_.Task(group->Task()).Interval.load()) +
+                          state_.Snipe.LaunchGap;
         const auto left = launches_.UntilNextLaunch(group->Task(), MonotonicNs(), step);
         group->ShowNextLaunch(left);
         ahead = ahead || left.has_value();
@@ -225,7 +222,7 @@ void CRegOneDomain::ShowNextLaunches() {
 }
 
 void CRegOneDomain::ShowStartStop(SnipeTaskGroup* group) {
-    group->ShowStartStop(StartCaption(group->Task()), Running(group->Task()));
+    group->ShowStartStop(StartCaption(state_, group->Task()), Running(state_, group->Task()));
 }
 
 void CRegOneDomain::ShowState() {
@@ -234,59 +231,58 @@ void CRegOneDomain::ShowState() {
     for (SnipeTaskGroup* group : groups_) {
         ShowStartStop(group);
     }
-    const bool first = App().State.CurrentTask.load() != 2;
+    const bool first = state_.CurrentTask.load() != 2;
     task1_->setChecked(first);
     task2_->setChecked(!first);
 }
 
 void CRegOneDomain::RefreshSnipePage() {
-    const int current = App().State.CurrentTask.load() == 2 ? 2 : 1;
-    input_->setText(QString::fromStdString(TaskDomainCopy(App().State, current).Domain));
+    const int current = state_.CurrentTask.load() == 2 ? 2 : 1;
+    input_->setText(QString::fromStdString(TaskDomainCopy(state_, current).Domain));
     ShowTaskRecords();
     FillInterfaceCombos();
 }
 
 void CRegOneDomain::ShowTaskRecords() {
     for (SnipeTaskGroup* group : groups_) {
-        group->ShowRecord(TaskDomainCopy(App().State, group->Task()));
+        group->ShowRecord(TaskDomainCopy(state_, group->Task()));
     }
 }
 
 void CRegOneDomain::FillInterfaceCombos() {
     for (SnipeTaskGroup* group : groups_) {
-        group->FillInterfaces(TaskInterfaceChoice(App().State, group->Task()));
+        group->FillInterfaces(TaskInterfaceChoice(state_, group->Task()));
     }
 }
 
 void CRegOneDomain::OnTaskChosen(int task) {
-    App().State.CurrentTask.store(task);
-    input_->setText(QString::fromStdString(TaskDomainCopy(App().State, task).Domain));
+    state_.CurrentTask.store(task);
+    input_->setText(QString::fromStdString(TaskDomainCopy(state_, task).Domain));
 }
 
 void CRegOneDomain::OnSubmit() {
-    SubmitTaskDomain(App().State, App().State.CurrentTask.load() == 2 ? 2 : 1,
-                     input_->text().toStdString());
+    SubmitTaskDomain(state_, state_.CurrentTask.load() == 2 ? 2 : 1, input_->text().toStdString());
     // What hiding and showing the page did: everything shown again from the state.
     ShowState();
 }
 
 void CRegOneDomain::OnInterfaceSelected(SnipeTaskGroup* group, int index) {
-    const InterfaceChoice choice = TaskInterfaceChoice(App().State, group->Task());
+    const InterfaceChoice choice = TaskInterfaceChoice(state_, group->Task());
     if (index >= 0 && index < static_cast<int>(choice.Enabled.size())) {
         group->Enable()->setChecked(choice.Enabled[index]);
     }
 }
 
 void CRegOneDomain::OnEnableClicked(SnipeTaskGroup* group, bool checked) {
-    if (SetTaskInterfaceEnabled(App().State, group->Task(), group->Interfaces()->currentIndex(),
+    if (SetTaskInterfaceEnabled(state_, group->Task(), group->Interfaces()->currentIndex(),
                                 checked)) {
         FillInterfaceCombos();
     }
 }
 
 void CRegOneDomain::OnReload(SnipeTaskGroup* group) {
-    if (ReloadTaskInterfaces(App().State, group->Task())) {
-        group->FillInterfaces(TaskInterfaceChoice(App().State, group->Task()));
+    if (ReloadTaskInterfaces(state_, group->Task())) {
+        group->FillInterfaces(TaskInterfaceChoice(state_, group->Task()));
     }
 }
 
@@ -297,7 +293,7 @@ void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
     QPushButton* button = group->Whois();
     button->setEnabled(false);
     const QPointer<CRegOneDomain> self(this);
-    const bool started = StartWhoisLookup(App().State, group->Task(), [self, button] {
+    const bool started = StartWhoisLookup(state_, group->Task(), [self, button] {
         PostToWidget<CRegOneDomain>(self, [button](CRegOneDomain& page) {
             button->setEnabled(true);
             page.ShowTaskRecords();
@@ -309,7 +305,7 @@ void CRegOneDomain::OnWhois(SnipeTaskGroup* group) {
 }
 
 void CRegOneDomain::OnSpeedStep(SnipeTaskGroup* group, int step) {
-    group->SpeedValue()->setText(CoreText(StepInterval(App().State, group->Task(), step)));
+    group->SpeedValue()->setText(CoreText(StepInterval(state_, group->Task(), step)));
     // The next launch moves with the new interval.
     ShowNextLaunches();
 }

@@ -19,6 +19,8 @@ class QTimer;
 
 namespace regsniper {
 
+struct AppState;
+
 class CDialogRegInfoShow;
 class ScheduleGroup;
 class SnipeTaskGroup;
@@ -27,7 +29,7 @@ class CRegOneDomain : public StatePage {
     Q_OBJECT
 public:
     // Created by the main window as a child of its tab area, hidden until its tab is chosen.
-    explicit CRegOneDomain(QWidget* parent);
+    CRegOneDomain(AppState& state, QWidget* parent);
     ~CRegOneDomain() override;
 
     // Input box, both groups' values and interface lists from the state.
@@ -67,6 +69,7 @@ private:
     void OnWhois(SnipeTaskGroup* group);
     void OnSpeedStep(SnipeTaskGroup* group, int step);
 
+    AppState& state_;
     std::string usageHint_;
     QHBoxLayout* inputRow_ = nullptr;
     QLabel* inputCaption_ = nullptr;

@@ -1,6 +1,6 @@
 #include "gui/snipe/ScheduleGroup.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/runtime/LocalTime.h"
 #include "core/snipe/DropMoment.h"
 #include "core/snipe/ScheduledStart.h"
@@ -70,13 +70,13 @@ QString UtcOffsetText() {
         .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool Armed() {
-    return App().State.ScheduleToggle.load() % 2 != 0;
+bool Armed(const AppState& state) {
+    return state.ScheduleToggle.load() % 2 != 0;
 }
 } // namespace
 
-ScheduleGroup::ScheduleGroup(std::function<LocalTime()> clock, QWidget* parent)
-    : QGroupBox(parent), clock_(std::move(clock)) {
+ScheduleGroup::ScheduleGroup(AppState& state, std::function<LocalTime()> clock, QWidget* parent)
+    : QGroupBox(parent), state_(state), clock_(std::move(clock)) {
     setObjectName("ScheduleGroup");
     auto* layout = SpacedLayout<QVBoxLayout>(this, {6, 4, 6, 4}, 2);
     auto* row = new QHBoxLayout;
@@ -124,7 +124,8 @@ ScheduleGroup::ScheduleGroup(std::function<LocalTime()> clock, QWidget* parent)
     row->addWidget(lead_);
     row->addStretch(1);
 
-    arm_ = new QPushButton(CoreText(std::string(Armed() ? kDisarmCaption : kArmCaption)), this);
+    arm_ =
+        new QPushButton(CoreText(std::string(Armed(state_) ? kDisarmCaption : kArmCaption)), this);
     arm_->setObjectName("ScheduleArm");
     arm_->setFont(HeiTiFont(15, 900, true));
     // Its light blue text on a light face of its own: a skin's coloured button face would
@@ -163,7 +164,7 @@ void ScheduleGroup::hideEvent(QHideEvent* event) {
 }
 
 void ScheduleGroup::FollowClock() {
-    if (picked_ || Armed()) {
+    if (picked_ || Armed(state_)) {
         return;
     }
     const LocalTime now = clock_();
@@ -214,7 +215,7 @@ QComboBox* ScheduleGroup::List(QHBoxLayout* row, const char* name, const QString
 // The lists are read here, on the window thread, and handed to the timer by value, so the
 // window need not pause while the timer reads them: arming returns at once.
 void ScheduleGroup::OnArm() {
-    if (!Armed() && !ConfirmPastMoment()) {
+    if (!Armed(state_) && !ConfirmPastMoment()) {
         return;
     }
     const auto text = [](QComboBox* list) { return list->currentText().toStdString(); };
@@ -225,13 +226,13 @@ void ScheduleGroup::OnArm() {
     texts.Minute = text(minute_);
     texts.Second = text(second_);
     texts.LeadMs = std::to_string(lead_->value());
-    arm_->setText(CoreText(PressScheduleButton(App().State, texts)));
+    arm_->setText(CoreText(PressScheduleButton(state_, texts)));
     ShowArmedStatus();
 }
 
 // Counts down while armed; stops (and says nothing) once disarmed.
 void ScheduleGroup::ShowArmedStatus() {
-    const std::optional<ArmedScheduleView> armed = ArmedSchedule(App().State);
+    const std::optional<ArmedScheduleView> armed = ArmedSchedule(state_);
     if (!armed) {
         status_->setText(tr("开始时间为本地时间 (%1)").arg(UtcOffsetText()));
         countdown_->stop();

@@ -18,13 +18,15 @@ class QTimer;
 
 namespace regsniper {
 
+struct AppState;
+
 struct LocalTime;
 
 class ScheduleGroup : public QGroupBox {
     Q_OBJECT
 public:
-    // The lists show the local time of `clock`.
-    ScheduleGroup(std::function<LocalTime()> clock, QWidget* parent);
+    // Arms and shows the scheduled start of `state`; the lists show the local time of `clock`.
+    ScheduleGroup(AppState& state, std::function<LocalTime()> clock, QWidget* parent);
 
     QComboBox* Month() const { return month_; }
     QComboBox* Day() const { return day_; }
@@ -53,6 +55,7 @@ private:
     bool ConfirmPastMoment();
     void OnArm();
 
+    AppState& state_;
     std::function<LocalTime()> clock_;
     bool picked_ = false;
     bool following_ = false;

@@ -94,8 +94,7 @@ void LoadSampleDomains(AppState& state) {
     InstallDomains(state, std::move(table));
 }
 
-bool BatchShots(CMainDlg& dialog, const QString& folder) {
-    AppState& state = App().State;
+bool BatchShots(AppState& state, CMainDlg& dialog, const QString& folder) {
     CRegAllDomain& page = *dialog.BatchPage();
     dialog.Tabs()->setCurrentIndex(1);
     LoadSampleDomains(state);
@@ -118,14 +117,13 @@ bool BatchShots(CMainDlg& dialog, const QString& folder) {
 
 // The snipe page with task 1 running at 60 a minute against a loopback registrar, and the log
 // window over it. The task is left running: the exit stops it.
-bool SaveSnipeRun(CMainDlg& dialog, const QString& folder) {
+bool SaveSnipeRun(AppState& state, CMainDlg& dialog, const QString& folder) {
     LoopbackRegistrar registrar("result=busy, the name is not released yet");
     ApiInfo api;
     api.InterFaceName = "本机演示接口";
     api.CommonUrl = registrar.Url() + "/reg?domain=$DOMAIN$";
     api.SuccessValue = "result=ok";
     {
-        AppState& state = App().State;
         std::lock_guard lock(state.InterfacesLock);
         state.Task1Interfaces = {api};
     }
@@ -167,16 +165,18 @@ int main(int argc, char** argv) {
     const QStringList size = argc > 2 ? QString(argv[2]).split('x') : QStringList();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    SetMessageSink(std::make_shared<GuiMessageSink>());
+    const auto messages = std::make_shared<GuiMessageSink>();
+    SetMessageSink(messages);
     bool ok = true;
     {
         CMainApp app;
+        messages->SetCaption([&settings = app.State.Settings] { return settings.Get("caption"); });
         AddSampleInterfaces(app.State);
         if (argc > 3) {
             app.State.Settings.Set("ui_language", argv[3]);
         }
         {
-            CMainDlg dialog;
+            CMainDlg dialog(app.State);
             dialog.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
                                            : CMainDlg::DefaultSize());
             dialog.show();
@@ -198,16 +198,17 @@ int main(int argc, char** argv) {
             ok = SaveAdvancedInterfaceSettings(dialog, folder) && ok;
             dialog.ShowDialUpPage();
             ok = Save(dialog, folder, "6-dialup") && ok;
-            CAboutDlg about(QString::fromStdString(App().State.Settings.Get("caption")), &dialog);
+            CAboutDlg about(QString::fromStdString(app.State.Settings.Get("caption")), &dialog);
             about.show();
             ok = Save(about, folder, "7-about") && ok;
             about.hide();
-            ok = SaveSnipeRun(dialog, folder) && ok;
-            ok = BatchShots(dialog, folder) && ok;
+            ok = SaveSnipeRun(app.State, dialog, folder) && ok;
+            ok = BatchShots(app.State, dialog, folder) && ok;
             ok = SaveHistoryChart(dialog, folder) && ok;
         }
         StopWorkersServingEvents();
     }
+    messages->SetCaption({});
     SetMessageSink(nullptr);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "gui/watch/WatchPage.h"
 
-#include "app/CMainApp.h"
+#include "core/app/AppState.h"
 #include "core/batch/DomainImport.h"
 #include "core/runtime/EventBus.h"
 #include "core/text/Decimal.h"
@@ -38,8 +38,8 @@ bool HasWork(const std::vector<WatchTarget>& targets) {
 
 } // namespace
 
-WatchPage::WatchPage(QWidget* parent, bool runWatcher)
-    : QWidget(parent), runWatcher_(runWatcher), notice_(new QLabel(this)),
+WatchPage::WatchPage(AppState& state, QWidget* parent, bool runWatcher)
+    : QWidget(parent), state_(state), runWatcher_(runWatcher), notice_(new QLabel(this)),
       table_(new QTableView(this)), model_(new WatchListModel(this)),
       names_(new QPlainTextEdit(this)), window_(new QLineEdit(this)), budget_(new QLineEdit(this)),
       add_(new QPushButton(tr("添加"), this)), remove_(new QPushButton(tr("移除所选"), this)),
@@ -95,7 +95,7 @@ bool WatchPage::OpenStore(bool create) {
         return true;
     }
     // The list is made by its first name: a desktop that never watches leaves no file behind.
-    const std::string path = App().State.PathInWorkDir(kWatchFileName);
+    const std::string path = state_.PathInWorkDir(kWatchFileName);
     if (!create && !std::filesystem::exists(path)) {
         return false;
     }
@@ -135,10 +135,10 @@ std::optional<WatchSnapshot> WatchPage::WatcherView(const std::vector<WatchTarge
         mode_ = Mode::Running;
         return watcher_->Snapshot();
     }
-    const std::string& workDir = App().State.WorkDir;
+    const std::string& workDir = state_.WorkDir;
     if (WatcherOwnedElsewhere(workDir)) {
         mode_ = Mode::Service;
-        return ReadWatchStatus(App().State.PathInWorkDir(kWatchStatusFileName));
+        return ReadWatchStatus(state_.PathInWorkDir(kWatchStatusFileName));
     }
     if (!runWatcher_ || !HasWork(stored)) {
         mode_ = Mode::Idle;
@@ -158,8 +158,8 @@ void WatchPage::StartWatcher() {
     retryStart_ = false;
     if (!watcher_) {
         WatcherOptions options;
-        options.StatusPath = App().State.PathInWorkDir(kWatchStatusFileName);
-        watcher_ = std::make_unique<Watcher>(App().State, options);
+        options.StatusPath = state_.PathInWorkDir(kWatchStatusFileName);
+        watcher_ = std::make_unique<Watcher>(state_, options);
         // A change of state shows at once rather than at the next tick.
         watcher_->OnChange([this](const WatchTargetRow&) {
             QMetaObject::invokeMethod(this, &WatchPage::Refresh, Qt::QueuedConnection);

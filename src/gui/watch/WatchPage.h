@@ -22,6 +22,7 @@ class QTimer;
 
 namespace regsniper {
 
+struct AppState;
 class WatchListModel;
 
 class WatchPage : public QWidget {
@@ -36,7 +37,7 @@ public:
     };
 
     // `runWatcher` false: the page never starts a watcher itself (the screenshot tool, tests).
-    explicit WatchPage(QWidget* parent = nullptr, bool runWatcher = true);
+    explicit WatchPage(AppState& state, QWidget* parent = nullptr, bool runWatcher = true);
     // Stops the watcher (orders in flight are waited for).
     ~WatchPage() override;
 
@@ -76,6 +77,7 @@ private:
     std::vector<std::string> SelectedNames() const;
     void ShowMode();
 
+    AppState& state_;
     const bool runWatcher_;
     std::unique_ptr<WatchStore> store_;
     std::unique_ptr<Watcher> watcher_;

@@ -11,6 +11,8 @@
 
 #include <future>
 #include <map>
+#include <sstream>
+#include <string>
 
 using namespace regsniper::test;
 
@@ -88,12 +90,19 @@ TEST_F(SharedJournal, TwoProcessesWithOneListOrderEachDomainOnce) {
     }
     // Each run lasts longer than the other's start takes: they overlap, and the domains the
     // other holds are passed over as being ordered elsewhere: claimed by it at that moment, or
-    // with its order already written and in flight.
+    // with its order already written and in flight (when the later one starts, told as skipped
+    // before its run; else in the run's output).
     std::string outputs;
     for (auto& run : runs) {
         const ProgramResult result = run.get();
         EXPECT_EQ(result.ExitCode, 0) << result.Err;
-        EXPECT_EQ(result.Err, "") << "the journal's server says nothing to the user";
+        std::istringstream lines(result.Err);
+        for (std::string line; std::getline(lines, line);) {
+            const bool skipped = line.starts_with("regsniper-cli: skipped: shared") &&
+                                 line.ends_with("的订单仍在进行中");
+            EXPECT_TRUE(skipped) << line << ": the journal's server says nothing to the user";
+            outputs += line + "\n";
+        }
         outputs += result.Out;
     }
     EXPECT_TRUE(outputs.find("正由另一个进程下单") != std::string::npos ||

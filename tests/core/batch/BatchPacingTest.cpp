@@ -4,7 +4,7 @@
 // once.
 #include "core/app/AppState.h"
 #include "core/batch/BatchEngine.h"
-#include "core/interfaces/SendPacing.h"
+#include "core/orders/SendPacing.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "support/EventRecorder.h"
 #include "support/FakeRegistrar.h"

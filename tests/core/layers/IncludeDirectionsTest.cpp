@@ -1,6 +1,7 @@
 // Every #include under src/ against the floors of docs/ARCHITECTURE.md: a file includes lower
-// floors only, and on its own floor only its own folder. The table is read from the page, so the
-// rule is written once.
+// floors only, and on its own floor only its own folder; and the core's folders include each
+// other in no loop. The table is read from the page, so the rule is written once. Beside them,
+// the desktop's one composition root: only its main reaches for the program object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -91,6 +93,53 @@ std::vector<std::string> Violations(const Floors& floors, const std::vector<Incl
     return found;
 }
 
+// A file the table names on a floor below its folder's: a record the folder keeps for lower
+// floors to gather. Including it does not make its folder a dependency.
+bool IsRecordBelowItsFolder(const Floors& floors, const std::string& file) {
+    const auto named = floors.find(file);
+    const auto folder = floors.find(FolderOf(file));
+    return named != floors.end() && folder != floors.end() && named->second < folder->second;
+}
+
+// The loops among the folders under core/, one line each ("core/a -> core/b -> core/a"): a
+// folder depends on another when one of its files includes one of the other's, records aside.
+std::vector<std::string> FolderLoops(const Floors& floors, const std::vector<Include>& includes) {
+    std::map<std::string, std::set<std::string>> uses;
+    for (const Include& include : includes) {
+        const std::string from = FolderOf(include.From);
+        const std::string to = FolderOf(include.To);
+        if (from != to && from.rfind("core/", 0) == 0 && to.rfind("core/", 0) == 0 &&
+            !IsRecordBelowItsFolder(floors, include.To)) {
+            uses[from].insert(to);
+        }
+    }
+    std::vector<std::string> loops;
+    std::set<std::string> done;
+    std::vector<std::string> path;
+    const auto visit = [&](const auto& self, const std::string& folder) -> void {
+        if (const auto open = std::find(path.begin(), path.end(), folder); open != path.end()) {
+            std::string loop;
+            for (auto it = open; it != path.end(); ++it) {
+                loop += *it + " -> ";
+            }
+            loops.push_back(loop + folder);
+            return;
+        }
+        if (!done.insert(folder).second) {
+            return;
+        }
+        path.push_back(folder);
+        for (const std::string& used : uses[folder]) {
+            self(self, used);
+        }
+        path.pop_back();
+    };
+    for (const auto& [folder, used] : uses) {
+        visit(visit, folder);
+    }
+    return loops;
+}
+
 std::vector<Include> IncludesUnder(const fs::path& root) {
     std::vector<Include> includes;
     const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
@@ -133,6 +182,32 @@ TEST(IncludeDirections, TheRuleCatchesAnIncludeUpOrAcross) {
     }
 }
 
+TEST(IncludeDirections, TheFolderCheckCatchesALoopThatEveryFileAllows) {
+    // a stands on 1 with one file named on 4; c on 3 with a record named on 1.
+    const Floors floors{
+        {"core/a", 1}, {"core/a/Top.h", 4}, {"core/b", 2}, {"core/c", 3}, {"core/c/Rec.h", 1}};
+    struct Case {
+        std::vector<Include> includes;
+        std::vector<std::string> loops;
+    };
+    const Case cases[] = {
+        // Each include points down, yet a and b include each other.
+        {{{"core/b/X.cpp", "core/a/Y.h"}, {"core/a/Top.h", "core/b/X.h"}},
+         {"core/a -> core/b -> core/a"}},
+        // A record on a low floor is gathered by the folders below its own: no loop.
+        {{{"core/c/E.cpp", "core/b/X.h"}, {"core/b/X.cpp", "core/c/Rec.h"}}, {}},
+        // Three folders round.
+        {{{"core/a/Top.h", "core/c/E.h"},
+          {"core/c/E.cpp", "core/b/X.h"},
+          {"core/b/X.cpp", "core/a/Y.h"}},
+         {"core/a -> core/c -> core/b -> core/a"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Violations(floors, c.includes), std::vector<std::string>{});
+        EXPECT_EQ(FolderLoops(floors, c.includes), c.loops);
+    }
+}
+
 TEST(IncludeDirections, EveryIncludeUnderSrcPointsDownTheArchitecturesFloors) {
     const Floors floors = FloorsOfPage(Text(REGSNIPER_SOURCE_DIR "/docs/ARCHITECTURE.md"));
     // The table must be there and read, or the check below proves nothing.
@@ -141,6 +216,28 @@ TEST(IncludeDirections, EveryIncludeUnderSrcPointsDownTheArchitecturesFloors) {
     const std::vector<Include> includes = IncludesUnder(REGSNIPER_SOURCE_DIR "/src");
     ASSERT_GT(includes.size(), 500u);
     EXPECT_EQ(Violations(floors, includes), std::vector<std::string>{});
+    EXPECT_EQ(FolderLoops(floors, includes), std::vector<std::string>{});
+}
+
+// The desktop's windows take the state they work on from whoever makes them: `App()` is called
+// in gui/main.cpp alone.
+TEST(CompositionRoot, OnlyTheDesktopsMainCallsApp) {
+    const fs::path gui = REGSNIPER_SOURCE_DIR "/src/gui";
+    const std::regex call(R"(\bApp\(\))");
+    std::vector<std::string> callers;
+    size_t files = 0;
+    for (const auto& file : fs::recursive_directory_iterator(gui)) {
+        if (!file.is_regular_file()) {
+            continue;
+        }
+        ++files;
+        const std::string name = fs::relative(file.path(), gui).generic_string();
+        if (name != "main.cpp" && std::regex_search(Text(file.path()), call)) {
+            callers.push_back(name);
+        }
+    }
+    ASSERT_GT(files, 50u);
+    EXPECT_EQ(callers, std::vector<std::string>{});
 }
 
 } // namespace

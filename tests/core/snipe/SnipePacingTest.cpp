@@ -3,7 +3,7 @@
 // during the wait it causes, and refused credentials: counted, and taking one interface (or the
 // last one) out of the run only after the interface's limit in a row and outside the grace.
 #include "SnipeFixture.h"
-#include "core/interfaces/SendPacing.h"
+#include "core/orders/SendPacing.h"
 #include "core/runtime/RunReport.h"
 #include "core/snipe/SnipeTask.h"
 #include "core/snipe/TaskInterfaces.h"

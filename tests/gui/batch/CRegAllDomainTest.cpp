@@ -53,7 +53,7 @@ protected:
     }
 
     void MakePage() {
-        page_ = std::make_unique<CRegAllDomain>(nullptr);
+        page_ = std::make_unique<CRegAllDomain>(State(), nullptr);
         page_->show();
     }
     static AppState& State() { return App().State; }

@@ -55,7 +55,7 @@ protected:
     test::TestWorkDir dir_;
     bool emptyConfig_ = (dir_.Write("system.xml", ""), true);
     CMainApp app_;
-    CRegAllDomain page_{nullptr};
+    CRegAllDomain page_{app_.State, nullptr};
 };
 
 TEST_F(ListCheckPageTest, FillsTheColumnAndTheFreeFilterKeepsTheFreeNames) {

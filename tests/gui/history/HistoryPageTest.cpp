@@ -204,10 +204,9 @@ TEST_F(HistoryPageTest, ATestAlertShowsEachTargetsResult) {
     const auto lines = [&] { return alerts->TestResults()->text().split('\n'); };
     EXPECT_EQ(lines(), (QStringList{QString::fromUtf8("webhook：发送中…"),
                                     QString::fromUtf8("wecom：发送中…")}));
-    for (int i = 0; i < 500 && alerts->TestResults()->text().contains(QString::fromUtf8("发送中"));
-         ++i) {
-        QTest::qWait(10);
-    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !alerts->TestResults()->text().contains(QString::fromUtf8("发送中")); },
+        5000));
     ASSERT_EQ(lines().size(), 2);
     EXPECT_EQ(lines()[0], QString::fromUtf8("webhook：已送达"));
     EXPECT_TRUE(lines()[1].startsWith(QString::fromUtf8("wecom：失败（3 次）：Couldn")))

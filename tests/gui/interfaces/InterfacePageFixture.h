@@ -42,7 +42,7 @@ class InterfacePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         State().InterfaceList = {Interface("alpha"), Interface("beta", true), Interface("gamma")};
-        page_ = std::make_unique<CInterFaceSet>(nullptr);
+        page_ = std::make_unique<CInterFaceSet>(State(), nullptr);
         page_->show();
     }
 

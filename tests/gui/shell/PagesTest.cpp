@@ -95,7 +95,7 @@ TEST(DialUpPage, ListsTheEntriesFoundAtStartUp) {
     app.State.DialEntryNames[0] = "b-line";
     app.State.DialEntryNames[1] = "a-line";
     app.State.DialEntryCount = 2;
-    CDialog_Soft_Set page(nullptr);
+    CDialog_Soft_Set page(app.State, nullptr);
     ASSERT_EQ(page.Connection()->count(), 2);
     EXPECT_EQ(page.Connection()->itemText(0), "a-line") << "a sorted list";
     EXPECT_EQ(page.Connection()->itemText(1), "b-line");

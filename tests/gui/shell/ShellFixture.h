@@ -44,7 +44,7 @@ protected:
     // `trayPresent`: whether the desktop has a tray (the offscreen platform has none).
     void MakeWindow(std::chrono::milliseconds updateDelay = std::chrono::minutes(10),
                     std::function<bool()> trayPresent = {}) {
-        window = std::make_unique<CMainDlg>(nullptr, updateDelay, std::move(trayPresent));
+        window = std::make_unique<CMainDlg>(state, nullptr, updateDelay, std::move(trayPresent));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -69,7 +69,7 @@ protected:
     // Builds and shows the page (call after preparing the state the page starts from).
     CRegOneDomain& Page() {
         if (!page_) {
-            page_ = std::make_unique<CRegOneDomain>(nullptr);
+            page_ = std::make_unique<CRegOneDomain>(State(), nullptr);
             page_->resize(PageSize());
             page_->show();
         }

@@ -128,7 +128,8 @@ TEST_F(SnipePageTest, ScheduleListsStartAtThePresentMoment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Day);
-        ScheduleGroup schedule([&c] { return c.Now; }, nullptr);
+        ScheduleGroup schedule(
+            State(), [&c] { return c.Now; }, nullptr);
         EXPECT_EQ(schedule.Month()->currentText().toStdString(), c.Month);
         EXPECT_EQ(schedule.Day()->currentText().toStdString(), c.Day);
         EXPECT_EQ(schedule.Hour()->currentText().toStdString(), c.Hour);

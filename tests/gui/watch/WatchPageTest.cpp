@@ -107,7 +107,7 @@ TEST_F(WatchPageTest, ShowsTheServicesStatesReadOnly) {
 }
 
 TEST_F(WatchPageTest, AddsEditsAndRemovesNames) {
-    WatchPage page(nullptr, false);
+    WatchPage page(App().State, nullptr, false);
     page.show();
     EXPECT_NE(page.CurrentMode(), WatchPage::Mode::Service);
     EXPECT_EQ(page.Model()->rowCount(), 0);
@@ -165,7 +165,7 @@ TEST_F(WatchPageTest, RunsTheWatcherItselfOnceTheServiceHasEnded) {
     std::unique_ptr<ExclusiveLockFile> service;
     ASSERT_EQ(TryLockFile(dir.File(kWatchLockFileName).string(), service, error), LockTry::Taken);
 
-    WatchPage page;
+    WatchPage page(app.State);
     EXPECT_EQ(page.CurrentMode(), WatchPage::Mode::Service);
     EXPECT_EQ(rdap.Lookups("drop.com"), 0u) << "the service's names are not looked up twice";
 

@@ -1,4 +1,4 @@
-#include "core/interfaces/SendPacing.h"
+#include "core/orders/SendPacing.h"
 
 #include "core/interfaces/RetryAfter.h"
 #include "core/runtime/ThreadRegistry.h"
