@@ -6,6 +6,7 @@
 #pragma once
 #include "core/runtime/EngineEvents.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +46,16 @@ public:
     uint64_t Dropped() const;
 
 private:
+    using Events = std::deque<std::shared_ptr<const EngineEvent>>;
     struct Delivery {
         std::shared_ptr<EventSink> Sink;
-        std::deque<std::shared_ptr<const EngineEvent>> Queue;
-        bool Running = false; // a thread is handing the queue to the sink
+        Events Queue;
+        // The delivery's thread takes the whole queue at once, so that it does not contend with
+        // the emitters for every event; what it took and has not handed over yet still counts
+        // against the limit.
+        std::atomic<size_t> Taken = 0;
+        bool Running = false;              // a thread is handing the queue to the sink
+        std::atomic<bool> Removed = false; // the sink gets nothing more
     };
 
     void Deliver(const std::shared_ptr<Delivery>& delivery);
@@ -59,7 +66,7 @@ private:
     int running_ = 0; // delivery threads live, of sinks present or removed
     bool closed_ = false;
     uint64_t dropped_ = 0;
-    uint64_t lastRun_ = 0;
+    std::atomic<uint64_t> lastRun_{0}; // no lock: a run at a moment takes its number at once
 };
 
 // Wall clock in milliseconds since the Unix epoch, and the monotonic clock in nanoseconds, as

@@ -25,6 +25,9 @@ using Clock = ThreadRegistry::Clock;
 constexpr int kLastCycle = 99'998;
 constexpr int32_t kIntervalStep = 1000;
 constexpr int32_t kShortestInterval = 1000;
+// Time for the requests of a moment's burst to leave once handed over: a fresh TLS handshake
+// takes about 2 ms.
+constexpr auto kBurstLeaves = std::chrono::milliseconds(5);
 
 std::string TaskWord(int task) {
     return task == 2 ? "二" : "一";
@@ -235,14 +238,16 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
         SetText(slot.CountLabel, std::to_string(++launched));
         const int64_t attempt =
             report->Launched(input->Domain, input->Api.InterFaceName, input->SinceMomentMs);
-        const std::function<void()> work = [&state, task, cycle, run, report, attempt, input,
+        // Shared, not copied, by the thread that sends it.
+        const auto shared = std::make_shared<const AttemptInput>(std::move(*input));
+        const std::function<void()> work = [&state, task, cycle, run, report, attempt, shared,
                                             pacing] {
-            SnipeWorker(state, task, cycle, run, report, attempt, *input, pacing);
+            SnipeWorker(state, task, cycle, run, report, attempt, *shared, pacing);
         };
         if (!(standby != nullptr && standby->Run(work)) && !Threads().Start(work)) {
             RegistrationReply none;
             none.Reason = NoThreadMessage(task);
-            report->Finished(AttemptFinishedEvent(input->Domain, input->Api, attempt, none,
+            report->Finished(AttemptFinishedEvent(shared->Domain, shared->Api, attempt, none,
                                                   AttemptVerdict::Unknown));
             const bool ended = EndRun(state, slot, run) && !Threads().Stopping();
             report->LaunchingOver(RunEndReason::Stopped,
@@ -267,13 +272,25 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
     std::optional<SleepInhibitor> awake;
     std::atomic<bool> toldAlready{true};
     const auto stayAwake = [&] { awake.emplace("a snipe task runs", toldAlready); };
-    int firstCycle = 1;
-    auto launchAt = Clock::now();
-    if (!start) {
-        stayAwake();
-    } else {
+    // Fires the moment's burst: each prepared interface at once, as many times as the burst has
+    // attempts; false when the run's launching ended in it. Nothing else may compete with the
+    // burst's sends: the run's events (its start, the launches) and the rest of the moment (the
+    // other task's start) wait until the requests handed over have had time to leave, before a
+    // pause in the burst long enough for it and after its last launch, whichever way it ends.
+    const auto fireBurst = [&] {
+        const auto tellHeld = [&] {
+            // Also after the run's end or a stop: its last requests still leave.
+            Threads().SleepFor(kBurstLeaves);
+            report->ReleaseEvents();
+            MarkHandedOver(*start);
+        };
+        const struct TellAtTheEnd {
+            const decltype(tellHeld)& Tell;
+            ~TellAtTheEnd() { Tell(); }
+        } atTheEnd{tellHeld};
+        const size_t count = start->Interfaces.size();
         for (int burst = 0; burst < start->BurstCount; ++burst) {
-            for (size_t i = 0; i < start->Interfaces.size(); ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 if (burst > 0 || i > 0) {
                     state.Snipe.SleepUntil(BurstLaunchAt(*start, burst, i), stopped);
                 }
@@ -286,9 +303,26 @@ void SnipeController(AppState& state, int task, int32_t run, const Report& repor
                 if (!launch(burst + 1,
                             AttemptInput{
                                 prepared.Api, start->Domain, prepared.Requests[place], {}, row})) {
-                    return;
+                    return false;
+                }
+                const bool last = burst + 1 == start->BurstCount && i + 1 == count;
+                const auto next = i + 1 < count ? BurstLaunchAt(*start, burst, i + 1)
+                                                : BurstLaunchAt(*start, burst + 1, 0);
+                if (!last && next - BurstLaunchAt(*start, burst, i) > kBurstLeaves) {
+                    tellHeld();
+                    report->HoldEvents(3 * static_cast<size_t>(start->BurstCount) * count);
                 }
             }
+        }
+        return true;
+    };
+    int firstCycle = 1;
+    auto launchAt = Clock::now();
+    if (!start) {
+        stayAwake();
+    } else {
+        if (!fireBurst()) {
+            return;
         }
         stayAwake();
         firstCycle = start->BurstCount + 1;
@@ -393,6 +427,12 @@ BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr)
         slot.Running.store(1);
     }
     begun.Reporter = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
+    if (start != nullptr) {
+        // Told once the moment's burst is handed over (SnipeController): its start, a launch
+        // and a reply or a hold per attempt, and its end.
+        begun.Reporter->HoldEvents(2 + 3 * static_cast<size_t>(start->BurstCount) *
+                                           start->Interfaces.size());
+    }
     begun.Orders->SetRun(begun.Reporter->Run());
     begun.Reporter->Started(domain, 1, InterfaceNames(state, slot, begun.Positions));
     return begun;
@@ -402,6 +442,11 @@ BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr)
 void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& start,
                  const std::function<bool()>& calledOff,
                  const std::shared_ptr<StandbyThreads>& standby) {
+    // However the moment goes for this task, the others wait no longer than this.
+    const struct HandOverAtTheEnd {
+        const MomentStart& Start;
+        ~HandOverAtTheEnd() { MarkHandedOver(Start); }
+    } handOver{*start};
     if (state.Snipe.SleepUntil(start->FiresAt, calledOff) != WakeReason::Reached || calledOff()) {
         return;
     }
@@ -432,6 +477,7 @@ std::string TryStartTask(AppState& state, int task, std::shared_ptr<const Moment
         // While the program is stopping nothing is started, and nothing needs saying.
         const std::string why = Threads().Stopping() ? std::string() : NoThreadMessage(task);
         begun.Reporter->LaunchingOver(RunEndReason::Stopped, why);
+        begun.Reporter->ReleaseEvents();
         return why;
     }
     return {};
