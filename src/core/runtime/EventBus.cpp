@@ -11,10 +11,33 @@ EventBus::~EventBus() {
     std::unique_lock lock(mutex_);
     closed_ = true;
     for (const auto& delivery : deliveries_) {
-        delivery->Removed = true;
-        delivery->Queue.clear();
+        Drop(*delivery);
     }
     idle_.wait(lock, [&] { return running_ == 0; });
+    // Every event has come back: no queue holds one and no delivery runs.
+    for (Slot* slot : spares_) {
+        delete slot;
+    }
+}
+
+void EventBus::Done(const Slots& slots) {
+    for (Slot* slot : slots) {
+        if (--slot->Pending != 0) {
+            continue;
+        }
+        if (spares_.size() < kSpareSlots) {
+            spares_.push_back(slot);
+        } else {
+            delete slot;
+        }
+    }
+}
+
+void EventBus::Drop(Delivery& delivery) {
+    // Its thread, if any, ends after the event it is handing over.
+    delivery.Removed = true;
+    Done(delivery.Queue);
+    delivery.Queue.clear();
 }
 
 void EventBus::AddSink(std::shared_ptr<EventSink> sink) {
@@ -29,34 +52,43 @@ void EventBus::RemoveSink(const std::shared_ptr<EventSink>& sink) {
     const auto removed = std::find_if(deliveries_.begin(), deliveries_.end(),
                                       [&](const auto& delivery) { return delivery->Sink == sink; });
     if (removed != deliveries_.end()) {
-        // Its thread, if any, ends after the event it is handing over.
-        (*removed)->Removed = true;
-        (*removed)->Queue.clear();
+        Drop(**removed);
         deliveries_.erase(removed);
     }
 }
 
 void EventBus::Emit(EngineEvent event) {
-    const auto shared = std::make_shared<const EngineEvent>(std::move(event));
     // Deliveries whose thread is to start: started outside the lock, so that neither another
     // emitter nor a delivery handing over its queue waits for a thread to be made.
     std::vector<std::shared_ptr<Delivery>> idle;
     {
         std::lock_guard lock(mutex_);
-        if (closed_) {
+        if (closed_ || deliveries_.empty()) {
             return;
         }
+        Slot* slot = nullptr;
+        if (spares_.empty()) {
+            slot = new Slot;
+        } else {
+            slot = spares_.back();
+            spares_.pop_back();
+        }
+        slot->Event = std::move(event);
         for (const auto& delivery : deliveries_) {
             if (delivery->Queue.size() + delivery->Taken >= kQueueLimit) {
                 ++dropped_;
                 continue;
             }
-            delivery->Queue.push_back(shared);
+            delivery->Queue.push_back(slot);
+            ++slot->Pending;
             if (!delivery->Running) {
                 delivery->Running = true;
                 ++running_;
                 idle.push_back(delivery);
             }
+        }
+        if (slot->Pending == 0) {
+            spares_.push_back(slot); // every queue was full
         }
     }
     for (const auto& delivery : idle) {
@@ -68,6 +100,7 @@ void EventBus::Emit(EngineEvent event) {
             delivery->Running = false;
             --running_;
             dropped_ += delivery->Queue.size();
+            Done(delivery->Queue);
             delivery->Queue.clear();
             idle_.notify_all();
         }
@@ -89,22 +122,25 @@ uint64_t EventBus::Dropped() const {
 }
 
 void EventBus::Deliver(const std::shared_ptr<Delivery>& delivery) {
-    Events taken;
+    Slots taken;
     std::unique_lock lock(mutex_);
     while (!delivery->Queue.empty()) {
         taken.swap(delivery->Queue);
+        delivery->Queue.swap(delivery->Spare);
         delivery->Taken = taken.size();
         lock.unlock();
-        for (const auto& event : taken) {
+        for (const Slot* slot : taken) {
             if (delivery->Removed) {
                 break;
             }
             --delivery->Taken;
-            delivery->Sink->OnEvent(*event);
+            delivery->Sink->OnEvent(slot->Event);
         }
-        taken.clear();
         lock.lock();
         delivery->Taken = 0;
+        Done(taken);
+        taken.clear();
+        delivery->Spare.swap(taken);
     }
     delivery->Running = false;
     --running_;
