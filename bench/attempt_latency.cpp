@@ -160,8 +160,8 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
     const double ours = series[0].Quantile(0.5);
     const double vsFloor = ours / series[1].Quantile(0.5);
     const double vsCli = ours / series[2].Quantile(0.5);
-    std::printf("  median vs floor: %.2fx (target <= 1.20x: %s)\n", vsFloor,
-                vsFloor <= 1.2 ? "met" : "MISSED");
+    std::printf("  median vs floor: %.2fx (target <= 1.05x: %s)\n", vsFloor,
+                vsFloor <= 1.05 ? "met" : "MISSED");
     std::printf("  median vs curl command line: %.2fx (target <= 0.20x: %s)\n", vsCli,
                 vsCli <= 0.2 ? "met" : "MISSED");
     // The journal's row before the send and its outcome after, both counted; then the row
