@@ -6,6 +6,7 @@
 // against the floor. The four take turns so that a busy machine slows them alike.
 //
 //   attempt_latency [ATTEMPTS]      (default 500)
+#include "common/LoadAverage.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/interfaces/Registration.h"
 #include "core/orders/OrderJournal.h"
@@ -159,8 +160,8 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
     const double ours = series[0].Quantile(0.5);
     const double vsFloor = ours / series[1].Quantile(0.5);
     const double vsCli = ours / series[2].Quantile(0.5);
-    std::printf("  median vs floor: %.2fx (target <= 1.20x: %s)\n", vsFloor,
-                vsFloor <= 1.2 ? "met" : "MISSED");
+    std::printf("  median vs floor: %.2fx (target <= 1.05x: %s)\n", vsFloor,
+                vsFloor <= 1.05 ? "met" : "MISSED");
     std::printf("  median vs curl command line: %.2fx (target <= 0.20x: %s)\n", vsCli,
                 vsCli <= 0.2 ? "met" : "MISSED");
     // The journal's row before the send and its outcome after, both counted; then the row
@@ -183,9 +184,11 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     HttpGlobalInit();
     const int attempts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     Measure(FakeRegistrar::Tls::None, attempts);
     Measure(FakeRegistrar::Tls::Trusted, attempts);
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

@@ -2,18 +2,25 @@
 // armed scheduled start itself: task 1 armed to the millisecond a moment ahead, made ready
 // prepare_seconds (here 1, 2 for the clock check) before it. HTTP and HTTPS cold, HTTPS warm (the
 // connection held from the preparation), a lead, a burst, 20 warm interfaces, the clock check, and
-// one round armed to the whole minute as the page's minute lists arm it.
+// one round armed to the whole minute as the page's minute lists arm it. Then the moment as a
+// user arms it: `regsniper-cli snipe --at` in a process of its own, with the shipped settings,
+// the history and a webhook alert on, and --json.
 //
-//   drop_moment [ROUNDS]      (default 20 per mode; about four minutes in all)
+//   drop_moment [ROUNDS] [in-process|cli]   (default 20 per mode, both parts; about eight minutes)
 //
 // Each figure is (arrival of the request's first byte at the server - the instant it was
 // meant for), on the real-time clock, in milliseconds: median, p95 and worst.
 #include "app/CMainApp.h"
+#include "common/LoadAverage.h"
+#include "core/interfaces/ConfigText.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/ScheduledStart.h"
+#include "support/CliRunner.h"
+#include "support/FakeChatServices.h"
 #include "support/FakeSntpServer.h"
 #include "support/FirstByteServer.h"
+#include "support/ProgramDir.h"
 #include "support/TestCertificates.h"
 #include "support/TestWorkDir.h"
 
@@ -22,10 +29,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace regsniper;
@@ -233,19 +243,121 @@ void ArmedFigures(FirstByteServer& http, FirstByteServer& https, int rounds) {
           "the lists' path (before: 60-104)");
 }
 
+// "MM-DD HH:MM:SS.mmm" of `at` in local time, as --at takes it.
+std::string AtText(Instant at) {
+    const std::time_t seconds = RealClock::to_time_t(at);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch() %
+                                                                          std::chrono::seconds(1))
+                        .count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d:%02d.%03d", local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    return text;
+}
+
+// `regsniper-cli snipe --at ... --json` as a user runs it, one process per round, in a working
+// directory of the shipped settings database: prepare_seconds and everything else at their
+// defaults, the history on, and a webhook alert at the run's end (to a fake on 127.0.0.1).
+class CliRounds {
+public:
+    CliRounds() : devNull_(open("/dev/null", O_WRONLY | O_CLOEXEC)) {}
+    ~CliRounds() { close(devNull_); }
+
+    // One round: task 1 with one interface sending to `server`, armed for a moment beyond the
+    // preparation and the program's start; the arrival - (moment - lead), when the request came.
+    std::optional<double> Round(FirstByteServer& server, bool warm,
+                                std::chrono::milliseconds lead) {
+        ApiInfo api;
+        api.InterFaceName = "i0";
+        api.CommonUrl = server.Url();
+        api.SuccessValue = "never";
+        api.Enabled = true;
+        api.Options.WarmConnection = warm;
+        dir_.Write("system.xml", WriteConfigText({api}, 0));
+        const Instant moment = std::chrono::time_point_cast<std::chrono::milliseconds>(
+            RealClock::now() + kCliPrepare + kAhead + kCliStart);
+        std::vector<std::string> args{"--workdir",
+                                      dir_.Path().string(),
+                                      "--set",
+                                      "ca_file=" + TestCaFile(),
+                                      "--set",
+                                      "alert_webhook=1",
+                                      "--set",
+                                      "alert_webhook_on_end=1",
+                                      "--set",
+                                      "alert_webhook_url=" + alerts_.WebhookUrl(),
+                                      "snipe",
+                                      "--domain",
+                                      "drop.com",
+                                      "--at",
+                                      AtText(moment),
+                                      "--lead",
+                                      std::to_string(lead.count()),
+                                      "--max-attempts",
+                                      "1",
+                                      "--json"};
+        StartedProgram program(REGSNIPER_CLI_PATH, args, devNull_);
+        const auto arrivals = server.TakeArrivals(1, kArrivalLimit);
+        const ProgramResult ended = program.Wait(kArrivalLimit);
+        if (ended.ExitCode != 1) { // the interface never succeeds: the attempt limit ends it
+            std::fprintf(stderr, "regsniper-cli ended with %d: %s\n", ended.ExitCode,
+                         ended.Err.c_str());
+        }
+        if (arrivals.size() != 1) {
+            return std::nullopt;
+        }
+        return Ms(arrivals[0] - (moment - lead));
+    }
+
+    std::vector<double> Rounds(FirstByteServer& server, int rounds, bool warm,
+                               std::chrono::milliseconds lead) {
+        std::vector<double> figures;
+        for (int round = 0; round < rounds; ++round) {
+            if (const auto figure = Round(server, warm, lead)) {
+                figures.push_back(*figure);
+            }
+        }
+        return figures;
+    }
+
+private:
+    // The default prepare_seconds, and room for the program's start before it.
+    static constexpr auto kCliPrepare = std::chrono::seconds(3);
+    static constexpr auto kCliStart = std::chrono::seconds(1);
+
+    ProgramDir dir_;
+    FakeChatServices alerts_{"", ""};
+    int devNull_;
+};
+
+void CliFigures(FirstByteServer& http, FirstByteServer& https, int rounds) {
+    CliRounds cli;
+    std::printf("%-48s %8s %8s %8s   (ms)\n", "regsniper-cli snipe --at --json: arrival - moment",
+                "median", "p95", "worst");
+    Print("CLI, HTTP cold", cli.Rounds(http, rounds, false, 0ms), "target: median <= 1, p95 <= 2");
+    Print("CLI, HTTPS warm", cli.Rounds(https, rounds, true, 0ms), "target: median <= 1, p95 <= 2");
+    Print("CLI, HTTP, lead 30 ms (arrival - (moment - 30))", cli.Rounds(http, rounds, false, kLead),
+          "target: median <= 1, p95 <= 2");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const std::string part = argc > 2 ? argv[2] : "";
     HttpGlobalInit();
     FirstByteServer http(false);
     FirstByteServer https(true);
     SetProcessCaFile(TestCaFile());
-    double load[3] = {};
-    getloadavg(load, 3);
-    std::printf("load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-    ArmedFigures(http, https, rounds);
-    getloadavg(load, 3);
-    std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    if (part.empty() || part == "in-process") {
+        ArmedFigures(http, https, rounds);
+    }
+    if (part.empty() || part == "cli") {
+        CliFigures(http, https, rounds);
+    }
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

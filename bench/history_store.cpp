@@ -4,8 +4,10 @@
 // the retention's longest step holds the store against another program's writer.
 //
 //   history_store [ATTEMPTS]
+#include "common/LoadAverage.h"
 #include "core/history/HistoryQuery.h"
 #include "core/history/HistoryRecorder.h"
+#include "core/runtime/EventBus.h"
 #include "support/HistoryEvents.h"
 
 #include <chrono>
@@ -46,7 +48,8 @@ double EmitNs(int64_t events, size_t capacity, uint64_t& dropped) {
     options.QueueCapacity = capacity;
     options.WriteEvery = std::chrono::hours(1);
     auto recorder = HistoryRecorder::Start(kHistoryFileName, options);
-    const AttemptLaunched event{1, "example.com", "接口", 1, kStartMs, 0, {}, {}};
+    // As the bus hands it over: an event made once, shared by every sink.
+    const EngineEvent event = AttemptLaunched{1, "example.com", "接口", 1, kStartMs, 0, {}, {}};
     const auto start = Clock::now();
     for (int64_t i = 0; i < events; ++i) {
         recorder->OnEvent(event);
@@ -56,9 +59,34 @@ double EmitNs(int64_t events, size_t capacity, uint64_t& dropped) {
     return ns;
 }
 
+// Nanoseconds per Emit of `events` events, as an engine pays it, through the event bus to the
+// history (`capacity` queue places, its writer taking nothing meanwhile): the event made and
+// queued for the delivery thread, which hands it to the history meanwhile.
+double BusEmitNs(int64_t events, size_t capacity) {
+    fs::remove(kHistoryFileName);
+    HistoryRecorderOptions options;
+    options.QueueCapacity = capacity;
+    options.WriteEvery = std::chrono::hours(1);
+    auto recorder = HistoryRecorder::Start(kHistoryFileName, options);
+    EventBus bus;
+    bus.AddSink(recorder);
+    const std::string domain = "example.com";
+    const std::string interfaceName = "接口";
+    const auto start = Clock::now();
+    for (int64_t i = 0; i < events; ++i) {
+        bus.Emit(AttemptLaunched{1, domain, interfaceName, i, kStartMs, 0, {}, {}});
+    }
+    const double ns = Seconds(Clock::now() - start) * 1e9 / static_cast<double>(events);
+    bus.WaitDelivered();
+    bus.RemoveSink(recorder);
+    recorder->Stop(); // closed here, before the next one opens the file
+    return ns;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     const int64_t attempts = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const fs::path dir = fs::temp_directory_path() / ("history-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -68,6 +96,8 @@ int main(int argc, char** argv) {
     const double roomy = EmitNs(200000, 2000000, dropped);
     std::printf("emit, queue with room:      %7.1f ns/event (dropped %llu)\n", roomy,
                 static_cast<unsigned long long>(dropped));
+    std::printf("emit through the bus:       %7.1f ns/event (target <= 150)\n",
+                BusEmitNs(200000, 2000000));
     const double full = EmitNs(1000000, 1000, dropped);
     std::printf("emit, queue full:           %7.1f ns/event (dropped %llu of 1000000)\n", full,
                 static_cast<unsigned long long>(dropped));
@@ -152,5 +182,6 @@ int main(int argc, char** argv) {
     store.reset();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
+    bench::PrintLoadAverage("at the end");
     return error.empty() ? 0 : 1;
 }

@@ -11,9 +11,33 @@ EventBus::~EventBus() {
     std::unique_lock lock(mutex_);
     closed_ = true;
     for (const auto& delivery : deliveries_) {
-        delivery->Queue.clear();
+        Drop(*delivery);
     }
     idle_.wait(lock, [&] { return running_ == 0; });
+    // Every event has come back: no queue holds one and no delivery runs.
+    for (Slot* slot : spares_) {
+        delete slot;
+    }
+}
+
+void EventBus::Done(const Slots& slots) {
+    for (Slot* slot : slots) {
+        if (--slot->Pending != 0) {
+            continue;
+        }
+        if (spares_.size() < kSpareSlots) {
+            spares_.push_back(slot);
+        } else {
+            delete slot;
+        }
+    }
+}
+
+void EventBus::Drop(Delivery& delivery) {
+    // Its thread, if any, ends after the event it is handing over.
+    delivery.Removed = true;
+    Done(delivery.Queue);
+    delivery.Queue.clear();
 }
 
 void EventBus::AddSink(std::shared_ptr<EventSink> sink) {
@@ -28,35 +52,57 @@ void EventBus::RemoveSink(const std::shared_ptr<EventSink>& sink) {
     const auto removed = std::find_if(deliveries_.begin(), deliveries_.end(),
                                       [&](const auto& delivery) { return delivery->Sink == sink; });
     if (removed != deliveries_.end()) {
-        (*removed)->Queue.clear(); // its thread, if any, ends after the event it is handing over
+        Drop(**removed);
         deliveries_.erase(removed);
     }
 }
 
 void EventBus::Emit(EngineEvent event) {
-    std::lock_guard lock(mutex_);
-    if (closed_ || deliveries_.empty()) {
-        return;
+    // Deliveries whose thread is to start: started outside the lock, so that neither another
+    // emitter nor a delivery handing over its queue waits for a thread to be made.
+    std::vector<std::shared_ptr<Delivery>> idle;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_ || deliveries_.empty()) {
+            return;
+        }
+        Slot* slot = nullptr;
+        if (spares_.empty()) {
+            slot = new Slot;
+        } else {
+            slot = spares_.back();
+            spares_.pop_back();
+        }
+        slot->Event = std::move(event);
+        for (const auto& delivery : deliveries_) {
+            if (delivery->Queue.size() + delivery->Taken >= kQueueLimit) {
+                ++dropped_;
+                continue;
+            }
+            delivery->Queue.push_back(slot);
+            ++slot->Pending;
+            if (!delivery->Running) {
+                delivery->Running = true;
+                ++running_;
+                idle.push_back(delivery);
+            }
+        }
+        if (slot->Pending == 0) {
+            spares_.push_back(slot); // every queue was full
+        }
     }
-    const auto shared = std::make_shared<const EngineEvent>(std::move(event));
-    for (const auto& delivery : deliveries_) {
-        if (delivery->Queue.size() >= kQueueLimit) {
-            ++dropped_;
-            continue;
-        }
-        delivery->Queue.push_back(shared);
-        if (delivery->Running) {
-            continue;
-        }
+    for (const auto& delivery : idle) {
         // A delivery's thread lives only while it has something to hand over, so an idle
         // program has no thread of it. It may start while the program is stopping: the ending
         // engine threads still report how their runs ended, and the exit waits for the delivery.
-        delivery->Running = Threads().StartDelivery([this, delivery] { Deliver(delivery); });
-        if (delivery->Running) {
-            ++running_;
-        } else {
+        if (!Threads().StartDelivery([this, delivery] { Deliver(delivery); })) {
+            std::lock_guard lock(mutex_);
+            delivery->Running = false;
+            --running_;
             dropped_ += delivery->Queue.size();
+            Done(delivery->Queue);
             delivery->Queue.clear();
+            idle_.notify_all();
         }
     }
 }
@@ -67,7 +113,6 @@ void EventBus::WaitDelivered() {
 }
 
 uint64_t EventBus::NewRun() {
-    std::lock_guard lock(mutex_);
     return ++lastRun_;
 }
 
@@ -77,13 +122,25 @@ uint64_t EventBus::Dropped() const {
 }
 
 void EventBus::Deliver(const std::shared_ptr<Delivery>& delivery) {
+    Slots taken;
     std::unique_lock lock(mutex_);
     while (!delivery->Queue.empty()) {
-        const auto event = std::move(delivery->Queue.front());
-        delivery->Queue.pop_front();
+        taken.swap(delivery->Queue);
+        delivery->Queue.swap(delivery->Spare);
+        delivery->Taken = taken.size();
         lock.unlock();
-        delivery->Sink->OnEvent(*event);
+        for (const Slot* slot : taken) {
+            if (delivery->Removed) {
+                break;
+            }
+            --delivery->Taken;
+            delivery->Sink->OnEvent(slot->Event);
+        }
         lock.lock();
+        delivery->Taken = 0;
+        Done(taken);
+        taken.clear();
+        delivery->Spare.swap(taken);
     }
     delivery->Running = false;
     --running_;

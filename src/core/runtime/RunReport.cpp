@@ -11,8 +11,8 @@ void RunReport::Refused(EventBus& bus, EngineKind engine, int task, const std::s
 
 void RunReport::Started(const std::string& domain, int64_t domainCount,
                         std::vector<std::string> interfaces, int64_t passes) {
-    bus_.Emit(RunStarted{run_, engine_, task_, domain, domainCount, std::move(interfaces),
-                         WallClockMs(), passes});
+    Tell(RunStarted{run_, engine_, task_, domain, domainCount, std::move(interfaces), WallClockMs(),
+                    passes});
 }
 
 int64_t RunReport::Launched(const std::string& domain, const std::string& interfaceName,
@@ -22,8 +22,8 @@ int64_t RunReport::Launched(const std::string& domain, const std::string& interf
         ++inFlight_;
     }
     const int64_t attempt = ++launched_;
-    bus_.Emit(AttemptLaunched{run_, domain, interfaceName, attempt, WallClockMs(), MonotonicNs(),
-                              sinceMomentMs, place});
+    Tell(AttemptLaunched{run_, domain, interfaceName, attempt, WallClockMs(), MonotonicNs(),
+                         sinceMomentMs, place});
     return attempt;
 }
 
@@ -50,14 +50,14 @@ void RunReport::Finished(AttemptFinished event, bool endsRun, const std::string&
         message_ = message;
     }
     // Under the lock, so the attempt's own event comes before the end it brings about.
-    bus_.Emit(std::move(event));
+    Tell(std::move(event));
     EndIfOver(lock);
 }
 
 void RunReport::Held(InterfaceHeld event) {
     event.Run = run_;
     event.WallMs = WallClockMs();
-    bus_.Emit(std::move(event));
+    Tell(std::move(event));
 }
 
 void RunReport::LaunchingOver(RunEndReason reason, const std::string& message) {
@@ -71,12 +71,40 @@ void RunReport::LaunchingOver(RunEndReason reason, const std::string& message) {
     EndIfOver(lock);
 }
 
+void RunReport::HoldEvents(size_t expected) {
+    std::lock_guard lock(heldMutex_);
+    held_.reserve(expected);
+    holding_ = true;
+}
+
+void RunReport::ReleaseEvents() {
+    std::lock_guard lock(heldMutex_);
+    for (EngineEvent& event : held_) {
+        bus_.Emit(std::move(event));
+    }
+    held_.clear();
+    // Cleared last, under the lock: an event told meanwhile waits for the lock and then goes
+    // out after the held ones.
+    holding_ = false;
+}
+
+void RunReport::Tell(EngineEvent event) {
+    if (holding_) {
+        std::lock_guard lock(heldMutex_);
+        if (holding_) {
+            held_.push_back(std::move(event));
+            return;
+        }
+    }
+    bus_.Emit(std::move(event));
+}
+
 void RunReport::EndIfOver(std::unique_lock<std::mutex>&) {
     if (ended_ || launching_ || inFlight_ > 0) {
         return;
     }
     ended_ = true;
-    bus_.Emit(RunEnded{run_, engine_, task_, reason_, message_, WallClockMs()});
+    Tell(RunEnded{run_, engine_, task_, reason_, message_, WallClockMs()});
 }
 
 } // namespace regsniper

@@ -49,7 +49,16 @@ public:
     // No attempt will be launched any more, for `reason` (with the message shown, if any).
     void LaunchingOver(RunEndReason reason, const std::string& message = {});
 
+    // From now until ReleaseEvents the run's events wait here, in order, instead of going to the
+    // bus: a scheduled moment's burst hands over all its attempts before anything else runs.
+    // `expected`: room made ahead for that many events.
+    void HoldEvents(size_t expected);
+    void ReleaseEvents();
+
 private:
+    // Emits `event`, or keeps it while the events are held.
+    void Tell(EngineEvent event);
+
     // Under mutex_: emits RunEnded once, when the run is over.
     void EndIfOver(std::unique_lock<std::mutex>& lock);
 
@@ -65,6 +74,10 @@ private:
     bool ended_ = false;
     RunEndReason reason_ = RunEndReason::Stopped;
     std::string message_;
+
+    std::atomic<bool> holding_{false}; // read without heldMutex_ by the common case
+    std::mutex heldMutex_;
+    std::vector<EngineEvent> held_;
 };
 
 } // namespace regsniper

@@ -133,18 +133,29 @@ void PrepareStart(AppState& state, MomentStart& start, std::vector<std::pair<int
 
 namespace {
 
+// Compared in place under the locks: the moment's path copies nothing.
 bool StillPrepared(AppState& state, int task, const MomentStart& start) {
-    const TaskCopy now = CopyTask(state, task);
-    if (now.Domain != start.Domain || now.Enabled.size() != start.Interfaces.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < now.Enabled.size(); ++i) {
-        if (now.Enabled[i].first != start.Interfaces[i].Position ||
-            now.Enabled[i].second != start.Interfaces[i].Api) {
+    TaskSlot slot = state.Task(task);
+    {
+        std::lock_guard lock(state.TasksLock);
+        if (slot.Domain.Domain != start.Domain) {
             return false;
         }
     }
-    return true;
+    std::lock_guard lock(state.InterfacesLock);
+    auto prepared = start.Interfaces.begin();
+    for (size_t i = 0; i < slot.Interfaces.size(); ++i) {
+        const ApiInfo& api = slot.Interfaces[i];
+        if (!api.Enabled) {
+            continue;
+        }
+        if (prepared == start.Interfaces.end() || prepared->Position != static_cast<int>(i) ||
+            api != prepared->Api) {
+            return false;
+        }
+        ++prepared;
+    }
+    return prepared == start.Interfaces.end();
 }
 
 } // namespace
@@ -153,6 +164,15 @@ void RefreshAtTheMoment(AppState& state, int task, MomentStart& start) {
     if (!StillPrepared(state, task, start)) {
         PrepareTask(state, task, start, Preparing::AtTheMoment);
     }
+}
+
+void MarkHandedOver(const MomentStart& start) {
+    start.HandedOver->store(true);
+    start.HandedOver->notify_all();
+}
+
+void AwaitHandedOver(const MomentStart& start) {
+    start.HandedOver->wait(false);
 }
 
 system_clock::time_point BurstLaunchAt(const MomentStart& start, int burst, size_t index) {

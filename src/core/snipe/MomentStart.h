@@ -7,7 +7,9 @@
 #include "core/interfaces/HttpClient.h"
 #include "core/orders/PreparedOrders.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +44,14 @@ struct MomentStart {
     // The run's journal side, admitted and its rows written while preparing; null when there
     // was nothing to prepare.
     std::shared_ptr<PreparedOrders> Orders;
+    // Turns true once a poised task is done with the moment: its burst handed over to its
+    // senders, or nothing to launch. What else the moment starts waits for it, so as not to
+    // compete with the burst.
+    std::shared_ptr<std::atomic<bool>> HandedOver = std::make_shared<std::atomic<bool>>(false);
 };
+
+void MarkHandedOver(const MomentStart& start);
+void AwaitHandedOver(const MomentStart& start);
 
 // The burst as the settings give it: burst_count attempts (at least 1) per interface, spaced by
 // burst_spacing_ms (at least 0), the interfaces of each round moment_spacing_ms apart.

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace regsniper {
 
@@ -64,20 +65,29 @@ Starts PrepareBothTasks(AppState& state, const ArmedMoment& moment,
 }
 
 // A task with something to start waits for the moment on threads of its own (PoiseTask) and
-// starts itself; its entry in `starts` is taken. The others are left to StartBothTasks.
-void PoiseBothTasks(AppState& state, Starts& starts, const std::function<bool()>& disarmed) {
+// starts itself; its entry in `starts` is taken, and given back as one of the poised. The others
+// are left to StartBothTasks.
+std::vector<std::shared_ptr<MomentStart>> PoiseBothTasks(AppState& state, Starts& starts,
+                                                         const std::function<bool()>& disarmed) {
+    std::vector<std::shared_ptr<MomentStart>> poised;
     for (int task = 1; task <= 2; ++task) {
         auto& start = starts[static_cast<size_t>(task - 1)];
         if (!start->Interfaces.empty() && PoiseTask(state, task, start, disarmed)) {
-            start.reset();
+            poised.push_back(std::move(start));
         }
     }
+    return poised;
 }
 
 // Starts the tasks that were not poised before anything is said: a refusal of task 1 waiting in
 // its box must not hold task 2 back. A task whose domain or interfaces changed since the
-// preparation is made ready again first.
-void StartBothTasks(AppState& state, Starts& starts) {
+// preparation is made ready again first. The poised tasks' bursts go out first: nothing here
+// (a refusal's events and message, a preparation at the moment) competes with their sends.
+void StartBothTasks(AppState& state, Starts& starts,
+                    const std::vector<std::shared_ptr<MomentStart>>& poised) {
+    for (const auto& start : poised) {
+        AwaitHandedOver(*start);
+    }
     std::string refusals[2];
     for (int task = 1; task <= 2; ++task) {
         auto& start = starts[static_cast<size_t>(task - 1)];
@@ -145,6 +155,7 @@ void ScheduledStartThread(AppState& state, int32_t armed, const ArmedMoment& mom
     const auto prepareAt =
         firesAt - seconds(std::max(0, state.Settings.GetNumber("prepare_seconds")));
     Starts starts;
+    std::vector<std::shared_ptr<MomentStart>> poised;
     WakeReason wake = state.Snipe.SleepUntil(prepareAt, disarmed);
     if (wake == WakeReason::Reached) {
         if (const auto offset = CheckClock(state, firesAt)) {
@@ -155,13 +166,13 @@ void ScheduledStartThread(AppState& state, int32_t armed, const ArmedMoment& mom
             });
         }
         starts = PrepareBothTasks(state, moment, firesAt);
-        PoiseBothTasks(state, starts, disarmed);
+        poised = PoiseBothTasks(state, starts, disarmed);
         state.ScheduleView.Update(armed, [](ArmedScheduleView& view) { view.Prepared = true; });
         wake = state.Snipe.SleepUntil(firesAt, disarmed);
     }
     state.ScheduleView.Clear(armed);
     if (wake == WakeReason::Reached && !disarmed()) {
-        StartBothTasks(state, starts);
+        StartBothTasks(state, starts, poised);
     }
 }
 

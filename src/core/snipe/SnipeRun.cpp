@@ -18,6 +18,9 @@ namespace regsniper {
 namespace {
 using Clock = ThreadRegistry::Clock;
 constexpr int kLastCycle = 99'998;
+// Time for the requests of a moment's burst to leave once handed over: a fresh TLS handshake
+// takes about 2 ms.
+constexpr auto kBurstLeaves = std::chrono::milliseconds(5);
 
 std::optional<AttemptInput> CopyAttemptInput(AppState& state, const TaskSlot& slot, int position) {
     AttemptInput input;
@@ -155,12 +158,14 @@ bool SnipeRun::Launch(int cycle, std::optional<AttemptInput> input) {
     SetPortText(slot_.CountLabel, std::to_string(++launched_));
     const int64_t attempt =
         report_->Launched(input->Domain, input->Api.InterFaceName, input->SinceMomentMs);
+    // Shared, not copied, by the thread that sends it.
+    const auto shared = std::make_shared<const AttemptInput>(std::move(*input));
     const std::function<void()> work = [&state = state_, task = task_, cycle, run = run_,
-                                        report = report_, attempt, input, pacing = pacing_] {
-        SnipeWorker(state, task, cycle, run, report, attempt, *input, pacing);
+                                        report = report_, attempt, shared, pacing = pacing_] {
+        SnipeWorker(state, task, cycle, run, report, attempt, *shared, pacing);
     };
     if (!(standby_ != nullptr && standby_->Run(work)) && !Threads().Start(work)) {
-        EndWithoutThread(*input, attempt);
+        EndWithoutThread(*shared, attempt);
         return false;
     }
     if (limit_ > 0 && launched_ >= limit_) {
@@ -182,13 +187,22 @@ void SnipeRun::EndWithoutThread(const AttemptInput& input, int64_t attempt) {
     }
 }
 
-bool SnipeRun::FireBurst() {
-    if (!start_) {
-        return true;
-    }
+void SnipeRun::TellHeld() {
+    // Also after the run's end or a stop: its last requests still leave.
+    Threads().SleepFor(kBurstLeaves);
+    report_->ReleaseEvents();
+    MarkHandedOver(*start_);
+}
+
+bool SnipeRun::LaunchBurst() {
+    const struct TellAtTheEnd {
+        SnipeRun& Run;
+        ~TellAtTheEnd() { Run.TellHeld(); }
+    } atTheEnd{*this};
     const auto stopped = [this] { return Stopped(); };
+    const size_t count = start_->Interfaces.size();
     for (int burst = 0; burst < start_->BurstCount; ++burst) {
-        for (size_t i = 0; i < start_->Interfaces.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             if (burst > 0 || i > 0) {
                 state_.Snipe.SleepUntil(BurstLaunchAt(*start_, burst, i), stopped);
             }
@@ -203,8 +217,26 @@ bool SnipeRun::FireBurst() {
                             prepared.Api, start_->Domain, prepared.Requests[place], {}, row})) {
                 return false;
             }
+            const bool last = burst + 1 == start_->BurstCount && i + 1 == count;
+            const auto next = i + 1 < count ? BurstLaunchAt(*start_, burst, i + 1)
+                                            : BurstLaunchAt(*start_, burst + 1, 0);
+            if (!last && next - BurstLaunchAt(*start_, burst, i) > kBurstLeaves) {
+                TellHeld();
+                report_->HoldEvents(3 * static_cast<size_t>(start_->BurstCount) * count);
+            }
         }
     }
+    return true;
+}
+
+bool SnipeRun::FireBurst() {
+    if (!start_) {
+        return true;
+    }
+    if (!LaunchBurst()) {
+        return false;
+    }
+    const auto stopped = [this] { return Stopped(); };
     StayAwake();
     firstPacedCycle_ = start_->BurstCount + 1;
     launchAt_ = Clock::now() + Step();

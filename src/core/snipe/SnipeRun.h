@@ -65,6 +65,14 @@ private:
     // Launches one attempt of cycle `cycle` (none for an interface gone from the array); false
     // when the run's launching is over.
     bool Launch(int cycle, std::optional<AttemptInput> input);
+    // The burst's launches; false when the run's launching ended in it. Nothing else may
+    // compete with the burst's sends: the run's events (its start, the launches) and the rest of
+    // the moment (the other task's start) wait until the requests handed over have had time to
+    // leave, before a pause in the burst long enough for it and after its last launch,
+    // whichever way it ends.
+    bool LaunchBurst();
+    // Lets the held events and the rest of the moment go once the burst's requests have left.
+    void TellHeld();
     // Says the run ends for want of a thread for its attempt.
     void EndWithoutThread(const AttemptInput& input, int64_t attempt);
     // The machine stays awake while the task runs; taken after the moment's burst, so asking

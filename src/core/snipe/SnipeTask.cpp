@@ -125,6 +125,12 @@ BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr)
         slot.Running.store(1);
     }
     begun.Reporter = std::make_shared<RunReport>(state.Events, EngineKind::Snipe, task);
+    if (start != nullptr) {
+        // Told once the moment's burst is handed over (SnipeRun): its start, a launch and a
+        // reply or a hold per attempt, and its end.
+        begun.Reporter->HoldEvents(2 + 3 * static_cast<size_t>(start->BurstCount) *
+                                           start->Interfaces.size());
+    }
     begun.Orders->SetRun(begun.Reporter->Run());
     begun.Reporter->Started(domain, 1, InterfaceNames(state, slot, begun.Positions));
     return begun;
@@ -134,6 +140,11 @@ BegunRun BeginRun(AppState& state, int task, const MomentStart* start = nullptr)
 void PoisedStart(AppState& state, int task, const std::shared_ptr<MomentStart>& start,
                  const std::function<bool()>& calledOff,
                  const std::shared_ptr<StandbyThreads>& standby) {
+    // However the moment goes for this task, the others wait no longer than this.
+    const struct HandOverAtTheEnd {
+        const MomentStart& Start;
+        ~HandOverAtTheEnd() { MarkHandedOver(Start); }
+    } handOver{*start};
     if (state.Snipe.SleepUntil(start->FiresAt, calledOff) != WakeReason::Reached || calledOff()) {
         return;
     }
@@ -164,6 +175,7 @@ std::string TryStartTask(AppState& state, int task, std::shared_ptr<const Moment
         // While the program is stopping nothing is started, and nothing needs saying.
         const std::string why = Threads().Stopping() ? std::string() : NoThreadMessage(task);
         begun.Reporter->LaunchingOver(RunEndReason::Stopped, why);
+        begun.Reporter->ReleaseEvents();
         return why;
     }
     return {};

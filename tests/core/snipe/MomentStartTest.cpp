@@ -159,6 +159,38 @@ TEST_F(MomentStartTest, TheBurstFiresEachInterfaceItsTimesSpacedThenThePaceFollo
         << "the task's own pace after the burst, from the first interface";
 }
 
+// Nothing but the burst's requests runs at the moment: the run's events wait until the burst's
+// last attempt is handed over (here its last round waits for the clock, 2 ms on, too close to
+// tell anything in between), and the other task's refusal waits for those events.
+TEST_F(MomentStartTest, TheBurstsEventsAndTheOtherTasksRefusalFollowItsSends) {
+    State().Settings.Set("burst_count", "2");
+    State().Settings.Set("burst_spacing_ms", "2");
+    GiveTask(1, "b.com", {Api("a"), Api("b")}, 60000);
+    State().Snipe.AttemptLimit = 4;
+    Arm();
+    SetClock(kMoment);
+    ASSERT_TRUE(registrar_.WaitForRequests(2, 10s));
+    EXPECT_TRUE(events_->Events().empty()) << "told before the burst was handed over";
+    SetClock({2026, 5, 20, 10, 30, 1});
+    ASSERT_TRUE(WaitUntil([] { return Threads().Live() == 0; }, 10s));
+    std::vector<std::string> told;
+    for (const EngineEvent& event : events_->Events()) {
+        if (std::holds_alternative<AttemptLaunched>(event)) {
+            told.push_back("launch");
+        } else if (const auto* ended = std::get_if<RunEnded>(&event)) {
+            told.push_back("end of task " + std::to_string(ended->Task));
+        } else if (std::holds_alternative<RunStarted>(event)) {
+            told.push_back("start");
+        }
+    }
+    ASSERT_GE(told.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(told.begin(), told.begin() + 5),
+              (std::vector<std::string>{"start", "launch", "launch", "launch", "launch"}));
+    EXPECT_EQ(std::count(told.begin(), told.end(), "end of task 2"), 1);
+    EXPECT_GT(std::find(told.begin(), told.end(), "end of task 2") - told.begin(), 4)
+        << "the refusal of task 2 came before task 1's burst was out";
+}
+
 // moment_spacing_ms spaces the interfaces of the moment instead of firing them all at once; each
 // request carries the instant of its own launch.
 TEST_F(MomentStartTest, TheMomentsInterfacesGoOutAtTheirSpacing) {
