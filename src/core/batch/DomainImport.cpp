@@ -26,9 +26,28 @@ namespace regsniper {
 namespace {
 
 constexpr std::string_view kTagStart = "<qiv_";
-constexpr size_t kLongestTag =
-    std::max_element(kExportedFields.begin(), kExportedFields.end(),
-                     [](auto& a, auto& b) { return a.Tag.size() < b.Tag.size(); }) -> Tag.size();
+static_assert(std::all_of(kExportedFields.begin(), kExportedFields.end(),
+                          [](const ExportedField& f) { return f.Tag.size() >= 8; }));
+
+// Whether `text` starts with `tag` (eight bytes or more), compared a word at a time, the last
+// word overlapping the one before.
+bool StartsWithTag(std::string_view text, std::string_view tag) {
+    if (text.size() < tag.size()) {
+        return false;
+    }
+    const auto wordsDiffer = [&](size_t at) {
+        uint64_t a, b;
+        std::memcpy(&a, text.data() + at, 8);
+        std::memcpy(&b, tag.data() + at, 8);
+        return a != b;
+    };
+    for (size_t at = 0; at + 8 < tag.size(); at += 8) {
+        if (wordsDiffer(at)) {
+            return false;
+        }
+    }
+    return !wordsDiffer(tag.size() - 8);
+}
 
 // Where the next "<qiv_" starts at `from` or after it, or npos.
 size_t NextTagStart(std::string_view line, size_t from) {
@@ -385,15 +404,12 @@ DomainFieldTexts ParseExportLine(std::string_view line) {
     std::array<bool, kExportedFields.size()> found{};
     for (size_t at = NextTagStart(line, 0); at != std::string_view::npos;
          at = NextTagStart(line, at + 1)) {
-        // Every tag ends at its only "=": the text up to the first one names the tag, if any.
-        const std::string_view rest = line.substr(at, kLongestTag);
-        const size_t equals = rest.find('=', kTagStart.size());
-        if (equals == std::string_view::npos) {
-            continue;
-        }
-        const std::string_view tag = rest.substr(0, equals + 1);
+        const std::string_view rest = line.substr(at);
         for (size_t t = 0; t < kExportedFields.size(); ++t) {
-            if (found[t] || kExportedFields[t].Tag != tag) {
+            const std::string_view tag = kExportedFields[t].Tag;
+            // The bytes after "<qiv_" tell most tags apart before the whole text is compared.
+            if (found[t] || rest.size() < tag.size() ||
+                rest[kTagStart.size()] != tag[kTagStart.size()] || !StartsWithTag(rest, tag)) {
                 continue;
             }
             found[t] = true;

@@ -13,8 +13,9 @@ namespace regsniper {
 
 struct AppState;
 
-// Files are read in pieces of this size, so one buffer serves any file length.
-constexpr size_t ChunkSize = 3'000'000;
+// Files are read in pieces of this size, so one buffer serves any file length; small enough to
+// stay in the processor's cache between the read and the parse.
+constexpr size_t ChunkSize = 300'000;
 
 // A plain list has one domain a line; a CSV list (a spreadsheet's save) has it in the first
 // column.
