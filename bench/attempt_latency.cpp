@@ -6,6 +6,7 @@
 // against the floor. The four take turns so that a busy machine slows them alike.
 //
 //   attempt_latency [ATTEMPTS]      (default 500)
+#include "common/LoadAverage.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/interfaces/Registration.h"
 #include "core/orders/OrderJournal.h"
@@ -183,9 +184,11 @@ void Measure(FakeRegistrar::Tls tls, int attempts) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     HttpGlobalInit();
     const int attempts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     Measure(FakeRegistrar::Tls::None, attempts);
     Measure(FakeRegistrar::Tls::Trusted, attempts);
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

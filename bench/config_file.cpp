@@ -1,6 +1,7 @@
 // How long system.xml takes to load and save as the interface list grows (start-up and exit
 // costs), on a temporary working directory; then the load of a crafted file whose blocks all
 // overlap, which must stay linear in the file size (well under a second).
+#include "common/LoadAverage.h"
 #include "core/interfaces/ConfigFile.h"
 #include "support/TestWorkDir.h"
 
@@ -35,6 +36,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 int main() {
+    bench::PrintLoadAverage("at the start");
     test::TestWorkDir dir;
     test::ScopedMessageRecorder quiet;
     std::printf("%10s %12s %10s %10s\n", "interfaces", "file bytes", "save ms", "load ms");
@@ -77,5 +79,6 @@ int main() {
     LoadInterfaces(loaded);
     std::printf("overlapping blocks: %zu bytes loaded in %.2f ms\n", crafted.size(),
                 MillisecondsSince(start));
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

@@ -9,6 +9,7 @@
 // Each figure is (arrival of the request's first byte at the server - the instant it was
 // meant for), on the real-time clock, in milliseconds: median, p95 and worst.
 #include "app/CMainApp.h"
+#include "common/LoadAverage.h"
 #include "core/interfaces/HttpClient.h"
 #include "core/runtime/ThreadRegistry.h"
 #include "core/snipe/ScheduledStart.h"
@@ -236,16 +237,13 @@ void ArmedFigures(FirstByteServer& http, FirstByteServer& https, int rounds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     HttpGlobalInit();
     FirstByteServer http(false);
     FirstByteServer https(true);
     SetProcessCaFile(TestCaFile());
-    double load[3] = {};
-    getloadavg(load, 3);
-    std::printf("load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     ArmedFigures(http, https, rounds);
-    getloadavg(load, 3);
-    std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

@@ -4,6 +4,7 @@
 //
 //   gui_batch_view_refresh [ROWS] [RUNS]     (defaults 1000000 and 10)
 #include "common/GuiBench.h"
+#include "common/LoadAverage.h"
 #include "core/batch/AllDomainsList.h"
 #include "core/batch/DomainFilter.h"
 #include "gui/batch/CRegAllDomain.h"
@@ -19,6 +20,7 @@ using namespace regsniper;
 using namespace regsniper::bench;
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     GuiBench bench(argc, argv, 1'000'000, 10);
     const long rows = bench.Size;
     const int runs = bench.Runs;
@@ -54,5 +56,6 @@ int main(int argc, char** argv) {
     }
     Report("model reset + first paint", refresh);
     Report("FilterDomains (All, 0), for scale", filter);
+    bench::PrintLoadAverage("at the end");
     return view->model()->rowCount() == static_cast<int>(rows) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 //
 //   gui_history_model [ATTEMPTS] [RUNS]     (defaults 1000000 and 10)
 #include "common/GuiBench.h"
+#include "common/LoadAverage.h"
 #include "core/history/HistoryRecorder.h"
 #include "gui/history/HistoryModel.h"
 #include "gui/history/HistoryPage.h"
@@ -37,6 +38,7 @@ template <class Step> std::vector<double> Time(QTableView& view, int runs, Step 
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     GuiBench bench(argc, argv, 1'000'000, 10);
     const long attempts = bench.Size;
     const int runs = bench.Runs;
@@ -69,5 +71,6 @@ int main(int argc, char** argv) {
     bar.setValue(bar.maximum() / 2);
     Report("scroll one screen down + paint",
            Time(view, runs * 10, [&](int) { bar.setValue(bar.value() + bar.pageStep()); }));
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

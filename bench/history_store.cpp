@@ -4,6 +4,7 @@
 // the retention's longest step holds the store against another program's writer.
 //
 //   history_store [ATTEMPTS]
+#include "common/LoadAverage.h"
 #include "core/history/HistoryQuery.h"
 #include "core/history/HistoryRecorder.h"
 #include "support/HistoryEvents.h"
@@ -59,6 +60,7 @@ double EmitNs(int64_t events, size_t capacity, uint64_t& dropped) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     const int64_t attempts = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const fs::path dir = fs::temp_directory_path() / ("history-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -152,5 +154,6 @@ int main(int argc, char** argv) {
     store.reset();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
+    bench::PrintLoadAverage("at the end");
     return error.empty() ? 0 : 1;
 }

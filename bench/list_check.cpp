@@ -3,6 +3,7 @@
 // having), and whether every name was answered.
 //
 //   list_check [NAMES] [RATE]      (defaults 1000 names, 100 queries a second per server)
+#include "common/LoadAverage.h"
 #include "core/lookup/ListCheck.h"
 #include "core/lookup/Whois.h"
 #include "core/lookup/WhoisReply.h"
@@ -18,6 +19,7 @@ using namespace regsniper;
 using namespace regsniper::test;
 
 int main(int argc, char** argv) {
+    bench::PrintLoadAverage("at the start");
     const int names = argc > 1 ? std::atoi(argv[1]) : 1000;
     const double rate = argc > 2 ? std::atof(argv[2]) : 100;
     FakeWhoisServer com(FakeWhoisServer::Reply("Registrar: R\r\nCreation Date: 2001-02-03\r\n"));
@@ -52,5 +54,6 @@ int main(int argc, char** argv) {
     std::printf("elapsed %.3f s, the rate allows %.3f s: %.1f %% over\n", seconds, allowed,
                 allowed > 0 ? (seconds / allowed - 1) * 100 : 0.0);
     std::printf("answered %zu of %d\n", answered, names);
+    bench::PrintLoadAverage("at the end");
     return answered == static_cast<size_t>(names) && seconds <= allowed * 1.05 + 0.05 ? 0 : 1;
 }

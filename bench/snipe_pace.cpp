@@ -14,6 +14,7 @@
 // through the state), then the program's exit: under 1 s, with system.xml
 // written.
 #include "app/CMainApp.h"
+#include "common/LoadAverage.h"
 #include "core/interfaces/Registration.h"
 #include "core/runtime/EventBus.h"
 #include "core/runtime/ThreadRegistry.h"
@@ -241,6 +242,7 @@ bool ExitPart() {
 } // namespace
 
 int main() {
+    bench::PrintLoadAverage("at the start");
     ScopedMessageRecorder quiet; // the program's messages ("任务1退出") are not figures
     // Both runs always: the second one's figures are compared with the first one's.
     const bool alone = PacePart(false);
@@ -248,5 +250,6 @@ int main() {
     const bool pace = alone && blocked;
     const bool exit = ExitPart();
     std::printf("%s\n", pace && exit ? "all targets met" : "TARGET MISSED");
+    bench::PrintLoadAverage("at the end");
     return pace && exit ? 0 : 1;
 }

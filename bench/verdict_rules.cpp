@@ -4,6 +4,7 @@
 // second that a stop or the exit may take.
 //
 //   verdict_rules
+#include "common/LoadAverage.h"
 #include "core/interfaces/VerdictRules.h"
 
 #include <chrono>
@@ -31,6 +32,7 @@ double WorstMs(const VerdictRules& rules, const std::string& body) {
 } // namespace
 
 int main() {
+    bench::PrintLoadAverage("at the start");
     const struct {
         const char* Name;
         VerdictRule Rule;
@@ -50,5 +52,6 @@ int main() {
     const VerdictRules pointer{{RuleKind::JsonPointer, "/a"}, {}, {}};
     std::printf("%-32s %12.3f (200 KB, 100,000 levels)\n", "pointer /a on deep JSON",
                 WorstMs(pointer, deep));
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

@@ -5,6 +5,7 @@
 // CPU time and peak resident memory.
 //
 //   zone_diff [NAMES] [FOLDER]       (FOLDER: where the files go; a temporary one by default)
+#include "common/LoadAverage.h"
 #include "core/zones/ZoneDiff.h"
 #include "core/zones/ZoneReduce.h"
 
@@ -107,11 +108,6 @@ Usage Child(const std::vector<std::string>& args) {
     return {wall, cpu, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-double LoadAverage() {
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
 } // namespace
 
 // Two days of a zone of `count` names: the second without 0.3 % of the first's names and with
@@ -167,8 +163,8 @@ int main(int argc, char** argv) {
         Child({argv[0], "--generate", std::to_string(count), day1, day2});
     }
     const double gzMb = static_cast<double>(fs::file_size(day1)) / 1e6;
-    std::printf("zone of %zu names, %.1f MB compressed; load average %.2f, %ld cores\n", count,
-                gzMb, LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("zone of %zu names, %.1f MB compressed\n", count, gzMb);
+    bench::PrintLoadAverage("before the steps");
     const std::string self = argv[0];
     const Usage reduce1 = Child({self, "--reduce", day1, (folder / "day1.names").string()});
     std::printf("reduce day 1: %.2f s wall, %.2f s CPU, %.1f MB/s compressed, peak %.0f MB\n",
@@ -181,10 +177,11 @@ int main(int argc, char** argv) {
                     static_cast<double>(count));
     const Usage diff =
         Child({self, "--diff", (folder / "day1.names").string(), (folder / "day2.names").string()});
-    std::printf("diff: %.2f s wall, %.2f s CPU, peak %.0f MB; load average %.2f\n", diff.WallS,
-                diff.CpuS, diff.PeakMb, LoadAverage());
+    std::printf("diff: %.2f s wall, %.2f s CPU, peak %.0f MB\n", diff.WallS, diff.CpuS,
+                diff.PeakMb);
     if (argc < 3) {
         fs::remove_all(folder);
     }
+    bench::PrintLoadAverage("at the end");
     return 0;
 }
