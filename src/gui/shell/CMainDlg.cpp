@@ -67,9 +67,10 @@ QString Setting(const char* key) {
 
 // A dialog's push buttons take Enter when they have the focus ("auto default"); here a stray
 // Enter would start a task again or disarm the scheduled start, so no button of the window
-// takes it (buttons of separate dialogs, such as the about box, keep their OK on Enter).
-void KeepEnterFromButtons(QWidget& window) {
-    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+// takes it (buttons of separate dialogs, such as the about box, keep their OK on Enter). `part`:
+// the window or a page made later.
+void KeepEnterFromButtons(QWidget& window, QWidget& part) {
+    for (QPushButton* button : part.findChildren<QPushButton*>()) {
         if (button->window() == &window) {
             button->setAutoDefault(false);
             button->setDefault(false);
@@ -107,7 +108,7 @@ CMainDlg::CMainDlg(QWidget* parent, std::chrono::milliseconds updateDelay,
     layout->addWidget(CreateBannerRow());
     layout->addWidget(CreateTabArea(), 1);
     layout->addWidget(statusBar_);
-    KeepEnterFromButtons(*this);
+    KeepEnterFromButtons(*this, *this);
     setSizeGripEnabled(true);
     resize(DefaultSize());
     RestoreGeometry();
@@ -250,20 +251,21 @@ QWidget* CMainDlg::CreatePages() {
     auto* pane = new QFrame;
     pane->setObjectName("TabPane");
     pane->setFrameShape(QFrame::StyledPanel);
-    auto* cell = new QGridLayout(pane);
-    cell->setContentsMargins(0, 0, 0, 0);
+    pageCell_ = new QGridLayout(pane);
+    pageCell_->setContentsMargins(0, 0, 0, 0);
 
     snipePage_ = new CRegOneDomain(pane);
     batchPage_ = new CRegAllDomain(pane);
     dialUpPage_ = new CDialog_Soft_Set(pane);
     tutorialPage_ = new CTeachVideo(pane);
     interfacePage_ = new CInterFaceSet(pane);
-    historyPage_ = new HistoryPage(pane);
     App().State.SnipePage.Set(
         MakeRefreshTarget<CRegOneDomain>(snipePage_, [](CRegOneDomain& page) { page.update(); }));
     for (QWidget* page : Pages()) {
-        cell->addWidget(page, 0, 0);
-        page->hide();
+        if (page != nullptr) {
+            pageCell_->addWidget(page, 0, 0);
+            page->hide();
+        }
     }
     // "注册接口设置" of the batch page's menu opens the interface page as its tab would.
     connect(batchPage_, &CRegAllDomain::InterfaceSettingsRequested, this,
@@ -281,9 +283,19 @@ std::array<QWidget*, 6> CMainDlg::Pages() const {
     return {snipePage_, batchPage_, dialUpPage_, tutorialPage_, interfacePage_, historyPage_};
 }
 
+HistoryPage* CMainDlg::HistoryTabPage() {
+    if (historyPage_ == nullptr) {
+        historyPage_ = new HistoryPage(pageCell_->parentWidget());
+        pageCell_->addWidget(historyPage_, 0, 0);
+        historyPage_->hide();
+        KeepEnterFromButtons(*this, *historyPage_);
+    }
+    return historyPage_;
+}
+
 QWidget* CMainDlg::VisiblePage() const {
     for (QWidget* page : Pages()) {
-        if (!page->isHidden()) {
+        if (page != nullptr && !page->isHidden()) {
             return page;
         }
     }
@@ -292,7 +304,7 @@ QWidget* CMainDlg::VisiblePage() const {
 
 void CMainDlg::ShowOnly(QWidget* page) {
     for (QWidget* other : Pages()) {
-        if (other != page) {
+        if (other != nullptr && other != page) {
             other->hide();
         }
     }
@@ -321,7 +333,7 @@ void CMainDlg::OnTabChanged(int index) {
         ShowOnly(interfacePage_);
         break;
     case HistoryTab:
-        ShowOnly(historyPage_);
+        ShowOnly(HistoryTabPage());
         break;
     case TutorialTab:
         ShowOnly(tutorialPage_);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QToolButton;
 class QTabBar;
@@ -56,7 +57,9 @@ public:
     CDialog_Soft_Set* DialUpPage() const { return dialUpPage_; }
     CTeachVideo* TutorialPage() const { return tutorialPage_; }
     CInterFaceSet* InterfacePage() const { return interfacePage_; }
-    HistoryPage* HistoryTabPage() const { return historyPage_; }
+    // Made when first wanted (its tab chosen): the history store, its table and its chart cost
+    // the start-up nothing.
+    HistoryPage* HistoryTabPage();
     CDialig_news* NoticeWindow() const;
 
     // The entries of the menu button (the first two also on the banner's context menu).
@@ -84,7 +87,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The pages in their order of creation.
+    // The pages in their order of creation (the history page nullptr until it is made).
     std::array<QWidget*, 6> Pages() const;
     QWidget* CreateBannerRow();
     void CreateStatusBar();
@@ -118,6 +121,7 @@ private:
     CTeachVideo* tutorialPage_ = nullptr;
     CInterFaceSet* interfacePage_ = nullptr;
     HistoryPage* historyPage_ = nullptr;
+    QGridLayout* pageCell_ = nullptr; // the one cell of the pages
     QPointer<CDialig_news> noticeWindow_;
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;
