@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +29,17 @@ namespace {
 constexpr std::string_view kTagStart = "<qiv_";
 static_assert(std::all_of(kExportedFields.begin(), kExportedFields.end(),
                           [](const ExportedField& f) { return f.Tag.size() >= 8; }));
+
+// For each byte value, the tags whose name begins with it (bit t for kExportedFields[t]).
+constexpr std::array<uint8_t, 256> MakeTagsByFirstByte() {
+    std::array<uint8_t, 256> tags{};
+    for (size_t t = 0; t < kExportedFields.size(); ++t) {
+        tags[static_cast<unsigned char>(kExportedFields[t].Tag[kTagStart.size()])] |=
+            static_cast<uint8_t>(1u << t);
+    }
+    return tags;
+}
+constexpr auto kTagsByFirstByte = MakeTagsByFirstByte();
 
 // Whether `text` starts with `tag` (eight bytes or more), compared a word at a time, the last
 // word overlapping the one before.
@@ -401,24 +413,31 @@ bool ImportFile(AppState& state, const std::string& path, ListFormat format) {
 
 DomainFieldTexts ParseExportLine(std::string_view line) {
     DomainFieldTexts fields{};
-    std::array<bool, kExportedFields.size()> found{};
-    for (size_t at = NextTagStart(line, 0); at != std::string_view::npos;
+    unsigned notFound = (1u << kExportedFields.size()) - 1;
+    for (size_t at = NextTagStart(line, 0); at != std::string_view::npos && notFound != 0;
          at = NextTagStart(line, at + 1)) {
         const std::string_view rest = line.substr(at);
-        for (size_t t = 0; t < kExportedFields.size(); ++t) {
+        if (rest.size() <= kTagStart.size()) {
+            break;
+        }
+        // The byte after "<qiv_" leaves one to four tags to compare whole.
+        unsigned candidates =
+            kTagsByFirstByte[static_cast<unsigned char>(rest[kTagStart.size()])] & notFound;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const auto t = static_cast<size_t>(std::countr_zero(candidates));
             const std::string_view tag = kExportedFields[t].Tag;
-            // The bytes after "<qiv_" tell most tags apart before the whole text is compared.
-            if (found[t] || rest.size() < tag.size() ||
-                rest[kTagStart.size()] != tag[kTagStart.size()] || !StartsWithTag(rest, tag)) {
+            if (!StartsWithTag(rest, tag)) {
                 continue;
             }
-            found[t] = true;
+            // No tag starts another: this is the one.
+            notFound &= ~(1u << t);
             const size_t valueStart = at + tag.size();
             const size_t close = line.find('>', valueStart);
             if (close != std::string_view::npos) {
                 fields[static_cast<size_t>(kExportedFields[t].Field)] =
                     line.substr(valueStart, close - valueStart);
             }
+            break;
         }
     }
     return fields;
