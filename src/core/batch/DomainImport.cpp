@@ -31,6 +31,7 @@ static_assert(std::all_of(kExportedFields.begin(), kExportedFields.end(),
                           [](const ExportedField& f) { return f.Tag.size() >= 8; }));
 
 // For each byte value, the tags whose name begins with it (bit t for kExportedFields[t]).
+static_assert(kExportedFields.size() <= 8);
 constexpr std::array<uint8_t, 256> MakeTagsByFirstByte() {
     std::array<uint8_t, 256> tags{};
     for (size_t t = 0; t < kExportedFields.size(); ++t) {
