@@ -142,6 +142,11 @@ std::string_view TrimLineBlanks(std::string_view line) {
     while (true) {
         const size_t before = line.size();
         line = TrimBlanks(line);
+        // Both wide blanks begin and end with bytes that are not ASCII.
+        if (line.empty() || (static_cast<unsigned char>(line.front()) < 0x80 &&
+                             static_cast<unsigned char>(line.back()) < 0x80)) {
+            return line;
+        }
         for (std::string_view blank : kWideBlanks) {
             if (line.starts_with(blank)) {
                 line.remove_prefix(blank.size());
