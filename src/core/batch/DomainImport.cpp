@@ -182,8 +182,12 @@ public:
 
     void Line(std::string_view line) {
         if (format_ == ListFormat::PlainText && !sawInvalidUtf8_) {
-            // Blanks that are ASCII may go before the CRs do: either way they are dropped.
-            const std::string_view name = TrimBlanks(line);
+            // Blanks that are ASCII may go before the CRs do: either way they are dropped. Every
+            // ASCII blank is a control byte or the space, so most lines need no trimming.
+            const auto firstByte = static_cast<unsigned char>(line.empty() ? 0 : line.front());
+            const auto lastByte = static_cast<unsigned char>(line.empty() ? 0 : line.back());
+            const std::string_view name =
+                firstByte > ' ' && lastByte > ' ' ? line : TrimBlanks(line);
             if (name.empty()) {
                 return;
             }

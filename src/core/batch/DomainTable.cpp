@@ -22,7 +22,6 @@ constexpr size_t kFirstStarts = kFirstBlockSize / sizeof(uint64_t);
 constexpr size_t kStartsPerBlock = kBlockSize / sizeof(uint64_t);
 // The record starts held by the blocks that double, and so where the full-size blocks begin.
 constexpr size_t kGrowingStarts = kFirstStarts * ((size_t{1} << kGrowingBlocks) - 1);
-constexpr size_t kMaxLengthBytes = 10; // a 64-bit varint
 
 uint16_t ReadMask(const char* p) {
     return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) |
@@ -35,17 +34,8 @@ char* WriteMask(char* p, uint16_t mask) {
     return p;
 }
 
-char* WriteLength(char* p, size_t length) {
-    while (length >= 0x80) {
-        *p++ = static_cast<char>((length & 0x7F) | 0x80);
-        length >>= 7;
-    }
-    *p++ = static_cast<char>(length);
-    return p;
-}
-
 char* WriteText(char* p, std::string_view text) {
-    p = WriteLength(p, text.size());
+    p = DomainTable::WriteLength(p, text.size());
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
@@ -151,28 +141,12 @@ void DomainTable::clear() {
     DomainTable().swap(*this);
 }
 
-inline char* DomainTable::Room(size_t bytes) {
-    if (static_cast<size_t>(roomEnd_ - room_) < bytes) {
-        NewBlockFor(bytes);
-    }
-    return room_;
-}
-
 void DomainTable::NewBlockFor(size_t bytes) {
     const size_t size = std::max(BlockSizeAt(blocks_.size(), kFirstBlockSize, kBlockSize), bytes);
     blocks_.push_back(NewBlock<char>(size));
     lastBlock_ = room_ = blocks_.back().get();
     roomEnd_ = room_ + size;
     lastBlockTag_ = uint64_t{blocks_.size() - 1} << kOffsetBits;
-}
-
-inline size_t DomainTable::Commit(char* end) {
-    if (nextStart_ == startsEnd_) {
-        SeekStarts();
-    }
-    *nextStart_++ = lastBlockTag_ | static_cast<uint64_t>(room_ - lastBlock_);
-    room_ = end;
-    return size_++;
 }
 
 void DomainTable::SeekStarts() {
@@ -211,15 +185,6 @@ size_t DomainTable::AppendDomain(std::string_view domain) {
     char* const text = DomainRoom(domain.size());
     std::memcpy(text, domain.data(), domain.size());
     return CommitDomain(text + domain.size());
-}
-
-char* DomainTable::DomainRoom(size_t length) {
-    char* const start = Room(2 + kMaxLengthBytes + length);
-    return WriteLength(WriteMask(start, 1u << static_cast<unsigned>(DomainField::Domain)), length);
-}
-
-size_t DomainTable::CommitDomain(char* end) {
-    return Commit(end);
 }
 
 size_t DomainTable::push_back(const DomainInfo& record) {

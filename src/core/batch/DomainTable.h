@@ -56,8 +56,25 @@ public:
     // The same record written in place, for an import that makes the domain as it copies it:
     // DomainRoom gives room for a domain of `length` (> 0) bytes, CommitDomain appends the
     // record once they are written. Without the commit, the next append writes over them.
-    char* DomainRoom(size_t length);
-    size_t CommitDomain(char* end);
+    char* DomainRoom(size_t length) {
+        char* const start = Room(2 + kMaxLengthBytes + length);
+        start[0] = static_cast<char>(1u << static_cast<unsigned>(DomainField::Domain)); // the mask
+        start[1] = 0;
+        return WriteLength(start + 2, length);
+    }
+    size_t CommitDomain(char* end) { return Commit(end); }
+
+    // A record's field length as it is stored (a varint of at most kMaxLengthBytes bytes);
+    // returns the byte after it.
+    static char* WriteLength(char* p, size_t length) {
+        while (length >= 0x80) {
+            *p++ = static_cast<char>((length & 0x7F) | 0x80);
+            length >>= 7;
+        }
+        *p++ = static_cast<char>(length);
+        return p;
+    }
+    static constexpr size_t kMaxLengthBytes = 10; // a 64-bit varint
 
     // Puts `record` in place of the record at `position` (the old bytes stay behind unreferenced,
     // as an erased record's do).
@@ -96,10 +113,22 @@ private:
     void swap(DomainTable& other) noexcept;
 
     // Room for `bytes` bytes at the end of the last block, a new block when it is full.
-    char* Room(size_t bytes);
+    char* Room(size_t bytes) {
+        if (static_cast<size_t>(roomEnd_ - room_) < bytes) {
+            NewBlockFor(bytes);
+        }
+        return room_;
+    }
     void NewBlockFor(size_t bytes);
     // Records the record just written at Room()'s pointer, up to `end`; returns its position.
-    size_t Commit(char* end);
+    size_t Commit(char* end) {
+        if (nextStart_ == startsEnd_) {
+            SeekStarts();
+        }
+        *nextStart_++ = lastBlockTag_ | static_cast<uint64_t>(room_ - lastBlock_);
+        room_ = end;
+        return size_++;
+    }
     // Points nextStart_ at the start of record size_, in a new start block when it needs one.
     void SeekStarts();
     const char* RecordStart(size_t position) const;
