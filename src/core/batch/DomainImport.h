@@ -39,10 +39,6 @@ FileImport ReadListFile(const std::string& path, ListFormat format);
 // files).
 DomainTable ParseListText(std::string_view text, ListFormat format);
 
-// The fields of one export line: each tag's value runs from its first occurrence up to the
-// next ">" (empty without one); a missing tag leaves its field empty.
-DomainFieldTexts ParseExportLine(std::string_view line);
-
 // `ImportTextFile`, `ImportQueryExport`, `ImportPastedText`: empty AllDomains at once, read,
 // then install the new list (filter with kind All and threshold 0, view refreshed). A file that
 // cannot be read shows the platform's message and leaves AllDomains empty; false then.

@@ -1,4 +1,5 @@
 #include "core/batch/DomainImport.h"
+#include "core/batch/ExportLine.h"
 
 #include "core/app/AppState.h"
 #include "support/TestWorkDir.h"
