@@ -4,7 +4,8 @@
 // with 200 interfaces in system.xml, the shipped settings database and the skin, in a
 // throw-away working directory. Exit: from the main window's end to the application object's
 // end (every worker stopped, system.xml written) with 500 registration attempts in flight
-// against a fake registrar on 127.0.0.1 that holds every reply.
+// against a fake registrar on 127.0.0.1 that holds every reply until the user presses Esc and
+// then answers them all (an exit that waits for replies waits for real ones).
 //
 // Each figure is taken in a fresh process (the program starts once per process):
 //   gui_startup_exit [RUNS]     (default 5; offscreen unless QT_QPA_PLATFORM says otherwise)
@@ -20,6 +21,8 @@
 #include "gui/shell/GuiThread.h"
 #include "support/FakeRegistrar.h"
 #include "support/TestWorkDir.h"
+
+#include "common/LoadAverage.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -149,7 +152,7 @@ int RunStartup(int argc, char** argv, Clock::time_point mainEntered, double befo
 int RunExit(int argc, char** argv) {
     TestWorkDir dir;
     FakeRegistrar registrar;
-    registrar.SetReply(FakeReply::Text("成功").WithDelay(std::chrono::minutes(10)));
+    registrar.SetReply(FakeReply::Text("成功").UntilReleased());
     PrepareWorkDir(dir, registrar.Url(""));
     QApplication application(argc, argv);
     SetMessageSink(std::make_shared<GuiMessageSink>());
@@ -172,6 +175,7 @@ int RunExit(int argc, char** argv) {
     Clock::time_point start;
     QTimer::singleShot(0, dialog.get(), [&] {
         start = Clock::now(); // the user presses Esc
+        registrar.ReleaseHeld();
         dialog->reject();
     });
     dialog->exec();
@@ -240,6 +244,7 @@ int main(int argc, char** argv) {
         return RunExit(argc, argv);
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    bench::PrintLoadAverage("at the start");
     std::vector<std::vector<double>> startups;
     {
         TestWorkDir dir; // the children start in it, as the program starts in its folder
@@ -267,5 +272,6 @@ int main(int argc, char** argv) {
     std::printf("exit with %d attempts in flight (%.0f held by the registrar): median %.1f ms "
                 "(max %.1f)\n",
                 kAttemptsInFlight, Column(exits, 2).front(), exit[exit.size() / 2], exit.back());
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

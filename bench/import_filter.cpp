@@ -3,12 +3,17 @@
 // Generates, in a temporary folder, a plain list (1,000,000 realistic names, mixed suffixes)
 // and a query-tool export file (1,000,000 lines with all eight tags). Each case runs in a fresh
 // child process (this program again), which reports the wall time of import + filter and the
-// growth of its peak resident memory; awk runs the equivalent selection on the same file.
+// growth of its peak resident memory; awk runs the equivalent selection on the same file. Last,
+// the real program: `regsniper-cli import LIST --max-length 12 --suffix COM,NET`, start-up and
+// printing included, against awk printing the same rows.
 //
 //   import_filter [LINES]
 #include "core/app/AppState.h"
 #include "core/batch/DomainFilter.h"
 #include "core/batch/ImportBox.h"
+#include "core/interfaces/ConfigFile.h"
+
+#include "common/LoadAverage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -120,17 +125,21 @@ CaseResult SpawnCase(const char* self, const fs::path& file, bool filtered) {
     return r;
 }
 
-// Wall time of an awk run over the file, its selection counted by wc.
-double TimeAwk(const std::string& program, const fs::path& file, size_t& kept) {
-    const std::string command = "awk '" + program + "' '" + file.string() + "' | wc -l";
+// Wall time of a shell command whose output lines wc counts.
+double TimeCommand(const std::string& command, size_t& lines) {
     const auto start = std::chrono::steady_clock::now();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr || std::fscanf(pipe, "%zu", &kept) != 1) {
-        std::fprintf(stderr, "awk failed\n");
+    FILE* pipe = popen((command + " | wc -l").c_str(), "r");
+    if (pipe == nullptr || std::fscanf(pipe, "%zu", &lines) != 1) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
         std::exit(1);
     }
     pclose(pipe);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Wall time of an awk run over the file, its selection counted by wc.
+double TimeAwk(const std::string& program, const fs::path& file, size_t& kept) {
+    return TimeCommand("awk '" + program + "' '" + file.string() + "'", kept);
 }
 
 // awk programs that select what the filter keeps. The export ones split the line at "<" and ">"
@@ -147,6 +156,32 @@ const std::string kExportCut =
 const std::string kExportDefault = kExportCut + "length($0) > 1 && l <= 35 { print d }";
 const std::string kExportFiltered =
     kExportCut + "l >= 5 && l <= 12 && s + 0 >= 100 && " + kSuffixTest + " { print d }";
+// What `regsniper-cli import LIST --max-length 12 --suffix COM,NET` prints: the row number, the
+// domain and seven empty columns.
+const std::string kCliSuffixTest = "(index(d, \".com\") > 1 || index(d, \".COM\") > 1 || "
+                                   "index(d, \".net\") > 1 || index(d, \".NET\") > 1)";
+const std::string kCliRows = "{ d = $0; l = length(d) } l > 0 && l <= 12 && " + kCliSuffixTest +
+                             " { print n++ \"\\t\" d \"\\t\\t\\t\\t\\t\\t\\t\" }";
+
+// The CLI's import of the plain list against awk printing the same rows, best of three each.
+void ReportCli(const fs::path& folder, const fs::path& plain) {
+    const fs::path workDir = folder / "workdir";
+    fs::create_directories(workDir);
+    fs::copy_file(REGSNIPER_SETTINGS_DB, workDir / "system.mdb");
+    AppState empty; // a system.xml without interfaces, as a fresh install writes it
+    empty.WorkDir = workDir.string();
+    SaveInterfaces(empty);
+    const std::string cli = std::string(REGSNIPER_CLI) + " --workdir '" + workDir.string() +
+                            "' import '" + plain.string() + "' --max-length 12 --suffix COM,NET";
+    double cliBest = 1e9, awkBest = 1e9;
+    size_t cliRows = 0, awkRows = 0;
+    for (int round = 0; round < 3; ++round) {
+        cliBest = std::min(cliBest, TimeCommand(cli, cliRows));
+        awkBest = std::min(awkBest, TimeAwk(kCliRows, plain, awkRows));
+    }
+    std::printf("%-26s %9.3f s %9.3f s %6.2f %9s %9zu %9zu\n", "CLI import, 12 COM,NET", cliBest,
+                awkBest, cliBest / awkBest, "", cliRows, awkRows);
+}
 
 void Report(const char* name, const CaseResult& r, double awkSeconds, size_t awkKept) {
     std::printf("%-26s %9.3f s %9.3f s %6.2f %9zu %9zu %9zu %8.0f\n", name, r.Seconds, awkSeconds,
@@ -171,6 +206,7 @@ int main(int argc, char** argv) {
     std::printf("plain list %.1f MB, export file %.1f MB, %d lines each\n\n",
                 static_cast<double>(fs::file_size(plain)) / 1e6,
                 static_cast<double>(fs::file_size(exported)) / 1e6, lines);
+    bench::PrintLoadAverage("at the start");
     std::printf("%-26s %11s %11s %6s %9s %9s %9s %8s\n", "case", "import+flt", "awk", "ratio",
                 "records", "kept", "awk kept", "B/record");
 
@@ -200,6 +236,8 @@ int main(int argc, char** argv) {
         }
         Report(c.name, best, awkBest, awkKept);
     }
+    ReportCli(folder, plain);
     fs::remove_all(folder);
+    bench::PrintLoadAverage("at the end");
     return 0;
 }

@@ -1,6 +1,7 @@
 // The import of the domain query tool's tagged export: a single line and a whole pasted text.
 // Each field is a piece of its line that holds no ">", and every record reads back whole.
 #include "core/batch/DomainImport.h"
+#include "core/batch/ExportLine.h"
 
 #include <cstddef>
 #include <cstdint>

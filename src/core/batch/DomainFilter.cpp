@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace regsniper {
@@ -40,41 +42,106 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 7> kItemTexts{{
     {"全部", kFilterAll},
 }};
 
-// Where each suffix text first occurs in the domain (npos when nowhere), indexed like
-// kSuffixBoxes[k].Texts[j] at 2k + j. Every text begins with ".", so one walk over the dots of
-// the domain finds them all, first occurrences first.
-std::array<size_t, 2 * kTextBoxes> FirstOccurrences(std::string_view domain) {
-    std::array<size_t, 2 * kTextBoxes> first;
-    first.fill(std::string_view::npos);
-    for (size_t dot = domain.find('.'); dot != std::string_view::npos;
+// A suffix text as the bytes of a word (the first byte lowest, as a little-endian load puts
+// it) and the mask of its length: the comparison at each dot is then one "and" and one compare.
+struct SuffixWord {
+    uint64_t Bytes = 0;
+    uint64_t Mask = 0;
+};
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::array<SuffixWord, 2 * kTextBoxes> MakeSuffixWords() {
+    std::array<SuffixWord, 2 * kTextBoxes> words{};
+    for (size_t t = 0; t < words.size(); ++t) {
+        const std::string_view text = kSuffixBoxes[t / 2].Texts[t % 2];
+        for (size_t i = 0; i < text.size(); ++i) {
+            words[t].Bytes |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+            words[t].Mask |= uint64_t{0xFF} << (8 * i);
+        }
+    }
+    return words;
+}
+constexpr auto kSuffixWords = MakeSuffixWords();
+static_assert(std::all_of(kSuffixBoxes.begin(), kSuffixBoxes.begin() + kTextBoxes,
+                          [](const SuffixBox& box) {
+                              return std::all_of(box.Texts.begin(), box.Texts.end(), [](auto t) {
+                                  return t.size() >= 2 && t.size() <= 8 && t[0] == '.';
+                              });
+                          }));
+
+// Up to eight bytes of `text` from `at` as a word, zeros past its end (no text holds a zero).
+uint64_t WordAt(std::string_view text, size_t at) {
+    uint64_t word = 0;
+    if (text.size() - at >= 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        return word;
+    }
+    for (size_t i = 0; at + i < text.size(); ++i) {
+        word |= uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+    }
+    return word;
+}
+
+// For each byte value, the suffix texts whose second byte (the one after their ".") it is: bit
+// t for text t.
+constexpr std::array<uint16_t, 256> MakeTextsBySecondByte() {
+    std::array<uint16_t, 256> texts{};
+    for (size_t t = 0; t < 2 * kTextBoxes; ++t) {
+        texts[static_cast<unsigned char>(kSuffixBoxes[t / 2].Texts[t % 2][1])] |=
+            static_cast<uint16_t>(1u << t);
+    }
+    return texts;
+}
+constexpr auto kTextsBySecondByte = MakeTextsBySecondByte();
+
+// The suffix texts (bit 2k + j for kSuffixBoxes[k].Texts[j]) that occur in a domain, and those
+// whose first occurrence is at its very start.
+struct SuffixTexts {
+    uint16_t Anywhere = 0;
+    uint16_t AtStart = 0;
+};
+
+// Every text begins with ".", so one walk over the dots of the domain finds them all, first
+// occurrences first.
+SuffixTexts FindSuffixTexts(std::string_view domain) {
+    SuffixTexts found;
+    for (size_t dot = domain.find('.'); dot != std::string_view::npos && dot + 1 < domain.size();
          dot = domain.find('.', dot + 1)) {
-        const std::string_view rest = domain.substr(dot);
-        for (size_t t = 0; t < first.size(); ++t) {
-            const std::string_view text = kSuffixBoxes[t / 2].Texts[t % 2];
-            if (first[t] == std::string_view::npos && rest.size() > 1 && rest[1] == text[1] &&
-                rest.starts_with(text)) {
-                first[t] = dot;
+        auto candidates = static_cast<uint16_t>(
+            kTextsBySecondByte[static_cast<unsigned char>(domain[dot + 1])] & ~found.Anywhere);
+        if (candidates == 0) {
+            continue;
+        }
+        const uint64_t word = WordAt(domain, dot);
+        for (; candidates != 0; candidates &= static_cast<uint16_t>(candidates - 1)) {
+            const int t = std::countr_zero(candidates);
+            if ((word & kSuffixWords[t].Mask) == kSuffixWords[t].Bytes) {
+                found.Anywhere |= static_cast<uint16_t>(1u << t);
+                found.AtStart |= static_cast<uint16_t>(dot == 0 ? 1u << t : 0u);
             }
         }
     }
-    return first;
+    return found;
 }
 
-bool PassesSuffix(std::string_view domain, const FilterSettings& s) {
+// The texts of the ticked boxes.
+uint16_t WantedTexts(const FilterSettings& s) {
+    uint16_t wanted = 0;
+    for (size_t k = 0; k < kTextBoxes; ++k) {
+        if (s.*kSuffixBoxes[k].Setting) {
+            wanted |= static_cast<uint16_t>(3u << (2 * k));
+        }
+    }
+    return wanted;
+}
+
+bool PassesSuffix(std::string_view domain, const FilterSettings& s, uint16_t wantedTexts) {
     if (s.All) {
         return true;
     }
-    const auto first = FirstOccurrences(domain);
-    for (size_t k = 0; k < kTextBoxes; ++k) {
-        // The first occurrence counts, and it must not stand at the very start.
-        if ((s.*kSuffixBoxes[k].Setting) &&
-            ((first[2 * k] != std::string_view::npos && first[2 * k] > 0) ||
-             (first[2 * k + 1] != std::string_view::npos && first[2 * k + 1] > 0))) {
-            return true;
-        }
-    }
-    return s.Other && std::all_of(first.begin(), first.end(),
-                                  [](size_t at) { return at == std::string_view::npos; });
+    // The first occurrence counts, and it must not stand at the very start.
+    const SuffixTexts found = FindSuffixTexts(domain);
+    return (found.Anywhere & ~found.AtStart & wantedTexts) != 0 || (s.Other && found.Anywhere == 0);
 }
 
 bool AtLeast(const DomainTable& domains, size_t i, DomainField field, int32_t threshold) {
@@ -157,16 +224,15 @@ std::vector<int32_t> FilterRecords(const DomainTable& domains, const FilterSetti
     }
     // Room for every record at once: growing would copy, and pages never written cost nothing.
     kept.reserve(domains.size());
-    for (size_t i = 0; i < domains.size(); ++i) {
-        const std::string_view domain = domains.Domain(i);
+    const uint16_t wantedTexts = WantedTexts(settings);
+    domains.ForEachDomain([&](size_t i, std::string_view domain) {
         const auto length = static_cast<int64_t>(domain.size());
-        if (length < settings.MinLength || length > settings.MaxLength) {
-            continue;
-        }
-        if (PassesMetric(domains, i, kind, threshold) && PassesSuffix(domain, settings)) {
+        if (length >= settings.MinLength && length <= settings.MaxLength &&
+            PassesMetric(domains, i, kind, threshold) &&
+            PassesSuffix(domain, settings, wantedTexts)) {
             kept.push_back(static_cast<int32_t>(i));
         }
-    }
+    });
     return kept;
 }
 

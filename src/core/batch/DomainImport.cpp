@@ -1,15 +1,15 @@
 #include "core/batch/DomainImport.h"
 
 #include "core/batch/AllDomainsList.h"
-#include "core/batch/ExportedFields.h"
+#include "core/batch/ExportLine.h"
 #include "core/platform/FileDescriptors.h"
 #include "core/platform/FileIo.h"
 #include "core/runtime/Messages.h"
 #include "core/runtime/UniqueFd.h"
 #include "core/text/Encoding.h"
 #include "core/text/Strings.h"
+#include "core/text/TextLimits.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,8 +21,6 @@
 namespace regsniper {
 
 namespace {
-
-constexpr std::string_view kTagStart = "<qiv_";
 
 // Most of a line is ASCII: skipped eight bytes at a time. The position of the first byte that is
 // not ASCII, or npos.
@@ -43,21 +41,59 @@ size_t FirstNonAscii(std::string_view text) {
     return std::string_view::npos;
 }
 
-bool IsAsciiBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+constexpr uint64_t EachByte(uint8_t byte) {
+    return 0x0101010101010101ull * byte;
+}
+
+// Eight bytes of an ASCII text in lower case, and whether any of them is not ASCII or a CR
+// (then the lower-case bytes mean nothing). On ASCII bytes the additions carry into no
+// neighbour: a byte from 'A' gets its top bit from the first, one past 'Z' from the second.
+uint64_t LowerAsciiWord(uint64_t word, uint64_t& unusual) {
+    const uint64_t crs = word ^ EachByte('\r');
+    unusual |= (word | ((crs - EachByte(1)) & ~crs)) & EachByte(0x80);
+    const uint64_t upper = (word + EachByte(0x80 - 'A')) & ~(word + EachByte(0x80 - 'Z' - 1));
+    return word | ((upper & EachByte(0x80)) >> 2);
+}
+
+// The plain-list line rule in one pass for the usual line, ASCII without a CR inside: copies
+// `name` (its blanks dropped) to `out` in lower case, eight bytes at a time (a name of eight or
+// more ends with the word of its last eight bytes, overlapping the one before). False for any
+// other line, which takes the general way (what was written then counts for nothing).
+bool CopyLowerAscii(std::string_view name, char* out) {
+    uint64_t unusual = 0;
+    const size_t n = name.size();
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(name[i]);
+            unusual |= (c & 0x80u) | (c == '\r' ? 1u : 0u);
+            out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        return unusual == 0;
+    }
+    const auto copyWord = [&](size_t at) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + at, 8);
+        word = LowerAsciiWord(word, unusual);
+        std::memcpy(out + at, &word, 8);
+    };
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        copyWord(i);
+    }
+    copyWord(n - 8);
+    return unusual == 0;
 }
 
 // The blanks a copied or typed line may carry around its name: ASCII white space, the no-break
 // space and the ideographic (full-width) space.
-std::string_view TrimBlanks(std::string_view line) {
+std::string_view TrimLineBlanks(std::string_view line) {
     static constexpr std::string_view kWideBlanks[] = {"\xC2\xA0", "\xE3\x80\x80"};
     while (true) {
         const size_t before = line.size();
-        while (!line.empty() && IsAsciiBlank(line.front())) {
-            line.remove_prefix(1);
-        }
-        while (!line.empty() && IsAsciiBlank(line.back())) {
-            line.remove_suffix(1);
+        line = TrimBlanks(line);
+        // Both wide blanks begin and end with bytes that are not ASCII.
+        if (line.empty() || (static_cast<unsigned char>(line.front()) < 0x80 &&
+                             static_cast<unsigned char>(line.back()) < 0x80)) {
+            return line;
         }
         for (std::string_view blank : kWideBlanks) {
             if (line.starts_with(blank)) {
@@ -75,9 +111,9 @@ std::string_view TrimBlanks(std::string_view line) {
 
 // The first column of a comma-separated line, without the quotes a spreadsheet puts around it.
 std::string_view FirstColumn(std::string_view line) {
-    line = TrimBlanks(line.substr(0, line.find(',')));
+    line = TrimLineBlanks(line.substr(0, line.find(',')));
     if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
-        line = TrimBlanks(line.substr(1, line.size() - 2));
+        line = TrimLineBlanks(line.substr(1, line.size() - 2));
     }
     return line;
 }
@@ -93,6 +129,26 @@ public:
     }
 
     void Line(std::string_view line) {
+        if (format_ == ListFormat::PlainText && !sawInvalidUtf8_) {
+            // Blanks that are ASCII may go before the CRs do: either way they are dropped. Every
+            // ASCII blank is a control byte or the space, so most lines need no trimming.
+            const auto firstByte = static_cast<unsigned char>(line.empty() ? 0 : line.front());
+            const auto lastByte = static_cast<unsigned char>(line.empty() ? 0 : line.back());
+            const std::string_view name =
+                firstByte > ' ' && lastByte > ' ' ? line : TrimBlanks(line);
+            if (name.empty()) {
+                return;
+            }
+            char* const out = table_.DomainRoom(name.size());
+            if (CopyLowerAscii(name, out)) {
+                table_.CommitDomain(out + name.size());
+                return;
+            }
+        }
+        // A line's last CR (CR LF files) goes without a copy; others are taken out one by one.
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         if (line.find('\r') != std::string_view::npos) {
             scratch_.clear();
             for (char c : line) {
@@ -118,12 +174,12 @@ public:
             }
         }
         if (format_ == ListFormat::QueryExport) {
-            if (!TrimBlanks(line).empty()) {
+            if (!TrimLineBlanks(line).empty()) {
                 table_.AppendFields(ParseExportLine(line));
             }
             return;
         }
-        line = format_ == ListFormat::CsvFirstColumn ? FirstColumn(line) : TrimBlanks(line);
+        line = format_ == ListFormat::CsvFirstColumn ? FirstColumn(line) : TrimLineBlanks(line);
         if (line.empty()) {
             return;
         }
@@ -307,31 +363,6 @@ bool ImportFile(AppState& state, const std::string& path, ListFormat format) {
 }
 
 } // namespace
-
-DomainFieldTexts ParseExportLine(std::string_view line) {
-    DomainFieldTexts fields{};
-    std::array<bool, kExportedFields.size()> found{};
-    for (size_t at = line.find(kTagStart); at != std::string_view::npos;
-         at = line.find(kTagStart, at + 1)) {
-        const std::string_view rest = line.substr(at);
-        for (size_t t = 0; t < kExportedFields.size(); ++t) {
-            const std::string_view tag = kExportedFields[t].Tag;
-            // The byte after "<qiv_" tells most tags apart before the whole text is compared.
-            if (found[t] || rest.size() <= kTagStart.size() ||
-                rest[kTagStart.size()] != tag[kTagStart.size()] || !rest.starts_with(tag)) {
-                continue;
-            }
-            found[t] = true;
-            const size_t valueStart = at + tag.size();
-            const size_t close = line.find('>', valueStart);
-            if (close != std::string_view::npos) {
-                fields[static_cast<size_t>(kExportedFields[t].Field)] =
-                    line.substr(valueStart, close - valueStart);
-            }
-        }
-    }
-    return fields;
-}
 
 FileImport ReadListFile(const std::string& path, ListFormat format) {
     FileImport result;

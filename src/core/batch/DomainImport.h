@@ -13,8 +13,9 @@ namespace regsniper {
 
 struct AppState;
 
-// Files are read in pieces of this size, so one buffer serves any file length.
-constexpr size_t ChunkSize = 3'000'000;
+// Files are read in pieces of this size, so one buffer serves any file length; small enough to
+// stay in the processor's cache between the read and the parse.
+constexpr size_t ChunkSize = 300'000;
 
 // A plain list has one domain a line; a CSV list (a spreadsheet's save) has it in the first
 // column.
@@ -37,10 +38,6 @@ FileImport ReadListFile(const std::string& path, ListFormat format);
 // The same line rule over text from the import box (legacy GBK and UTF-16 converted as for
 // files).
 DomainTable ParseListText(std::string_view text, ListFormat format);
-
-// The fields of one export line: each tag's value runs from its first occurrence up to the
-// next ">" (empty without one); a missing tag leaves its field empty.
-DomainFieldTexts ParseExportLine(std::string_view line);
 
 // `ImportTextFile`, `ImportQueryExport`, `ImportPastedText`: empty AllDomains at once, read,
 // then install the new list (filter with kind All and threshold 0, view refreshed). A file that

@@ -22,9 +22,6 @@ constexpr size_t kFirstStarts = kFirstBlockSize / sizeof(uint64_t);
 constexpr size_t kStartsPerBlock = kBlockSize / sizeof(uint64_t);
 // The record starts held by the blocks that double, and so where the full-size blocks begin.
 constexpr size_t kGrowingStarts = kFirstStarts * ((size_t{1} << kGrowingBlocks) - 1);
-constexpr int kOffsetBits = 40;
-constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
-constexpr size_t kMaxLengthBytes = 10; // a 64-bit varint
 
 uint16_t ReadMask(const char* p) {
     return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) |
@@ -38,12 +35,7 @@ char* WriteMask(char* p, uint16_t mask) {
 }
 
 char* WriteText(char* p, std::string_view text) {
-    size_t length = text.size();
-    while (length >= 0x80) {
-        *p++ = static_cast<char>((length & 0x7F) | 0x80);
-        length >>= 7;
-    }
-    *p++ = static_cast<char>(length);
+    p = DomainTable::WriteLength(p, text.size());
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
@@ -73,14 +65,6 @@ std::pair<size_t, size_t> StartPlace(size_t position) {
     return {kGrowingBlocks + rest / kStartsPerBlock, rest % kStartsPerBlock};
 }
 
-// The record starts `blocks` start blocks hold.
-size_t StartsCapacity(size_t blocks) {
-    if (blocks <= kGrowingBlocks) {
-        return kFirstStarts * ((size_t{1} << blocks) - 1);
-    }
-    return kGrowingStarts + (blocks - kGrowingBlocks) * kStartsPerBlock;
-}
-
 // The twelve fields of a record in DomainField order (const or not).
 template <class Record> auto FieldsOf(Record& r) {
     return std::array{&r.Domain,   &r.BaiduIndexed, &r.BaiduBacklinks, &r.BaiduWeight,
@@ -88,6 +72,13 @@ template <class Record> auto FieldsOf(Record& r) {
                       &r.Attempts, &r.Status,       &r.ExpiryDate,     &r.RegisteredDate};
 }
 } // namespace
+
+size_t DomainTable::StartsCapacity(size_t blocks) {
+    if (blocks <= kGrowingBlocks) {
+        return kFirstStarts * ((size_t{1} << blocks) - 1);
+    }
+    return kGrowingStarts + (blocks - kGrowingBlocks) * kStartsPerBlock;
+}
 
 void DomainTable::FreeBlock::operator()(void* block) const {
     FreeTableBlock(block);
@@ -117,29 +108,50 @@ const uint64_t& DomainTable::StartAt(size_t position) const {
     return startBlocks_[block][offset];
 }
 
+DomainTable::DomainTable(DomainTable&& other) noexcept {
+    swap(other);
+}
+
+DomainTable& DomainTable::operator=(DomainTable&& other) noexcept {
+    if (this != &other) {
+        clear();
+        swap(other);
+    }
+    return *this;
+}
+
+void DomainTable::swap(DomainTable& other) noexcept {
+    std::swap(blocks_, other.blocks_);
+    std::swap(room_, other.room_);
+    std::swap(roomEnd_, other.roomEnd_);
+    std::swap(lastBlock_, other.lastBlock_);
+    std::swap(lastBlockTag_, other.lastBlockTag_);
+    std::swap(startBlocks_, other.startBlocks_);
+    std::swap(nextStart_, other.nextStart_);
+    std::swap(startsEnd_, other.startsEnd_);
+    std::swap(size_, other.size_);
+}
+
 void DomainTable::clear() {
-    std::vector<Block<uint64_t>>().swap(startBlocks_);
-    std::vector<Block<char>>().swap(blocks_);
-    size_ = lastUsed_ = lastSize_ = 0;
+    DomainTable().swap(*this);
 }
 
-char* DomainTable::Room(size_t bytes) {
-    if (blocks_.empty() || lastSize_ - lastUsed_ < bytes) {
-        lastSize_ = std::max(BlockSizeAt(blocks_.size(), kFirstBlockSize, kBlockSize), bytes);
-        blocks_.push_back(NewBlock<char>(lastSize_));
-        lastUsed_ = 0;
-    }
-    return blocks_.back().get() + lastUsed_;
+void DomainTable::NewBlockFor(size_t bytes) {
+    const size_t size = std::max(BlockSizeAt(blocks_.size(), kFirstBlockSize, kBlockSize), bytes);
+    blocks_.push_back(NewBlock<char>(size));
+    lastBlock_ = room_ = blocks_.back().get();
+    roomEnd_ = room_ + size;
+    lastBlockTag_ = uint64_t{blocks_.size() - 1} << kOffsetBits;
 }
 
-size_t DomainTable::Commit(size_t bytes) {
-    if (size_ == StartsCapacity(startBlocks_.size())) {
-        startBlocks_.push_back(
-            NewBlock<uint64_t>(BlockSizeAt(startBlocks_.size(), kFirstStarts, kStartsPerBlock)));
+void DomainTable::SeekStarts() {
+    const auto [block, offset] = StartPlace(size_);
+    const size_t blockSize = BlockSizeAt(block, kFirstStarts, kStartsPerBlock);
+    if (block == startBlocks_.size()) {
+        startBlocks_.push_back(NewBlock<uint64_t>(blockSize));
     }
-    StartAt(size_) = (uint64_t{blocks_.size() - 1} << kOffsetBits) | lastUsed_;
-    lastUsed_ += bytes;
-    return size_++;
+    nextStart_ = startBlocks_[block].get() + offset;
+    startsEnd_ = startBlocks_[block].get() + blockSize;
 }
 
 size_t DomainTable::AppendFields(const DomainFieldTexts& fields) {
@@ -158,17 +170,16 @@ size_t DomainTable::AppendFields(const DomainFieldTexts& fields) {
             p = WriteText(p, text);
         }
     }
-    return Commit(static_cast<size_t>(p - start));
+    return Commit(p);
 }
 
 size_t DomainTable::AppendDomain(std::string_view domain) {
     if (domain.empty()) {
         return AppendFields({});
     }
-    char* const start = Room(2 + kMaxLengthBytes + domain.size());
-    char* p = WriteMask(start, 1u << static_cast<unsigned>(DomainField::Domain));
-    p = WriteText(p, domain);
-    return Commit(static_cast<size_t>(p - start));
+    char* const text = DomainRoom(domain.size());
+    std::memcpy(text, domain.data(), domain.size());
+    return CommitDomain(text + domain.size());
 }
 
 size_t DomainTable::push_back(const DomainInfo& record) {
@@ -184,6 +195,7 @@ void DomainTable::Replace(size_t position, const DomainInfo& record) {
     const size_t copy = push_back(record);
     StartAt(position) = StartAt(copy);
     --size_;
+    --nextStart_;
 }
 
 void DomainTable::erase(size_t position) {
@@ -191,11 +203,18 @@ void DomainTable::erase(size_t position) {
         StartAt(i) = StartAt(i + 1);
     }
     --size_;
+    --nextStart_;
 }
 
 const char* DomainTable::RecordStart(size_t position) const {
     const uint64_t start = StartAt(position);
     return blocks_[start >> kOffsetBits].get() + (start & kOffsetMask);
+}
+
+std::string_view DomainTable::DomainAtLongStart(uint64_t start) const {
+    const char* p = blocks_[start >> kOffsetBits].get() + (start & kOffsetMask) + 2;
+    const size_t length = ReadLength(p);
+    return {p, length};
 }
 
 std::string_view DomainTable::Field(size_t position, DomainField field) const {

@@ -266,6 +266,8 @@ CURLcode Drive(CURL* easy, QuietWatch& watch, std::string& ownError) {
     if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
         return CURLE_OUT_OF_MEMORY;
     }
+    // The program's stop ends the poll at once, not at its next look at the flag.
+    const auto stopWake = Threads().OnStop([poll = multi.get()] { curl_multi_wakeup(poll); });
     CURLcode result = CURLE_OK;
     while (true) {
         int running = 0;

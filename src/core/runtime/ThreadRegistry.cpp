@@ -1,6 +1,7 @@
 #include "core/runtime/ThreadRegistry.h"
 
 #include <thread>
+#include <utility>
 
 namespace regsniper {
 
@@ -104,8 +105,26 @@ void ThreadRegistry::StopAll() {
     std::unique_lock lock(mutex_);
     stopping_ = true;
     ++generation_;
+    for (const auto& [id, wake] : stopWakes_) {
+        wake();
+    }
     wake_.notify_all();
     ended_.wait(lock, [&] { return live_ == 0; });
+}
+
+ThreadRegistry::StopWake ThreadRegistry::OnStop(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+        wake();
+    }
+    const uint64_t id = nextStopWake_++;
+    stopWakes_.emplace(id, std::move(wake));
+    return StopWake(*this, id);
+}
+
+ThreadRegistry::StopWake::~StopWake() {
+    std::lock_guard lock(registry_.mutex_);
+    registry_.stopWakes_.erase(id_);
 }
 
 void ThreadRegistry::Reset() {

@@ -4,8 +4,10 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <unordered_map>
 
 namespace regsniper {
 
@@ -36,6 +38,24 @@ public:
     // Raises the stop flag, wakes every sleeper and waits for every counted thread to end.
     void StopAll();
 
+    // A wait that sleeps elsewhere than here (a transfer's poll on its sockets) and must end
+    // as soon as the stop flag rises: StopAll calls its `wake` (at once when the flag is up
+    // already), under the registry's lock, so `wake` must not call back into the registry. The
+    // wait is known while its StopWake lives.
+    class StopWake {
+    public:
+        StopWake(const StopWake&) = delete;
+        StopWake& operator=(const StopWake&) = delete;
+        ~StopWake();
+
+    private:
+        friend class ThreadRegistry;
+        StopWake(ThreadRegistry& registry, uint64_t id) : registry_(registry), id_(id) {}
+        ThreadRegistry& registry_;
+        const uint64_t id_;
+    };
+    [[nodiscard]] StopWake OnStop(std::function<void()> wake);
+
     // Clears the stop flag for a new run of the program (a new CMainApp). No thread may be live.
     void Reset();
 
@@ -48,6 +68,8 @@ private:
     int live_ = 0;
     bool stopping_ = false;
     unsigned long generation_ = 0;
+    std::unordered_map<uint64_t, std::function<void()>> stopWakes_;
+    uint64_t nextStopWake_ = 0;
 };
 
 // The program's one registry.

@@ -3,6 +3,7 @@
 #include "core/platform/CharsetConversion.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace regsniper {
 
@@ -13,7 +14,14 @@ bool IsValidUtf8(std::string_view text) {
     while (i < n) {
         const unsigned char c = p[i];
         if (c < 0x80) {
+            // Runs of ASCII, most of any text, are passed over eight bytes at a time.
             ++i;
+            for (uint64_t word; i + 8 <= n; i += 8) {
+                std::memcpy(&word, p + i, 8);
+                if ((word & 0x8080808080808080ull) != 0) {
+                    break;
+                }
+            }
             continue;
         }
         size_t extra = 0;

@@ -64,9 +64,10 @@ constexpr const char* kGeometryKey = "MainWindow/geometry";
 
 // A dialog's push buttons take Enter when they have the focus ("auto default"); here a stray
 // Enter would start a task again or disarm the scheduled start, so no button of the window
-// takes it (buttons of separate dialogs, such as the about box, keep their OK on Enter).
-void KeepEnterFromButtons(QWidget& window) {
-    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+// takes it (buttons of separate dialogs, such as the about box, keep their OK on Enter). `part`:
+// the window or a page made later.
+void KeepEnterFromButtons(QWidget& window, QWidget& part) {
+    for (QPushButton* button : part.findChildren<QPushButton*>()) {
         if (button->window() == &window) {
             button->setAutoDefault(false);
             button->setDefault(false);
@@ -103,7 +104,7 @@ CMainDlg::CMainDlg(AppState& state, QWidget* parent, std::chrono::milliseconds u
     layout->addWidget(CreateBannerRow());
     layout->addWidget(CreateTabArea(), 1);
     layout->addWidget(statusBar_);
-    KeepEnterFromButtons(*this);
+    KeepEnterFromButtons(*this, *this);
     setSizeGripEnabled(true);
     resize(DefaultSize());
     RestoreGeometry();
@@ -249,21 +250,22 @@ QWidget* CMainDlg::CreatePages() {
     auto* pane = new QFrame;
     pane->setObjectName("TabPane");
     pane->setFrameShape(QFrame::StyledPanel);
-    auto* cell = new QGridLayout(pane);
-    cell->setContentsMargins(0, 0, 0, 0);
+    pageCell_ = new QGridLayout(pane);
+    pageCell_->setContentsMargins(0, 0, 0, 0);
 
     snipePage_ = new CRegOneDomain(state_, pane);
     batchPage_ = new CRegAllDomain(state_, pane);
     dialUpPage_ = new CDialog_Soft_Set(state_, pane);
     tutorialPage_ = new CTeachVideo(state_, pane);
     interfacePage_ = new CInterFaceSet(state_, pane);
-    historyPage_ = new HistoryPage(state_, pane);
     watchPage_ = new WatchPage(state_, pane);
     state_.SnipePage.Set(
         MakeRefreshTarget<CRegOneDomain>(snipePage_, [](CRegOneDomain& page) { page.update(); }));
     for (QWidget* page : Pages()) {
-        cell->addWidget(page, 0, 0);
-        page->hide();
+        if (page != nullptr) {
+            pageCell_->addWidget(page, 0, 0);
+            page->hide();
+        }
     }
     // "注册接口设置" of the batch page's menu opens the interface page as its tab would.
     connect(batchPage_, &CRegAllDomain::InterfaceSettingsRequested, this,
@@ -282,9 +284,19 @@ std::array<QWidget*, 7> CMainDlg::Pages() const {
             interfacePage_, historyPage_, watchPage_};
 }
 
+HistoryPage* CMainDlg::HistoryTabPage() {
+    if (historyPage_ == nullptr) {
+        historyPage_ = new HistoryPage(state_, pageCell_->parentWidget());
+        pageCell_->addWidget(historyPage_, 0, 0);
+        historyPage_->hide();
+        KeepEnterFromButtons(*this, *historyPage_);
+    }
+    return historyPage_;
+}
+
 QWidget* CMainDlg::VisiblePage() const {
     for (QWidget* page : Pages()) {
-        if (!page->isHidden()) {
+        if (page != nullptr && !page->isHidden()) {
             return page;
         }
     }
@@ -293,7 +305,7 @@ QWidget* CMainDlg::VisiblePage() const {
 
 void CMainDlg::ShowOnly(QWidget* page) {
     for (QWidget* other : Pages()) {
-        if (other != page) {
+        if (other != nullptr && other != page) {
             other->hide();
         }
     }
@@ -322,7 +334,7 @@ void CMainDlg::OnTabChanged(int index) {
         ShowOnly(interfacePage_);
         break;
     case HistoryTab:
-        ShowOnly(historyPage_);
+        ShowOnly(HistoryTabPage());
         break;
     case WatchTab:
         ShowOnly(watchPage_);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QToolButton;
 class QTabBar;
@@ -59,7 +60,9 @@ public:
     CDialog_Soft_Set* DialUpPage() const { return dialUpPage_; }
     CTeachVideo* TutorialPage() const { return tutorialPage_; }
     CInterFaceSet* InterfacePage() const { return interfacePage_; }
-    HistoryPage* HistoryTabPage() const { return historyPage_; }
+    // Made when first wanted (its tab chosen): the history store, its table and its chart cost
+    // the start-up nothing.
+    HistoryPage* HistoryTabPage();
     WatchPage* WatchTabPage() const { return watchPage_; }
     CDialig_news* NoticeWindow() const;
 
@@ -89,7 +92,7 @@ protected:
 
 private:
     QString Setting(const char* key) const;
-    // The pages in their order of creation.
+    // The pages in their order of creation (the history page nullptr until it is made).
     std::array<QWidget*, 7> Pages() const;
     QWidget* CreateBannerRow();
     void CreateStatusBar();
@@ -125,6 +128,7 @@ private:
     CInterFaceSet* interfacePage_ = nullptr;
     HistoryPage* historyPage_ = nullptr;
     WatchPage* watchPage_ = nullptr;
+    QGridLayout* pageCell_ = nullptr; // the one cell of the pages
     QPointer<CDialig_news> noticeWindow_;
     // The page of the last page tab, shown again when the dial-up page closes.
     QWidget* tabPage_ = nullptr;

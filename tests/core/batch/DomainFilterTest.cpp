@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace regsniper;
 
@@ -183,4 +184,52 @@ TEST(FilterDomains, CommandReadsItsEditsAsNumbersAndRebuildsIndexAndView) {
 
     FilterCommand(state, "0", "letters", "全部", "0");
     EXPECT_TRUE(state.FilteredIndex.empty());
+}
+
+// The suffix test as it reads: a box passes when the first occurrence of one of its texts is
+// not at the very start; "其它" when no text of any box occurs at all.
+bool ReferencePassesSuffix(std::string_view domain, const FilterSettings& s) {
+    if (s.All) {
+        return true;
+    }
+    bool anyText = false;
+    for (size_t k = 0; k < kOtherSuffixBox; ++k) {
+        for (std::string_view text : kSuffixBoxes[k].Texts) {
+            const size_t first = domain.find(text);
+            anyText = anyText || first != std::string_view::npos;
+            if (s.*kSuffixBoxes[k].Setting && first != std::string_view::npos && first > 0) {
+                return true;
+            }
+        }
+    }
+    return s.Other && !anyText;
+}
+
+// Random names made of the suffixes' own letters in both cases, under random ticks, keep what
+// the rule as it reads keeps.
+TEST(FilterDomains, SuffixTestKeepsWhatTheRuleAsItReadsKeeps) {
+    static const std::string_view letters = "..cCoOmMnNeEtTrRgGiIfF";
+    std::mt19937 rng(28);
+    std::uniform_int_distribution<size_t> length(0, 12), letter(0, letters.size() - 1);
+    std::vector<DomainInfo> records;
+    for (int i = 0; i < 5000; ++i) {
+        std::string name;
+        for (size_t n = length(rng); n > 0; --n) {
+            name += letters[letter(rng)];
+        }
+        records.push_back(DomainInfo{.Domain = name});
+    }
+    for (int round = 0; round < 64; ++round) {
+        FilterSettings s;
+        for (const SuffixBox& box : kSuffixBoxes) {
+            s.*box.Setting = std::bernoulli_distribution(0.3)(rng);
+        }
+        std::vector<std::string> expected;
+        for (const auto& r : records) {
+            if (ReferencePassesSuffix(r.Domain, s)) {
+                expected.push_back(r.Domain);
+            }
+        }
+        ASSERT_EQ(Kept(records, s, kFilterAll, 0), expected) << round;
+    }
 }

@@ -1,4 +1,5 @@
 #include "core/batch/DomainImport.h"
+#include "core/batch/ExportLine.h"
 
 #include "core/app/AppState.h"
 #include "support/TestWorkDir.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <random>
 
 using namespace regsniper;
 using regsniper::test::ScopedMessageRecorder;
@@ -175,4 +178,56 @@ TEST(DomainImport, ImportFiltersTheNewListWithKindAllUnderTheCurrentSettings) {
     ImportPastedText(state, "a.com\nb.net\nlonger.net\n.net\n");
     EXPECT_EQ(state.AllDomains.size(), 4u);
     EXPECT_EQ(state.FilteredIndex, (std::vector<int32_t>{1}));
+}
+
+// The line rule as it reads: CRs out, the blanks around the line off (again while any are
+// left), nothing kept of an empty line, A-Z in lower case.
+std::optional<std::string> ReferenceLineRule(std::string line) {
+    std::erase(line, '\r');
+    static const std::string blanks[] = {" ", "\t", "\v", "\f", "\xC2\xA0", "\xE3\x80\x80"};
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const std::string& blank : blanks) {
+            for (; line.starts_with(blank); trimmed = true) {
+                line.erase(0, blank.size());
+            }
+            for (; line.ends_with(blank); trimmed = true) {
+                line.erase(line.size() - blank.size());
+            }
+        }
+    }
+    if (line.empty()) {
+        return std::nullopt;
+    }
+    for (char& c : line) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return line;
+}
+
+// Random lines of the pieces that decide the rule (upper case, CRs and blanks inside and around,
+// two-byte and three-byte characters and wide blanks, lengths about the eight bytes a word
+// holds) import as the rule reads.
+TEST(DomainImport, PlainLinesImportAsTheRuleReads) {
+    static const std::string pieces[] = {"a", "Z",  "Q",  ".",        "7",
+                                         "-", "@",  "[",  "`",        "{",
+                                         " ", "\t", "\r", "\xC2\xA0", "\xE3\x80\x80",
+                                         "é"};
+    std::mt19937 rng(28);
+    std::uniform_int_distribution<size_t> length(0, 19), piece(0, std::size(pieces) - 1);
+    std::string text;
+    Names expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        for (size_t n = length(rng); n > 0; --n) {
+            line += pieces[piece(rng)];
+        }
+        text += line + "\n";
+        if (auto record = ReferenceLineRule(line)) {
+            expected.push_back(*record);
+        }
+    }
+    EXPECT_EQ(DomainsOf(ParseListText(text, ListFormat::PlainText)), expected);
+    TestWorkDir dir;
+    EXPECT_EQ(ReadPlain(dir, text), expected) << "from a file";
 }

@@ -69,3 +69,46 @@ TEST(DomainTable, RecordsReadBackAcrossEveryBlockBoundary) {
         }
     }
 }
+
+// Appends after an erase or a replace take the next place, across the end of the first start
+// block too; the walk of ForEachDomain reads what Domain() reads; a table moved from is empty and
+// takes new records.
+TEST(DomainTable, AppendsWalksAndMovesKeepEveryRecordInItsPlace) {
+    DomainTable table;
+    std::vector<std::string> names;
+    const auto append = [&](const std::string& name) {
+        EXPECT_EQ(table.AppendDomain(name), names.size());
+        names.push_back(name);
+    };
+    for (size_t i = 0; i < 8192; ++i) { // the first start block holds 8192 records
+        append(std::to_string(i) + ".com");
+    }
+    table.erase(8191);
+    names.pop_back();
+    append("after-erase.net");
+    append("next-block.net");
+    table.Replace(8192, DomainInfo{.Domain = std::string(300, 'r')});
+    names[8192] = std::string(300, 'r');
+    append(""); // no domain at all
+    append("last.org");
+
+    std::vector<std::string> walked;
+    table.ForEachDomain([&](size_t position, std::string_view domain) {
+        EXPECT_EQ(position, walked.size());
+        walked.emplace_back(domain);
+    });
+    EXPECT_EQ(walked, names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(table.Domain(i), names[i]) << i;
+    }
+
+    DomainTable moved(std::move(table));
+    EXPECT_EQ(moved.size(), names.size());
+    EXPECT_TRUE(table.empty()); // NOLINT(bugprone-use-after-move): a moved-from table is empty
+    EXPECT_EQ(table.AppendDomain("fresh.com"), 0u);
+    EXPECT_EQ(table.Domain(0), "fresh.com");
+    EXPECT_EQ(moved.Domain(names.size() - 1), "last.org");
+    moved = std::move(table);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.Domain(0), "fresh.com");
+}

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using regsniper::Threads;
@@ -72,6 +74,43 @@ TEST_F(ThreadRegistryTest, SleepRunsToItsDeadlineUndisturbed) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Threads().SleepFor(30ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+}
+
+// A wait on a descriptor, as a transfer's poll waits on its sockets, ends at the stop through
+// its wake; a wake whose wait has ended is not called, and one registered after the stop is
+// called at once.
+TEST_F(ThreadRegistryTest, StopEndsWaitsOfOtherKindsThroughTheirWakes) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::atomic<bool> polling{false};
+    std::atomic<int> woken{0};
+    std::atomic<int> staleWakes{0};
+    {
+        const auto ended = Threads().OnStop([&] { ++staleWakes; });
+    }
+    ASSERT_TRUE(Threads().Start([&] {
+        const auto wake = Threads().OnStop([&] {
+            const char byte = 1;
+            EXPECT_EQ(write(pipeEnds[1], &byte, 1), 1);
+        });
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        polling = true;
+        // Far longer than any test runs: only the wake ends it.
+        if (poll(&readable, 1, 600'000) == 1) {
+            ++woken;
+        }
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return polling.load(); }));
+    Threads().StopAll();
+    EXPECT_EQ(woken.load(), 1);
+    EXPECT_EQ(staleWakes.load(), 0);
+    bool calledAtOnce = false;
+    {
+        const auto late = Threads().OnStop([&] { calledAtOnce = true; });
+    }
+    EXPECT_TRUE(calledAtOnce);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
 
 } // namespace

@@ -51,6 +51,7 @@ TEST_F(ShellTest, EnterOnAnyButtonOrFieldOfTheWindowClicksNothing) {
     state.Snipe.LocalClock = [] { return LocalTime{2026, 5, 20, 10, 0, 0}; };
     FollowLocalClock(state.Snipe);
     MakeWindow();
+    window->HistoryTabPage(); // made when first wanted, its buttons as well
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     ASSERT_GT(buttons.size(), 10);
     for (QPushButton* button : buttons) {

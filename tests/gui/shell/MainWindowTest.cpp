@@ -59,6 +59,7 @@ TEST_F(ShellTest, TabsShowTheirPagesAndTheSkinTabLeavesThePageOnScreen) {
     EXPECT_EQ(state.SkinIndex, 292);
     EXPECT_EQ(state.SkinApplyCount, 1);
     EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "the skin is attached at start-up";
+    EXPECT_EQ(window->findChild<HistoryPage*>(), nullptr) << "made when its tab is first chosen";
 
     struct Step {
         int Tab;
