@@ -3,9 +3,9 @@
 #pragma once
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace regsniper::test {
@@ -17,8 +17,13 @@ struct ProgramResult {
 };
 
 // Tells, from the output so far (or anything else the test watches), when to send the program
-// SIGINT (as Ctrl-C does), or the signal given; once.
+// SIGINT (as Ctrl-C does), or the signal given; once. On Windows every such signal is a
+// Ctrl-Break sent to the program's console process group.
 using InterruptWhen = std::function<bool(const ProgramResult& soFar)>;
+
+// Whether an interrupt reaches the programs RunProgram starts. Not under Wine: a console control
+// event reaches only processes of the sender's console, and a test run there has none.
+bool InterruptsReachPrograms();
 
 // Runs `program` with `args`, standard input empty; kills it when it is still running after
 // `limit`.
@@ -41,7 +46,8 @@ public:
     ProgramResult Wait(std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 private:
-    pid_t pid_ = -1;
+    // The child: its process id on Linux, its process handle on Windows; -1 when it has ended.
+    intptr_t child_ = -1;
     std::string errFile_;
 };
 

@@ -49,6 +49,10 @@ struct Pipe {
 
 } // namespace
 
+bool InterruptsReachPrograms() {
+    return true;
+}
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          std::chrono::milliseconds limit, const InterruptWhen& interruptWhen,
                          int interruptSignal) {
@@ -136,30 +140,32 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + program);
     }
+    child_ = pid;
 }
 
 StartedProgram::~StartedProgram() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    if (child_ > 0) {
+        kill(static_cast<pid_t>(child_), SIGKILL);
+        waitpid(static_cast<pid_t>(child_), nullptr, 0);
     }
 }
 
 ProgramResult StartedProgram::Wait(std::chrono::milliseconds limit) {
     ProgramResult result;
+    const auto pid = static_cast<pid_t>(child_);
     int status = 0;
     pid_t ended = 0;
-    if (!WaitUntil([&] { return (ended = waitpid(pid_, &status, WNOHANG)) != 0; }, limit)) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+    if (!WaitUntil([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; }, limit)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
     }
-    pid_ = -1;
+    child_ = -1;
     result.ExitCode = ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (const int fd = open(errFile_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         char buffer[4096];
