@@ -34,6 +34,7 @@ scripts/build.sh build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 # the whole stage: test programs started at once must not each start a server of their own
 # (their process ids would meet).
 export WINEPREFIX=$PWD/build-win/wine WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
 wineserver --kill 2>/dev/null || true
 wineserver --persistent
 wineboot --init >/dev/null 2>&1

@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include <algorithm>
+
 namespace regsniper::cli {
 
 namespace {
@@ -7,10 +9,21 @@ std::vector<CommandSpec>& Registry() {
     static std::vector<CommandSpec> commands;
     return commands;
 }
+
+// The file each entry of Registry() was registered in, at the same position.
+std::vector<std::string_view>& RegistryFiles() {
+    static std::vector<std::string_view> files;
+    return files;
+}
 } // namespace
 
-RegisterCommand::RegisterCommand(CommandSpec command) {
-    Registry().push_back(std::move(command));
+RegisterCommand::RegisterCommand(CommandSpec command, std::source_location where) {
+    auto& files = RegistryFiles();
+    const std::string_view file = where.file_name();
+    // After every command of the same or an earlier file.
+    const auto at = std::upper_bound(files.begin(), files.end(), file) - files.begin();
+    files.insert(files.begin() + at, file);
+    Registry().insert(Registry().begin() + at, std::move(command));
 }
 
 const std::vector<CommandSpec>& Commands() {

@@ -1,8 +1,11 @@
 // The commands of regsniper-cli. Each command lives in a file of its own and registers itself,
-// with the operands and options it takes, through a static RegisterCommand object.
+// with the operands and options it takes, through a static RegisterCommand object. They are
+// listed in the order of their files' names, and of their registrations within a file, whatever
+// order the system runs the files' static constructors in (MinGW runs them backwards).
 #pragma once
 #include "cli/CliOptions.h"
 
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,7 +28,8 @@ struct CommandSpec {
 };
 
 struct RegisterCommand {
-    explicit RegisterCommand(CommandSpec command);
+    explicit RegisterCommand(CommandSpec command,
+                             std::source_location where = std::source_location::current());
 };
 
 const std::vector<CommandSpec>& Commands();

@@ -3,6 +3,7 @@
 #include "cli/CliHelp.h"
 #include "cli/Interrupt.h"
 #include "core/interfaces/HttpClient.h"
+#include "core/platform/ProgramArguments.h"
 #include "core/settings/ImplementerSettings.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ GlobalOptions ReadGlobalOptions(CliArgs& args) {
 int main(int argc, char** argv) {
     HttpGlobalInit();
     HandleInterruptSignals();
-    std::vector<std::string> words(argv + 1, argv + argc);
+    UseUtf8Output();
+    std::vector<std::string> words = ProgramArguments(argc, argv);
     try {
         const size_t at = CommandWordAt(words);
         CliArgs global("", GlobalOptionSpecs(),

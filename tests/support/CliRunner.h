@@ -3,9 +3,9 @@
 #pragma once
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace regsniper::test {
@@ -17,20 +17,32 @@ struct ProgramResult {
 };
 
 // Tells, from the output so far (or anything else the test watches), when to send the program
-// SIGINT (as Ctrl-C does), or the signal given; once.
+// SIGINT (as Ctrl-C does), or the signal given; once. On Windows every such signal is a
+// Ctrl-Break sent to the program's console process group.
 using InterruptWhen = std::function<bool(const ProgramResult& soFar)>;
+
+// Whether an interrupt reaches the programs RunProgram starts. Not under Wine: a console control
+// event reaches only processes of the sender's console, and a test run there has none.
+bool InterruptsReachPrograms();
 
 // Runs `program` with `args`, standard input empty; kills it when it is still running after
 // `limit`.
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::milliseconds limit = std::chrono::seconds(60),
-                         const InterruptWhen& interruptWhen = {}, int interruptSignal = SIGINT);
-// The same with one signal per condition, each sent once its condition holds after the one
-// before it was sent (a first and a second Ctrl-C).
+// One signal per condition, each sent once its condition holds after the one before it was
+// sent (a first and a second Ctrl-C).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          std::chrono::milliseconds limit,
                          const std::vector<InterruptWhen>& interrupts,
                          int interruptSignal = SIGINT);
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                std::chrono::milliseconds limit = std::chrono::seconds(60),
+                                const InterruptWhen& interruptWhen = {},
+                                int interruptSignal = SIGINT) {
+    std::vector<InterruptWhen> interrupts;
+    if (interruptWhen) {
+        interrupts.push_back(interruptWhen);
+    }
+    return RunProgram(program, args, limit, interrupts, interruptSignal);
+}
 
 // A program started with its standard output on a descriptor of the test's (a pipe it reads
 // when it chooses, or never) and its standard error kept in a file of the current directory.
@@ -47,7 +59,8 @@ public:
     ProgramResult Wait(std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 private:
-    pid_t pid_ = -1;
+    // The child: its process id on Linux, its process handle on Windows; -1 when it has ended.
+    intptr_t child_ = -1;
     std::string errFile_;
 };
 

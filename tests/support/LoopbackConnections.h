@@ -1,12 +1,10 @@
 // What the fake registrar does to sockets its server library holds and does not hand out: reset
 // one connection, widen the listening socket's backlog. Linux finds them among the process's
-// descriptors; Windows gives no such list, so there neither is done.
+// descriptors; Windows gives no such list, so there neither is done (the tests that reset
+// connections do not build for Windows yet).
 #pragma once
 
 namespace regsniper::test {
-
-// Whether ResetLoopbackConnection works on this system (tests of resets skip where not).
-bool LoopbackResetsWork();
 
 // Lets what was written on the connection of 127.0.0.1:`port` from the client port `peerPort`
 // reach the client (bounded), then resets it.

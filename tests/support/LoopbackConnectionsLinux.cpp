@@ -42,10 +42,6 @@ int FindSocket(int port, std::optional<int> peerPort) {
 
 } // namespace
 
-bool LoopbackResetsWork() {
-    return true;
-}
-
 // Disconnecting a TCP socket sends a reset while the descriptor stays with the server library,
 // which then fails its next write and closes it.
 void ResetLoopbackConnection(int port, int peerPort) {

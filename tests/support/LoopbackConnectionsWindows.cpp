@@ -2,10 +2,6 @@
 
 namespace regsniper::test {
 
-bool LoopbackResetsWork() {
-    return false;
-}
-
 void ResetLoopbackConnection(int, int) {}
 
 // The library's backlog of 5 stays: a burst of connections waits for the SYN to be sent again.

@@ -1,6 +1,6 @@
 #include "core/app/AppState.h"
 
-#include <filesystem>
+#include "core/platform/ProgramFolders.h"
 
 namespace regsniper {
 
@@ -14,9 +14,8 @@ constexpr std::array<const char*, 21> kSkinFileNames{
     "office2007.she", "REAL.she",       "积木.she"};
 
 std::string CurrentDirectory() {
-    std::error_code error;
-    std::string dir = std::filesystem::current_path(error).string();
-    if (error || dir.size() >= kWorkDirCapacity) {
+    std::string dir = CurrentFolder();
+    if (dir.empty() || dir.size() >= kWorkDirCapacity) {
         return {};
     }
     while (dir.size() > 1 && dir.back() == '/') {

@@ -1,6 +1,6 @@
-// The three descriptor calls whole-file reading needs, in each system's spelling: open for
-// reading (-1 with errno on failure), read some bytes (-1 with errno; interrupted reads are
-// retried), close.
+// The descriptor calls whole-file reading needs, in each system's spelling: open for reading
+// (-1 with errno on failure), read some bytes (-1 with errno; interrupted reads are retried),
+// close.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -37,7 +37,9 @@ bool MakeOwnerOnly(const std::string& path, WhenMissing missing, std::string& er
         if (GetFileAttributesW(wideSide.c_str()) == INVALID_FILE_ATTRIBUTES) {
             continue;
         }
-        if (const DWORD failed = RestrictToUser(wideSide); failed != ERROR_SUCCESS) {
+        // Another process closing the database may delete the file between the look and now.
+        const DWORD failed = RestrictToUser(wideSide);
+        if (failed != ERROR_SUCCESS && failed != ERROR_FILE_NOT_FOUND) {
             error = SystemError(side, failed);
             return false;
         }

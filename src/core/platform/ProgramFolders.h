@@ -23,6 +23,9 @@ std::filesystem::path UserDataFolder(std::string& why);
 // not absolute (as the XDG rules say); empty when there is no home either.
 std::filesystem::path UserWorkDir(const char* xdgDataHome, const char* home);
 
+// The current directory in UTF-8; empty when the system cannot say.
+std::string CurrentFolder();
+
 // Makes `dir` the current directory; false with the system's reason.
 bool ChangeDirectory(const std::string& dir, std::string& error);
 

@@ -28,6 +28,12 @@ fs::path UserDataFolder(std::string& why) {
     return dir;
 }
 
+std::string CurrentFolder() {
+    std::error_code error;
+    std::string dir = fs::current_path(error).string();
+    return error ? std::string() : dir;
+}
+
 bool ChangeDirectory(const std::string& dir, std::string& error) {
     if (chdir(dir.c_str()) != 0) {
         error = dir + ": " + std::strerror(errno);

@@ -59,6 +59,22 @@ fs::path UserDataFolder(std::string& why) {
     return fs::path(appData) / L"RegSniper";
 }
 
+// Asked of the system itself: the C runtime's getcwd, under std::filesystem, fails on a path
+// longer than MAX_PATH.
+std::string CurrentFolder() {
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) {
+        return {};
+    }
+    std::wstring dir(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, dir.data());
+    if (length == 0 || length >= needed) {
+        return {};
+    }
+    dir.resize(length);
+    return Utf8FromWide(dir);
+}
+
 bool ChangeDirectory(const std::string& dir, std::string& error) {
     if (!SetCurrentDirectoryW(WideFromUtf8(dir).c_str())) {
         error = dir + ": " + SystemErrorText(GetLastError());

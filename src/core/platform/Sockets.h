@@ -39,8 +39,6 @@ bool SetSocketTimeout(NativeSocket socket, int option, std::chrono::milliseconds
 // on an error, which the three tests below read.
 long SendBytes(NativeSocket socket, const void* data, size_t size);
 long ReceiveBytes(NativeSocket socket, void* buffer, size_t size);
-// One byte looked at and left in place, without waiting.
-long PeekByte(NativeSocket socket);
 
 // The last call's error was an interrupted or would-block one: try again.
 bool SocketRetryLater();

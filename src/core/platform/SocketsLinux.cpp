@@ -18,6 +18,12 @@ SocketWait WaitFor(NativeSocket socket, short events, std::chrono::milliseconds 
     return ready == 0 || errno == EINTR ? SocketWait::TimedOut : SocketWait::Failed;
 }
 
+// One byte looked at and left in place, without waiting.
+long PeekByte(NativeSocket socket) {
+    char byte;
+    return static_cast<long>(::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT));
+}
+
 } // namespace
 
 void StartSockets() {}
@@ -51,11 +57,6 @@ long SendBytes(NativeSocket socket, const void* data, size_t size) {
 
 long ReceiveBytes(NativeSocket socket, void* buffer, size_t size) {
     return static_cast<long>(::recv(socket, buffer, size, 0));
-}
-
-long PeekByte(NativeSocket socket) {
-    char byte;
-    return static_cast<long>(::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT));
 }
 
 bool SocketRetryLater() {

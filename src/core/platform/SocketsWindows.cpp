@@ -30,6 +30,17 @@ int ChunkOf(size_t size) {
     return static_cast<int>(std::min<size_t>(size, INT_MAX));
 }
 
+// One byte looked at and left in place, without waiting. Winsock has no per-call MSG_DONTWAIT:
+// the peek goes only when a byte or the close waits.
+long PeekByte(NativeSocket socket) {
+    if (WaitFor(socket, false, std::chrono::milliseconds(0)) != SocketWait::Ready) {
+        WSASetLastError(WSAEWOULDBLOCK);
+        return -1;
+    }
+    char byte;
+    return ::recv(socket, &byte, 1, MSG_PEEK);
+}
+
 } // namespace
 
 void StartSockets() {
@@ -76,16 +87,6 @@ long SendBytes(NativeSocket socket, const void* data, size_t size) {
 
 long ReceiveBytes(NativeSocket socket, void* buffer, size_t size) {
     return ::recv(socket, static_cast<char*>(buffer), ChunkOf(size), 0);
-}
-
-// Winsock has no per-call MSG_DONTWAIT: the peek goes only when a byte or the close waits.
-long PeekByte(NativeSocket socket) {
-    if (WaitFor(socket, false, std::chrono::milliseconds(0)) != SocketWait::Ready) {
-        WSASetLastError(WSAEWOULDBLOCK);
-        return -1;
-    }
-    char byte;
-    return ::recv(socket, &byte, 1, MSG_PEEK);
 }
 
 bool SocketRetryLater() {

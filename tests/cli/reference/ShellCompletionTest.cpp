@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 using regsniper::cli::BashCompletion;
 using regsniper::cli::ZshCompletion;
@@ -17,6 +18,19 @@ using regsniper::test::RunProgram;
 using regsniper::test::TestWorkDir;
 
 namespace {
+
+// Whether the shell at `path` runs and answers through our pipes: Windows programs (these tests
+// under Wine) cannot run the Linux shells.
+bool ShellRuns(const std::string& path) {
+    if (!std::filesystem::exists(path)) {
+        return false;
+    }
+    try {
+        return RunProgram(path, {"-c", "echo ok"}, std::chrono::seconds(10)).Out == "ok\n";
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
 
 // The words bash offers for `line` (the word under the cursor ends it) in the current folder,
 // with the completion in the file sub/completion.
@@ -45,6 +59,9 @@ std::set<std::string> BashOffers(const std::string& line) {
 }
 
 TEST(ShellCompletion, BashOffersWhatTheCommandLineTakesThere) {
+    if (!ShellRuns("/bin/bash")) {
+        GTEST_SKIP() << "no bash here to run the completion in";
+    }
     TestWorkDir dir;
     dir.Write("list.txt", "a.com\n");
     dir.Write("a.json", "[]");
@@ -82,6 +99,9 @@ TEST(ShellCompletion, BashOffersWhatTheCommandLineTakesThere) {
 }
 
 TEST(ShellCompletion, ZshTakesTheFileAsTheCompletionOfRegsniperCli) {
+    if (!ShellRuns("/usr/bin/zsh")) {
+        GTEST_SKIP() << "no zsh here to load the completion in";
+    }
     TestWorkDir dir;
     std::filesystem::create_directory(dir.File("functions"));
     dir.Write("functions/_regsniper-cli", ZshCompletion());

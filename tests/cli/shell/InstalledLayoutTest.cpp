@@ -1,10 +1,10 @@
+#include "core/platform/ProgramFolders.h"
 #include "support/CliRunner.h"
+#include "support/FileModes.h"
 #include "support/ScopedEnv.h"
 #include "support/TestWorkDir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using regsniper::test::RunProgram;
@@ -28,10 +28,17 @@ protected:
         fs::current_path(root.File("elsewhere"));
     }
 
+    void SetUp() override {
+        if (regsniper::SharedFolderCandidate(cli) != root.File("usr/share/regsniper")) {
+            GTEST_SKIP() << "this system's installs keep their shared files in the program's "
+                            "folder, not in ../share";
+        }
+    }
+
     TestWorkDir root;
     const std::string cli = root.File("usr/bin/regsniper-cli").string();
     const fs::path userDir = root.File("home/.local/share/regsniper");
-    ScopedEnv home{"HOME", root.File("home").c_str()};
+    ScopedEnv home{"HOME", root.File("home").string().c_str()};
     ScopedEnv xdg{"XDG_DATA_HOME", nullptr};
 };
 
@@ -42,9 +49,7 @@ TEST_F(InstalledCli, WorksInAnyFolderFromTheUsersOwnWorkingDirectory) {
     EXPECT_NE(settings.Out.find("LoadSettings: 1\n"), std::string::npos) << settings.Out;
     EXPECT_TRUE(fs::is_regular_file(userDir / "system.mdb"));
 
-    struct stat info {};
-    ASSERT_EQ(stat(userDir.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(regsniper::test::PermissionBits(userDir), 0700u);
     EXPECT_TRUE(fs::is_regular_file(userDir / "skin" / "积木.she"));
     const auto interfaces = RunProgram(cli, {"interfaces"});
     EXPECT_EQ(interfaces.ExitCode, 0) << interfaces.Err;
@@ -63,7 +68,7 @@ TEST_F(InstalledCli, FileNamesStayRelativeToTheFolderTheUserIsIn) {
 }
 
 TEST_F(InstalledCli, XdgDataHomeAndAnExplicitWorkdirWin) {
-    ScopedEnv data{"XDG_DATA_HOME", root.File("data").c_str()};
+    ScopedEnv data{"XDG_DATA_HOME", root.File("data").string().c_str()};
     const auto result = RunProgram(cli, {"settings"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_TRUE(fs::is_regular_file(root.File("data/regsniper/system.mdb")));
@@ -80,7 +85,7 @@ TEST_F(InstalledCli, XdgDataHomeAndAnExplicitWorkdirWin) {
 
 TEST_F(InstalledCli, AWorkingDirectoryThatCannotBeMadeIsAnError) {
     root.Write("blocked", "");
-    ScopedEnv data{"XDG_DATA_HOME", root.File("blocked").c_str()};
+    ScopedEnv data{"XDG_DATA_HOME", root.File("blocked").string().c_str()};
     const auto result = RunProgram(cli, {"settings"});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_NE(result.Err.find(root.File("blocked/regsniper").string()), std::string::npos)

@@ -1,4 +1,5 @@
 #include "core/interfaces/ConfigText.h"
+#include "core/platform/CivilTime.h"
 #include "core/text/Strings.h"
 #include "support/CliRunner.h"
 #include "support/FakeRegistrar.h"
@@ -77,6 +78,9 @@ TEST(SnipeCommand, StopsAfterTheLastAllowedAttemptWithoutSuccess) {
 // Ctrl-C launches nothing more; the orders already sent may have bought the domain, so their
 // replies are waited for and journaled before the command ends.
 TEST(SnipeCommand, CtrlCStopsLaunchingAndWaitsForTheOrdersInFlight) {
+    if (!InterruptsReachPrograms()) {
+        GTEST_SKIP() << "no console here to carry Ctrl-C (Ctrl-Break) to the program";
+    }
     FakeRegistrar registrar;
     registrar.SetReply(FakeReply::Text("busy").WithDelay(2s));
     ProgramDir dir({Api(registrar, "a")});
@@ -96,8 +100,7 @@ TEST(SnipeCommand, CtrlCStopsLaunchingAndWaitsForTheOrdersInFlight) {
 std::string MomentFromNow(std::chrono::milliseconds ahead) {
     const auto at = std::chrono::system_clock::now() + ahead;
     const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = regsniper::LocalCalendar(seconds).value_or(std::tm{});
     char text[40];
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch() %
                                                                           std::chrono::seconds(1))

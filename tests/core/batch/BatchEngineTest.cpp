@@ -263,6 +263,8 @@ TEST_F(BatchEngineTest, EmptyingThePendingListEndsTheRunQuietly) {
 
     StartBatch(state, 1);
     ASSERT_TRUE(WaitUntil([&] { return state.BatchRunning == 0; }));
+    // The engine ends first and then says why: the message may come just after.
+    ASSERT_TRUE(WaitUntil([&] { return !messages.Texts().empty(); }));
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"域名"}));
 }
 

@@ -34,15 +34,20 @@ std::filesystem::path FolderOfPathLength(const std::filesystem::path& base, size
 } // namespace
 
 TEST(AppState, WorkDirKeepsDirectoriesShorterThan500Bytes) {
+    // Paths that start at "/" are Linux's; a Windows path needs its drive.
+    if (!std::filesystem::path("/x").is_absolute()) {
+        GTEST_SKIP() << "a current directory this long is past Windows' MAX_PATH (260)";
+    }
     TestWorkDir dir;
     for (const auto& [length, kept] : {std::pair{499u, true}, {500u, false}, {900u, false}}) {
         const auto folder = FolderOfPathLength(dir.Path(), length);
         ASSERT_EQ(folder.string().size(), length);
         std::filesystem::current_path(folder);
         AppState state;
-        EXPECT_EQ(state.WorkDir, kept ? folder.string() : "") << length;
-        EXPECT_EQ(state.PathInWorkDir("system.xml"),
-                  kept ? folder.string() + "/system.xml" : "/system.xml")
+        // Compared as paths: Windows gives its own separators back.
+        EXPECT_EQ(std::filesystem::path(state.WorkDir), kept ? folder : "") << length;
+        EXPECT_EQ(std::filesystem::path(state.PathInWorkDir("system.xml")),
+                  kept ? folder / "system.xml" : "/system.xml")
             << "an empty WorkDir addresses the root folder";
     }
 }

@@ -47,29 +47,9 @@ struct Pipe {
     }
 };
 
-} // namespace
-
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::milliseconds limit, const InterruptWhen& interruptWhen,
-                         int interruptSignal) {
-    std::vector<InterruptWhen> interrupts;
-    if (interruptWhen) {
-        interrupts.push_back(interruptWhen);
-    }
-    return RunProgram(program, args, limit, interrupts, interruptSignal);
-}
-
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::milliseconds limit,
-                         const std::vector<InterruptWhen>& interrupts, int interruptSignal) {
-    Pipe out;
-    Pipe err;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.Write, 1);
-    posix_spawn_file_actions_adddup2(&actions, err.Write, 2);
-
+// Starts the program with the file actions given (and destroys them); its process id.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            posix_spawn_file_actions_t& actions) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& arg : args) {
@@ -82,6 +62,26 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + program);
     }
+    return pid;
+}
+
+} // namespace
+
+bool InterruptsReachPrograms() {
+    return true;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit,
+                         const std::vector<InterruptWhen>& interrupts, int interruptSignal) {
+    Pipe out;
+    Pipe err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.Write, 1);
+    posix_spawn_file_actions_adddup2(&actions, err.Write, 2);
+    const pid_t pid = Spawn(program, args, actions);
     out.CloseWrite();
     err.CloseWrite();
 
@@ -140,36 +140,26 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
     posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
     posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + program);
-    }
+    child_ = Spawn(program, args, actions);
 }
 
 StartedProgram::~StartedProgram() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    if (child_ > 0) {
+        kill(static_cast<pid_t>(child_), SIGKILL);
+        waitpid(static_cast<pid_t>(child_), nullptr, 0);
     }
 }
 
 ProgramResult StartedProgram::Wait(std::chrono::milliseconds limit) {
     ProgramResult result;
+    const auto pid = static_cast<pid_t>(child_);
     int status = 0;
     pid_t ended = 0;
-    if (!WaitUntil([&] { return (ended = waitpid(pid_, &status, WNOHANG)) != 0; }, limit)) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+    if (!WaitUntil([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; }, limit)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
     }
-    pid_ = -1;
+    child_ = -1;
     result.ExitCode = ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (const int fd = open(errFile_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         char buffer[4096];
