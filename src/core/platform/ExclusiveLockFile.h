@@ -1,7 +1,8 @@
-// A lock file that one process at a time holds, taken without waiting: the lock goes back when
-// the holder closes it or its process ends in any way, so a crash never leaves it taken.
+// A lock file that one process at a time holds, taken without waiting (a LockedFile): the lock
+// goes back when the holder closes it or its process ends in any way.
 #pragma once
-#include <cstdint>
+#include "core/platform/LockedFile.h"
+
 #include <memory>
 #include <string>
 
@@ -9,13 +10,13 @@ namespace regsniper {
 
 class ExclusiveLockFile {
 public:
-    explicit ExclusiveLockFile(intptr_t handle) : handle_(handle) {}
-    ~ExclusiveLockFile(); // gives the lock back
+    explicit ExclusiveLockFile(LockedFileHandle handle) : handle_(handle) {}
+    ~ExclusiveLockFile() { CloseLockedFile(handle_); } // gives the lock back
     ExclusiveLockFile(const ExclusiveLockFile&) = delete;
     ExclusiveLockFile& operator=(const ExclusiveLockFile&) = delete;
 
 private:
-    intptr_t handle_;
+    LockedFileHandle handle_;
 };
 
 enum class LockTry {
@@ -26,7 +27,17 @@ enum class LockTry {
 
 // Opens (or makes, owner-only) `path` and takes its lock when free; the lock is in `lock` when
 // Taken. A symbolic link in its place is refused, never followed.
-LockTry TryLockFile(const std::string& path, std::unique_ptr<ExclusiveLockFile>& lock,
-                    std::string& error);
+inline LockTry TryLockFile(const std::string& path, std::unique_ptr<ExclusiveLockFile>& lock,
+                           std::string& error) {
+    const LockedFileHandle file = OpenLockedFile(path, error, LockWait::Never);
+    if (file == kBusyLockedFile) {
+        return LockTry::Busy;
+    }
+    if (file == kNoLockedFile) {
+        return LockTry::Failed;
+    }
+    lock = std::make_unique<ExclusiveLockFile>(file);
+    return LockTry::Taken;
+}
 
 } // namespace regsniper

@@ -8,7 +8,7 @@
 
 namespace regsniper {
 
-LockedFileHandle OpenLockedFile(const std::string& path, std::string& error) {
+LockedFileHandle OpenLockedFile(const std::string& path, std::string& error, LockWait wait) {
     const std::wstring wide = WideFromUtf8(path);
     // The reparse point itself is opened, so that a link in the lock file's place is seen and
     // refused instead of followed.
@@ -32,9 +32,15 @@ LockedFileHandle OpenLockedFile(const std::string& path, std::string& error) {
         (void)RestrictToUser(wide);
     }
     OVERLAPPED whole{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-        error = path + ": " + SystemErrorText(GetLastError());
+    const DWORD how = wait == LockWait::Never ? LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY
+                                              : LOCKFILE_EXCLUSIVE_LOCK;
+    if (!LockFileEx(file, how, 0, MAXDWORD, MAXDWORD, &whole)) {
+        const DWORD cause = GetLastError();
         CloseHandle(file);
+        if (cause == ERROR_LOCK_VIOLATION || cause == ERROR_IO_PENDING) {
+            return kBusyLockedFile;
+        }
+        error = path + ": " + SystemErrorText(cause);
         return kNoLockedFile;
     }
     return reinterpret_cast<LockedFileHandle>(file);
