@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "core/batch/DomainImport.h"
+#include "core/platform/CivilTime.h"
 #include "core/text/Decimal.h"
 #include "core/text/DomainName.h"
 #include "core/text/Numbers.h"
@@ -76,8 +77,7 @@ std::optional<int64_t> ReadMoment(const std::string& text) {
 
 std::string MomentText(int64_t ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = LocalCalendar(seconds).value_or(std::tm{});
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return std::string(text) + "." + std::to_string(1000 + ms % 1000).substr(1);

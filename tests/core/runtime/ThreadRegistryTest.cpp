@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <poll.h>
-#include <unistd.h>
+#include <condition_variable>
+#include <mutex>
 
 using namespace std::chrono_literals;
 using regsniper::Threads;
@@ -76,13 +76,14 @@ TEST_F(ThreadRegistryTest, SleepRunsToItsDeadlineUndisturbed) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
 }
 
-// A wait on a descriptor, as a transfer's poll waits on its sockets, ends at the stop through
-// its wake; a wake whose wait has ended is not called, and one registered after the stop is
-// called at once.
+// A wait of another kind (as a transfer's poll waits on its sockets) ends at the stop through its
+// wake; a wake whose wait has ended is not called, and one registered after the stop is called
+// at once.
 TEST_F(ThreadRegistryTest, StopEndsWaitsOfOtherKindsThroughTheirWakes) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    std::atomic<bool> polling{false};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool ready = false;
+    std::atomic<bool> waiting{false};
     std::atomic<int> woken{0};
     std::atomic<int> staleWakes{0};
     {
@@ -90,17 +91,18 @@ TEST_F(ThreadRegistryTest, StopEndsWaitsOfOtherKindsThroughTheirWakes) {
     }
     ASSERT_TRUE(Threads().Start([&] {
         const auto wake = Threads().OnStop([&] {
-            const char byte = 1;
-            EXPECT_EQ(write(pipeEnds[1], &byte, 1), 1);
+            std::lock_guard guard(lock);
+            ready = true;
+            changed.notify_all();
         });
-        pollfd readable{pipeEnds[0], POLLIN, 0};
-        polling = true;
+        std::unique_lock guard(lock);
+        waiting = true;
         // Far longer than any test runs: only the wake ends it.
-        if (poll(&readable, 1, 600'000) == 1) {
+        if (changed.wait_for(guard, std::chrono::minutes(10), [&] { return ready; })) {
             ++woken;
         }
     }));
-    ASSERT_TRUE(WaitUntil([&] { return polling.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     Threads().StopAll();
     EXPECT_EQ(woken.load(), 1);
     EXPECT_EQ(staleWakes.load(), 0);
@@ -109,8 +111,6 @@ TEST_F(ThreadRegistryTest, StopEndsWaitsOfOtherKindsThroughTheirWakes) {
         const auto late = Threads().OnStop([&] { calledAtOnce = true; });
     }
     EXPECT_TRUE(calledAtOnce);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
 }
 
 } // namespace
