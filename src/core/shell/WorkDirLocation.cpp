@@ -6,6 +6,7 @@
 #include "core/runtime/Messages.h"
 #include "core/settings/Settings.h"
 
+#include <array>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,6 +22,11 @@ fs::path InstalledSharedDir(const fs::path& executable) {
 }
 
 namespace {
+
+// What of a shared folder a working directory gets: the settings database, the skins and the
+// RDAP bootstrap copy. On Windows the shared folder is the program's own, with the programs and
+// their libraries beside these: those stay where they are.
+const std::array<fs::path, 3> kShippedEntries{kSettingsFileName, "skin", "rdap"};
 
 // Copies what of `from` (a file or a folder, recursively) is missing at `to`; files already there
 // stay. Entry by entry: MinGW's recursive fs::copy refuses a folder that exists.
@@ -45,8 +51,10 @@ bool PrepareUserWorkDir(const fs::path& dir, const fs::path& sharedDir, std::str
     if (fs::create_directories(dir, code)) {
         fs::permissions(dir, fs::perms::owner_all, code);
     }
-    if (!code && !sharedDir.empty()) {
-        CopyMissing(sharedDir, dir, code);
+    for (const fs::path& shipped : kShippedEntries) {
+        if (!code && !sharedDir.empty() && fs::exists(sharedDir / shipped, code)) {
+            CopyMissing(sharedDir / shipped, dir / shipped, code);
+        }
     }
     if (code) {
         error = dir.string() + ": " + code.message();
@@ -86,7 +94,7 @@ std::string PrepareChosenWorkDir(const std::string& chosen) {
         throw std::runtime_error(error);
     }
     if (shared.empty()) {
-        for (const fs::path& shipped : {fs::path(kSettingsFileName), fs::path("skin")}) {
+        for (const fs::path& shipped : kShippedEntries) {
             if (fs::exists(shipped, code)) {
                 CopyMissing(shipped, dir / shipped, code);
             }

@@ -16,8 +16,9 @@ namespace regsniper {
 // the program does not run from an install.
 std::filesystem::path InstalledSharedDir(const std::filesystem::path& executable);
 
-// Creates `dir` (mode 0700, parents as needed) and copies into it whatever of `sharedDir` (when
-// not empty) it does not hold yet (system.mdb, skin/, ...), then writes a system.xml without
+// Creates `dir` (mode 0700, parents as needed) and copies into it whatever of the shipped
+// working files of `sharedDir` (when not empty: system.mdb, skin/, rdap/) it does not hold yet,
+// then writes a system.xml without
 // interfaces when there is none. Files already there are never touched. False with the system's
 // reason in `error`.
 bool PrepareUserWorkDir(const std::filesystem::path& dir, const std::filesystem::path& sharedDir,

@@ -58,9 +58,15 @@ TEST(WorkDirLocation, SharedDirIsFoundOnlyBesideAnInstalledBinary) {
 class PreparedWorkDir : public ::testing::Test {
 protected:
     PreparedWorkDir() {
-        fs::create_directories(shared / "skin");
+        for (const char* folder : {"skin", "rdap", "platforms"}) {
+            fs::create_directories(shared / folder);
+        }
         dir.Write("share/system.mdb", "shipped database");
         dir.Write("share/skin/积木.she", "QWidget {}");
+        dir.Write("share/rdap/dns.json", "{}");
+        // A Windows install's shared folder is the program's own.
+        dir.Write("share/regsniper-cli.exe", "a program");
+        dir.Write("share/platforms/qwindows.dll", "a library");
     }
     TestWorkDir dir;
     const fs::path shared = dir.File("share");
@@ -75,6 +81,9 @@ TEST_F(PreparedWorkDir, FirstStartMakesAPrivateFolderWithTheShippedFilesAndNoInt
     }
     EXPECT_EQ(dir.Read("home/.local/share/regsniper/system.mdb"), "shipped database");
     EXPECT_EQ(dir.Read("home/.local/share/regsniper/skin/积木.she"), "QWidget {}");
+    EXPECT_EQ(dir.Read("home/.local/share/regsniper/rdap/dns.json"), "{}");
+    EXPECT_FALSE(fs::exists(user / "regsniper-cli.exe"));
+    EXPECT_FALSE(fs::exists(user / "platforms"));
 
     // The system.xml written is one the program itself reads back as an empty list.
     AppState state;
