@@ -73,6 +73,20 @@ std::string Timestamp(const AttemptContext& a) {
     return std::to_string(a.UnixMillis / 1000);
 }
 
+void DrawRandomValues(const AttemptContext& attempt) {
+    if (attempt.Drawn) {
+        return;
+    }
+    attempt.Nonce = HexOf(RandomBytes(8));
+    std::string uuid = RandomBytes(16);
+    uuid[6] = static_cast<char>((uuid[6] & 0x0F) | 0x40); // version 4
+    uuid[8] = static_cast<char>((uuid[8] & 0x3F) | 0x80); // RFC 4122 variant
+    const std::string hex = HexOf(uuid);
+    attempt.Uuid = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+                   hex.substr(16, 4) + "-" + hex.substr(20);
+    attempt.Drawn = true;
+}
+
 // Real templates nest a few functions deep (a MAC of a digest of a text); deeper nesting is a
 // mistake, and the walk recurses once per level.
 constexpr int kDeepestNesting = 16;
@@ -125,15 +139,28 @@ private:
             if (At(kNames[i])) {
                 pos_ += kNames[i].size();
                 if (attempt_ != nullptr) {
-                    const std::array<std::string, 4> values{Timestamp(*attempt_),
-                                                            std::to_string(attempt_->UnixMillis),
-                                                            attempt_->Uuid, attempt_->Nonce};
-                    out += values[i];
+                    out += Value(i);
                 }
                 return true;
             }
         }
         return false;
+    }
+
+    // What fixed placeholder `index` of kNames stands for in this attempt.
+    std::string Value(size_t index) const {
+        switch (index) {
+        case 0:
+            return Timestamp(*attempt_);
+        case 1:
+            return std::to_string(attempt_->UnixMillis);
+        case 2:
+            DrawRandomValues(*attempt_);
+            return attempt_->Uuid;
+        default:
+            DrawRandomValues(*attempt_);
+            return attempt_->Nonce;
+        }
     }
 
     // At "${": the function's result, or the text as written when it is malformed.
@@ -216,13 +243,7 @@ AttemptContext NewAttemptContext() {
     attempt.UnixMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-    attempt.Nonce = HexOf(RandomBytes(8));
-    std::string uuid = RandomBytes(16);
-    uuid[6] = static_cast<char>((uuid[6] & 0x0F) | 0x40); // version 4
-    uuid[8] = static_cast<char>((uuid[8] & 0x3F) | 0x80); // RFC 4122 variant
-    const std::string hex = HexOf(uuid);
-    attempt.Uuid = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-                   hex.substr(16, 4) + "-" + hex.substr(20);
+    attempt.Drawn = false;
     return attempt;
 }
 

@@ -25,14 +25,16 @@
 namespace regsniper {
 
 // What one attempt shares between every use in its request: all the timestamps and nonces of
-// one request agree. Tests build their own.
+// one request agree. Tests build their own. The random values of a NewAttemptContext are drawn
+// when a template first asks for one (most never do), then kept for the rest of the request.
 struct AttemptContext {
     int64_t UnixMillis = 0;
-    std::string Nonce; // 16 lower-case hex digits
-    std::string Uuid;  // 8-4-4-4-12 lower-case hex
+    mutable std::string Nonce; // 16 lower-case hex digits
+    mutable std::string Uuid;  // 8-4-4-4-12 lower-case hex
+    mutable bool Drawn = true; // false: Nonce and Uuid are still to be drawn
 };
 
-// The current time and fresh random values.
+// The current time; fresh random values when they are first used.
 AttemptContext NewAttemptContext();
 
 std::string ExpandComputed(std::string_view text, const AttemptContext& attempt,

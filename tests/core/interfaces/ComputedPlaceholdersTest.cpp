@@ -62,7 +62,8 @@ TEST(ComputedPlaceholders, FunctionsAndValues) {
     EXPECT_EQ(Expand("${hmac_sha256:Jefe:a:b}"), Expand("${hmac_sha256:Jefe:${lower:A}:b}"));
 }
 
-// Every use of the attempt's values in one request agrees; separate attempts differ.
+// Every use of the attempt's values in one request agrees, however many templates it expands;
+// separate attempts differ.
 TEST(ComputedPlaceholders, OneAttemptSharesItsValues) {
     const AttemptContext attempt = NewAttemptContext();
     const std::string expanded =
@@ -73,7 +74,11 @@ TEST(ComputedPlaceholders, OneAttemptSharesItsValues) {
     EXPECT_TRUE(std::regex_match(
         attempt.Uuid,
         std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-    EXPECT_NE(NewAttemptContext().Nonce, attempt.Nonce);
+    // The URL and the body of one request are expanded apart: the second agrees with the first.
+    EXPECT_EQ(ExpandComputed("$UUID$$NONCE$", attempt, ParameterEncoding::Utf8),
+              attempt.Uuid + attempt.Nonce);
+    EXPECT_NE(ExpandComputed("$NONCE$", NewAttemptContext(), ParameterEncoding::Utf8),
+              attempt.Nonce);
 }
 
 // A GBK interface signs and encodes the bytes the registrar receives.
