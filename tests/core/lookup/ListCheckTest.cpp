@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 using namespace regsniper;
 using namespace std::chrono_literals;
@@ -18,7 +19,9 @@ namespace {
 using Clock = ListCheckHooks::Clock;
 
 // A clock that moves only when someone sleeps, and a look-up that records when each server was
-// asked and answers by script.
+// asked and answers by script. Each server's worker asks at the time it last read or slept to:
+// on a real clock its query leaves right then, while here another worker's sleep could move the
+// shared clock in between.
 class FakeNetwork {
 public:
     std::function<LookupFacts(const std::string&, int)> Answer = [](const std::string&, int) {
@@ -35,18 +38,19 @@ public:
         };
         hooks.Lookup = [this](const std::string& domain, const LookupRoute& route) {
             std::lock_guard lock(mutex_);
-            asked_[route.Server].push_back(now_);
+            asked_[route.Server].push_back(seen_[std::this_thread::get_id()]);
             LookupResult result;
             result.Facts = Answer(domain, ++attempts_[domain]);
             return result;
         };
         hooks.Now = [this] {
             std::lock_guard lock(mutex_);
-            return now_;
+            return seen_[std::this_thread::get_id()] = now_;
         };
         hooks.SleepUntil = [this](Clock::time_point moment, const std::atomic<bool>& cancel) {
             std::lock_guard lock(mutex_);
             now_ = std::max(now_, moment);
+            seen_[std::this_thread::get_id()] = now_;
             return !cancel;
         };
         return hooks;
@@ -63,6 +67,7 @@ public:
 private:
     std::mutex mutex_;
     Clock::time_point now_{};
+    std::map<std::thread::id, Clock::time_point> seen_;
     std::map<std::string, std::vector<Clock::time_point>> asked_;
     std::map<std::string, int> attempts_;
 };
