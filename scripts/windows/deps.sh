@@ -88,6 +88,20 @@ cmake_build() {
 }
 
 step() { echo "== $1 ($2)"; }
+# A pkg-config file for a library whose build writes none: NAME DESCRIPTION VERSION CFLAGS LIBS
+# [REQUIRES]; the core's CMake finds its libraries by these.
+write_pc() {
+    mkdir -p "$prefix/lib/pkgconfig"
+    {
+        echo "prefix=$prefix"
+        echo "Name: $1"
+        echo "Description: $2"
+        echo "Version: $3"
+        [ -z "${6:-}" ] || echo "Requires: $6"
+        echo "Cflags: $4"
+        echo "Libs: $5"
+    } >"$prefix/lib/pkgconfig/$1.pc"
+}
 
 build_openssl() {
     local wanted dir
@@ -127,17 +141,11 @@ build_sqlite() {
     (cd "$dir/build-host" && $host-gcc-posix -O2 -DSQLITE_THREADSAFE=1 \
         -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_RTREE \
         -c sqlite3.c -o sqlite3-win.o && $host-ar rcs libsqlite3-win.a sqlite3-win.o) || exit 1
-    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+    mkdir -p "$prefix/include"
     cp "$dir/build-host/sqlite3.h" "$prefix/include/"
     cp "$dir/build-host/libsqlite3-win.a" "$prefix/lib/libsqlite3.a"
-    cat >"$prefix/lib/pkgconfig/sqlite3.pc" <<PC
-prefix=$prefix
-Name: SQLite
-Description: SQL database engine
-Version: ${wanted#*=}
-Cflags: -I\${prefix}/include
-Libs: -L\${prefix}/lib -lsqlite3
-PC
+    write_pc sqlite3 "SQL database engine" "${wanted#*=}" '-I${prefix}/include' \
+        '-L${prefix}/lib -lsqlite3'
     mark sqlite "$wanted"
 }
 
@@ -162,17 +170,9 @@ build_re2() {
         re2/unicode_groups.cc >/dev/null
     cmake_build "$dir" "$dir/build-win" -DRE2_BUILD_TESTING=OFF
     # The CMake install of this RE2 writes no pkg-config file; the core looks RE2 up by one.
-    if [ ! -f "$prefix/lib/pkgconfig/re2.pc" ]; then
-        mkdir -p "$prefix/lib/pkgconfig"
-        cat >"$prefix/lib/pkgconfig/re2.pc" <<PC
-prefix=$prefix
-Name: re2
-Description: RE2 is a fast, safe, thread-friendly regular expression engine.
-Version: ${wanted#*=}
-Cflags: -I\${prefix}/include
-Libs: -L\${prefix}/lib -lre2
-PC
-    fi
+    [ -f "$prefix/lib/pkgconfig/re2.pc" ] ||
+        write_pc re2 "RE2 is a fast, safe, thread-friendly regular expression engine." \
+            "${wanted#*=}" '-I${prefix}/include' '-L${prefix}/lib -lre2'
     mark re2 "$wanted"
 }
 
@@ -236,17 +236,11 @@ build_httplib() {
     dir=$(fetch "$wanted") || exit 1
     # Only the tests' loopback servers use it. Debian's Linux package is the library split out
     # of the header; here the header alone serves, with TLS and gzip as the Linux build has them.
-    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+    mkdir -p "$prefix/include"
     cp "$dir/httplib.h" "$prefix/include/"
-    cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<PC
-prefix=$prefix
-Name: cpp-httplib
-Description: A C++ HTTP/HTTPS server and client library
-Version: ${wanted#*=}
-Requires: openssl
-Cflags: -I\${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT -DCPPHTTPLIB_ZLIB_SUPPORT
-Libs: -lz -lws2_32 -lcrypt32
-PC
+    write_pc cpp-httplib "A C++ HTTP/HTTPS server and client library" "${wanted#*=}" \
+        '-I${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT -DCPPHTTPLIB_ZLIB_SUPPORT' \
+        '-lz -lws2_32 -lcrypt32' openssl
     mark cpp-httplib "$wanted"
 }
 
